@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/client.h"
+#include "store/database.h"
+#include "utils/result.h"
+
+namespace vantora {
+
+// The process's one client, created on first use from the effective MONGODB_URI.
+store::Client &get_client();
+// The database named MONGODB_DATABASE on that client.
+store::Database &get_database();
+// Start-up check: one of four outcomes, in order of precedence.
+Result check_connection();
+// Forgets the client and the database handle together; a second call does nothing.
+void close_connection();
+// Creates the nine indexes the collections rely on; errors reach the caller.
+void ensure_indexes();
+
+} // namespace vantora

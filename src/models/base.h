@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vantora::models {
+
+store::ObjectId new_id();
+// Null/absent gives nullopt; 24 hex digits (either case) give the identifier; anything else nullopt.
+std::optional<store::ObjectId> to_object_id(const QString &value);
+std::optional<store::ObjectId> to_object_id(const store::Value &value);
+// created_at and updated_at from one reading of the clock, plus center_id when non-empty.
+store::Document base_fields(const QString &center_id = {});
+// A copy in which identifiers and date-times become text (see the implementation for the rules).
+store::Document serialize_doc(const store::Document &doc);
+// The ISO 8601 text used by serialize_doc: YYYY-MM-DDTHH:MM:SS[.ffffff].
+QString iso_text(const store::DateTime &time);
+
+} // namespace vantora::models

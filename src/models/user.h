@@ -1,0 +1,15 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vantora::models {
+
+store::Document build_user_doc(const QString &username, const QString &password_hash,
+                               const QString &full_name, const QString &role,
+                               const QString &center_id = {}, const QString &email = {},
+                               const QStringList &permissions = {});
+
+} // namespace vantora::models

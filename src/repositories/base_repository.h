@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/collection.h"
+#include "store/database.h"
+#include "store/document.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vantora {
+
+// Generic operations over one collection. Identifiers travel as 24-digit texts; records come
+// back as stored. Nothing is caught: driver errors reach the caller.
+class BaseRepository
+{
+public:
+    static constexpr std::int64_t DEFAULT_LIMIT = 100;
+
+    virtual ~BaseRepository() = default;
+
+    store::Collection collection() const;
+    const QString &collection_name() const { return collection_name_; }
+
+    std::optional<store::Document> find_by_id(const QString &doc_id) const;
+    // sort: key -> 1 or -1, applied in order; empty for none.
+    std::vector<store::Document> find_all(const store::Document &filter_query = {},
+                                          std::int64_t skip = 0,
+                                          std::int64_t limit = DEFAULT_LIMIT,
+                                          const store::Document &sort = {}) const;
+    std::int64_t count(const store::Document &filter_query = {}) const;
+    QString insert(const store::Document &document) const;
+    // Stamps updated_at into the caller's record, then $set; true when a document was modified.
+    bool update(const QString &doc_id, store::Document &updates) const;
+    bool remove(const QString &doc_id) const; // "delete" is a C++ keyword
+    std::optional<store::Document> find_one(const store::Document &filter_query) const;
+    // One $in query for many ids (ids that do not parse are ignored); unordered, no limit.
+    std::vector<store::Document> find_by_ids(const QStringList &doc_ids) const;
+
+protected:
+    explicit BaseRepository(QString collection_name);
+
+private:
+    QString collection_name_;
+    store::Database *database_;
+};
+
+} // namespace vantora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/document.h"
+#include "store/object_id.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+typedef struct _mongoc_collection_t mongoc_collection_t;
+
+namespace vantora::store {
+
+struct FindOptions
+{
+    Document sort;          // key -> 1 (ascending) or -1 (descending), in order; empty: no sort
+    std::int64_t skip = 0;
+    std::int64_t limit = 0; // 0: no limit
+};
+
+// RAII owner of a driver collection handle; move-only. Every failure throws DatabaseError.
+class Collection
+{
+public:
+    explicit Collection(mongoc_collection_t *handle) : handle_(handle) {}
+    ~Collection();
+    Collection(Collection &&other) noexcept;
+    Collection &operator=(Collection &&other) noexcept;
+    Collection(const Collection &) = delete;
+    Collection &operator=(const Collection &) = delete;
+
+    // All matches, read completely before returning.
+    std::vector<Document> find(const Document &filter, const FindOptions &options = {}) const;
+    std::optional<Document> find_one(const Document &filter) const;
+    std::int64_t count(const Document &filter) const;
+    // Generates the _id on the client when the document has none, and returns it.
+    ObjectId insert_one(const Document &document) const;
+    // {$set: fields} on the document with this _id; returns the modified count.
+    std::int64_t update_one(const ObjectId &id, const Document &fields) const;
+    std::int64_t delete_one(const ObjectId &id) const;
+    std::int64_t delete_many(const Document &filter) const;
+    // createIndexes with the server's default name unless options carry "name".
+    void create_index(const Document &keys, const Document &options = {}) const;
+
+private:
+    mongoc_collection_t *handle_;
+};
+
+} // namespace vantora::store

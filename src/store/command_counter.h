@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vantora::store {
+
+// Counts the commands the driver starts (command monitoring), so tests and benchmarks can
+// measure database round trips. Heartbeats of server monitoring are not commands and do not count.
+class CommandCounter
+{
+public:
+    static std::uint64_t count();
+    static void reset();
+
+    // Called by the driver's command-started callback.
+    static void record_started();
+};
+
+} // namespace vantora::store

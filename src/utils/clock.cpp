@@ -1,0 +1,25 @@
+#include "utils/clock.h"
+
+namespace vantora::clock {
+
+namespace {
+std::function<QDateTime()> &override_clock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+} // namespace
+
+QDateTime now_utc()
+{
+    if (const auto &clock = override_clock())
+        return clock().toUTC();
+    return QDateTime::currentDateTimeUtc();
+}
+
+void set_clock_for_tests(std::function<QDateTime()> clock)
+{
+    override_clock() = std::move(clock);
+}
+
+} // namespace vantora::clock

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace vantora::clock {
+
+// The one source of "now" so tests can pin created_at, updated_at, last_login and audit times.
+QDateTime now_utc();
+
+// Installs a replacement clock; an empty function restores the system clock.
+void set_clock_for_tests(std::function<QDateTime()> clock);
+
+} // namespace vantora::clock
