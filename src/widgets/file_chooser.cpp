@@ -1,0 +1,46 @@
+#include "widgets/file_chooser.h"
+
+#include <QFileDialog>
+
+#include <utility>
+
+namespace vantora {
+
+namespace {
+
+class QFileDialogChooser : public FileChooser
+{
+public:
+    QString open_file(QWidget *parent, const QString &caption, const QString &dir,
+                      const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+
+    QString existing_directory(QWidget *parent, const QString &caption, const QString &dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
+    }
+};
+
+std::unique_ptr<FileChooser> &installed_chooser()
+{
+    static std::unique_ptr<FileChooser> chooser = std::make_unique<QFileDialogChooser>();
+    return chooser;
+}
+
+} // namespace
+
+std::unique_ptr<FileChooser> set_file_chooser(std::unique_ptr<FileChooser> chooser)
+{
+    if (!chooser)
+        chooser = std::make_unique<QFileDialogChooser>();
+    return std::exchange(installed_chooser(), std::move(chooser));
+}
+
+FileChooser &file_chooser()
+{
+    return *installed_chooser();
+}
+
+} // namespace vantora

@@ -1,0 +1,76 @@
+#include "widgets/message_box.h"
+
+#include <QPushButton>
+
+#include <utility>
+
+namespace vantora {
+
+namespace {
+
+class QMessageBoxPresenter : public MessagePresenter
+{
+public:
+    void show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+              const QString &message) override
+    {
+        QMessageBox box(icon, title, message, QMessageBox::Ok, parent);
+        // Messages quote what users typed (names, codes); never let that be read as markup.
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+    }
+
+    bool ask(QWidget *parent, const QString &title, const QString &message) override
+    {
+        QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Yes);
+    }
+};
+
+std::unique_ptr<MessagePresenter> &installed_presenter()
+{
+    static std::unique_ptr<MessagePresenter> presenter = std::make_unique<QMessageBoxPresenter>();
+    return presenter;
+}
+
+} // namespace
+
+std::unique_ptr<MessagePresenter> set_message_presenter(std::unique_ptr<MessagePresenter> presenter)
+{
+    if (!presenter)
+        presenter = std::make_unique<QMessageBoxPresenter>();
+    return std::exchange(installed_presenter(), std::move(presenter));
+}
+
+MessagePresenter &message_presenter()
+{
+    return *installed_presenter();
+}
+
+void show_info(QWidget *parent, const QString &title, const QString &message)
+{
+    message_presenter().show(parent, QMessageBox::Information, title, message);
+}
+
+void show_warning(QWidget *parent, const QString &title, const QString &message)
+{
+    message_presenter().show(parent, QMessageBox::Warning, title, message);
+}
+
+void show_error(QWidget *parent, const QString &title, const QString &message)
+{
+    message_presenter().show(parent, QMessageBox::Critical, title, message);
+}
+
+bool confirm(QWidget *parent, const QString &title, const QString &message)
+{
+    return message_presenter().ask(parent, title, message);
+}
+
+} // namespace vantora
