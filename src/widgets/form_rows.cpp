@@ -1,0 +1,66 @@
+#include "widgets/form_rows.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QString &text)
+{
+    auto *edit = new QLineEdit(text);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+QLineEdit *add_password_row(QFormLayout *form, const QString &caption)
+{
+    QLineEdit *edit = add_line_edit_row(form, caption);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QLineEdit *add_read_only_row(QFormLayout *form, const QString &caption, const QString &text)
+{
+    QLineEdit *edit = add_line_edit_row(form, caption, text);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &text, bool bold)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    if (bold)
+        label->setStyleSheet(u"font-weight: 600;"_s);
+    form->addRow(caption, label);
+    return label;
+}
+
+QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, int max_height)
+{
+    auto *edit = new QPlainTextEdit;
+    edit->setMaximumHeight(max_height);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+QGroupBox *make_form_group(const QString &title, int spacing, QWidget *parent)
+{
+    auto *group = new QGroupBox(title, parent);
+    auto *form = new QFormLayout(group);
+    if (spacing >= 0)
+        form->setSpacing(spacing);
+    return group;
+}
+
+QFormLayout *group_form(QGroupBox *group)
+{
+    return qobject_cast<QFormLayout *>(group->layout());
+}
+
+} // namespace vantora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace vantora {
+
+// Rows of caption and field for the forms of pages, group boxes and dialogs.
+QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QString &text = {});
+// A line edit that masks what is typed.
+QLineEdit *add_password_row(QFormLayout *form, const QString &caption);
+QLineEdit *add_read_only_row(QFormLayout *form, const QString &caption, const QString &text = {});
+// A fixed value shown as a label, optionally in weight 600.
+QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &text,
+                      bool bold = false);
+QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, int max_height);
+
+// A group box whose layout is a form; a negative spacing keeps the style's default.
+QGroupBox *make_form_group(const QString &title, int spacing = -1, QWidget *parent = nullptr);
+QFormLayout *group_form(QGroupBox *group);
+
+} // namespace vantora
