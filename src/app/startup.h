@@ -1,8 +1,14 @@
 #pragma once
 
+class QApplication;
+
 namespace vantora {
 
 // The whole program: start-up sequence, then the login cycle; returns the exit status.
 int run_application(int argc, char **argv);
+
+// The start-up steps that need the application object: theme, splash, database check, indexes
+// and the hand-over to the login cycle.
+int run_startup(QApplication &app);
 
 } // namespace vantora

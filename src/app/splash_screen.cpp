@@ -1,0 +1,27 @@
+#include "app/splash_screen.h"
+
+#include <QApplication>
+#include <QFont>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+SplashScreen::SplashScreen()
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(u"QSplashScreen { background: #FFFFFF; color: #0F172A; border: 1px solid #E2E8F0;"
+                  " font-size: 14px; padding: 24px; }"_s);
+    QFont font(u"Segoe UI"_s, 11);
+    font.setBold(true);
+    setFont(font);
+    resize(460, 180);
+}
+
+void SplashScreen::show_step(const QString &message)
+{
+    showMessage(message, Qt::AlignCenter, Qt::black);
+    QApplication::processEvents();
+}
+
+} // namespace vantora

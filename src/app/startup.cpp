@@ -1,0 +1,72 @@
+#include "app/startup.h"
+
+#include "app/login_cycle.h"
+#include "app/splash_screen.h"
+#include "app/vantora_application.h"
+#include "config/database.h"
+#include "config/settings.h"
+#include "utils/logger.h"
+#include "utils/runtime.h"
+#include "widgets/message_box.h"
+#include "widgets/styles.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+int run_startup(QApplication &app)
+{
+    apply_light_theme(app);
+    app.setStyleSheet(GLOBAL_STYLE);
+
+    SplashScreen splash;
+    splash.show();
+    splash.show_step(u"Đang khởi động Vantora...\nVui lòng đợi trong giây lát."_s);
+
+    splash.show_step(u"Đang kết nối cơ sở dữ liệu..."_s);
+    const Result connection = check_connection();
+    if (!connection.ok) {
+        splash.close();
+        show_error(nullptr, u"Lỗi kết nối"_s, connection.message);
+        return 1;
+    }
+
+    try {
+        splash.show_step(u"Đang tải giao diện..."_s);
+        ensure_indexes();
+        return run_login_cycle(app, splash);
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what());
+        splash.close();
+        runtime::write_crash_log(u"Startup error: %1"_s.arg(text));
+        show_error(nullptr, u"Lỗi"_s, u"Lỗi khởi động ứng dụng: %1"_s.arg(text));
+        close_connection();
+        return 1;
+    }
+}
+
+int run_application(int argc, char **argv)
+{
+    const QString dir = runtime::exe_dir();
+    runtime::prepare_environment(dir);
+    install_unhandled_error_handler(argc, argv);
+    try {
+        load_settings(dir);
+        runtime::write_crash_log(u"Vantora startup"_s);
+        setup_logging();
+        VantoraApplication app(argc, argv);
+        app.setApplicationName(APP_TITLE);
+        return run_startup(app);
+    } catch (...) {
+        try {
+            report_current_exception();
+        } catch (...) {
+            // The start-up log itself cannot be written: nothing more can be reported.
+        }
+        return 1;
+    }
+}
+
+} // namespace vantora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vantora {
+
+// Routes any exception that escapes an event handler to the unhandled-error handler instead of
+// letting it take the process down.
+class VantoraApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    VantoraApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Installs the handler's user-facing half (box titled "Lỗi khởi động", then quit with 0) and
+// std::set_terminate for errors that no event handler sees.
+void install_unhandled_error_handler(int argc, char **argv);
+
+// Reports the exception currently being handled (call from a catch block).
+void report_current_exception();
+
+} // namespace vantora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+namespace vantora {
+
+// Reader for the usual .env format: NAME=value lines, an optional "export " prefix, # comments,
+// single-quoted (literal) and double-quoted (escapes, expansion) values, ${NAME} expansion.
+class EnvFile
+{
+public:
+    using Entries = QList<QPair<QString, QString>>;
+    using Lookup = std::function<QString(const QString &name, bool *found)>;
+
+    // Entries in file order; ${NAME} is looked up first through `outer`, then among the
+    // entries read so far; unknown names expand to nothing. Malformed lines are skipped.
+    static Entries parse(const QByteArray &content, const Lookup &outer = {});
+    // Parses the file (missing: no entries) with the process environment as `outer`.
+    static Entries read(const QString &path);
+    // Adds every entry of the file to the process environment unless already set there.
+    static void load_into_environment(const QString &path);
+};
+
+} // namespace vantora

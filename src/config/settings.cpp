@@ -1,0 +1,117 @@
+#include "config/settings.h"
+
+#include "config/defaults.h"
+#include "config/env_file.h"
+#include "store/uri.h"
+#include "utils/runtime.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+Settings &current_settings()
+{
+    static Settings value;
+    return value;
+}
+
+QString &current_base_dir()
+{
+    static QString dir;
+    return dir;
+}
+
+QString environment(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QString strip_both(QString text, QChar c)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == c)
+        ++begin;
+    while (end > begin && text[end - 1] == c)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+const Settings &settings()
+{
+    return current_settings();
+}
+
+void set_settings(const Settings &value)
+{
+    current_settings() = value;
+}
+
+void load_settings(const QString &dir)
+{
+    set_base_dir(dir);
+    EnvFile::load_into_environment(QDir(dir).filePath(u".env"_s));
+    set_settings(compute_settings(load_deployment_defaults(dir)));
+}
+
+Settings compute_settings(const DeploymentDefaults &defaults)
+{
+    Settings s;
+    s.mongodb_uri = clean_setting(environment("MONGODB_URI"));
+    if (s.mongodb_uri.isEmpty())
+        s.mongodb_uri = defaults.mongodb_uri;
+
+    s.mongodb_database = clean_setting(environment("MONGODB_DATABASE"));
+    if (s.mongodb_database.isEmpty())
+        s.mongodb_database = database_name_from_uri(s.mongodb_uri);
+
+    // The two administrator values are taken as they are: blanks belong to them.
+    s.default_super_admin_username = environment("DEFAULT_SUPER_ADMIN_USERNAME");
+    if (s.default_super_admin_username.isEmpty())
+        s.default_super_admin_username = defaults.super_admin_username;
+    s.default_super_admin_password = environment("DEFAULT_SUPER_ADMIN_PASSWORD");
+    if (s.default_super_admin_password.isEmpty())
+        s.default_super_admin_password = defaults.super_admin_password;
+    return s;
+}
+
+QString clean_setting(const QString &value)
+{
+    return strip_both(strip_both(value.trimmed(), u'"'), u'\'');
+}
+
+QString database_name_from_uri(const QString &uri)
+{
+    const QString name = store::database_in_uri(uri);
+    return name.isEmpty() ? u"vantora"_s : name;
+}
+
+QString base_dir()
+{
+    if (current_base_dir().isEmpty())
+        current_base_dir() = runtime::exe_dir();
+    return current_base_dir();
+}
+
+void set_base_dir(const QString &dir)
+{
+    current_base_dir() = dir;
+}
+
+QString assets_dir()
+{
+    return QDir(base_dir()).filePath(u"assets"_s);
+}
+
+QString local_config_file()
+{
+    return QDir(base_dir()).filePath(u"vantora_config.json"_s);
+}
+
+} // namespace vantora

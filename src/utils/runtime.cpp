@@ -1,0 +1,93 @@
+#include "utils/runtime.h"
+
+#include "config/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::runtime {
+
+namespace {
+std::function<void(const QString &)> &notifier()
+{
+    static std::function<void(const QString &)> value;
+    return value;
+}
+} // namespace
+
+QString exe_dir()
+{
+#ifdef Q_OS_WIN
+    wchar_t buffer[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    const QString path = QString::fromWCharArray(buffer, int(length));
+#else
+    const QString path = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath();
+#endif
+    return QFileInfo(path).absolutePath();
+}
+
+QString startup_log_path()
+{
+    return QDir(base_dir()).filePath(u"logs/startup.log"_s);
+}
+
+QString write_crash_log(const QString &message)
+{
+    const QString path = startup_log_path();
+    QDir base(base_dir());
+    if (!base.exists(u"logs"_s) && !base.mkdir(u"logs"_s))
+        throw std::runtime_error("cannot create folder " + base.filePath(u"logs"_s).toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error("cannot open " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    QByteArray entry = message.toUtf8();
+    if (!entry.endsWith('\n'))
+        entry += '\n';
+    if (file.write(entry) != entry.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+void prepare_environment(const QString &dir)
+{
+    const QDir exe(dir);
+    const auto set_if_shipped = [&](const char *name, const QString &target) {
+        if (!qEnvironmentVariableIsSet(name) && QFileInfo::exists(target))
+            qputenv(name, QDir::toNativeSeparators(target).toUtf8());
+    };
+    set_if_shipped("QT_PLUGIN_PATH", exe.filePath(u"plugins"_s));
+    set_if_shipped("QML2_IMPORT_PATH", exe.filePath(u"qml"_s));
+    // Only a bundle shipped with the program; elsewhere TLS uses the system's store.
+    set_if_shipped("SSL_CERT_FILE", exe.filePath(u"certs/cacert.pem"_s));
+}
+
+void set_unhandled_error_notifier(std::function<void(const QString &)> value)
+{
+    notifier() = std::move(value);
+}
+
+void log_unhandled_exception(const QString &type, const QString &message, const QString &trace)
+{
+    QString report = u"Unhandled error: %1: %2\n"_s.arg(type, message);
+    if (!trace.isEmpty())
+        report += u"Traceback:\n"_s + trace;
+    const QString path = write_crash_log(report);
+    try {
+        if (notifier())
+            notifier()(path);
+    } catch (...) {
+    }
+}
+
+} // namespace vantora::runtime
