@@ -47,15 +47,20 @@ int run_startup(QApplication &app)
     }
 }
 
+void prepare_startup(const QString &dir)
+{
+    load_settings(dir);
+    runtime::write_crash_log(u"Vantora startup"_s);
+    setup_logging();
+}
+
 int run_application(int argc, char **argv)
 {
     const QString dir = runtime::exe_dir();
     runtime::prepare_environment(dir);
     install_unhandled_error_handler(argc, argv);
     try {
-        load_settings(dir);
-        runtime::write_crash_log(u"Vantora startup"_s);
-        setup_logging();
+        prepare_startup(dir);
         VantoraApplication app(argc, argv);
         app.setApplicationName(APP_TITLE);
         return run_startup(app);
