@@ -3,6 +3,7 @@
 #include "utils/logger.h"
 #include "utils/runtime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
