@@ -4,6 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
 
 namespace vantora {
 
@@ -24,6 +27,16 @@ QPushButton *ActionCell::add_button(const QString &text, const QString &variant,
         connect(button, &QPushButton::clicked, this, std::move(on_clicked));
     layout_->addWidget(button);
     return button;
+}
+
+void ActionCell::place_in(QTableWidget *table, int row, int column)
+{
+    table->setCellWidget(row, column, this);
+    ensurePolished();
+    // A cell widget gets the item's text area: the row less the grid line and the item padding.
+    const int grid_line = table->showGrid() ? 1 : 0;
+    const int needed = sizeHint().height() + 2 * TABLE_ITEM_PADDING + grid_line;
+    table->setRowHeight(row, std::max(table->rowHeight(row), needed));
 }
 
 } // namespace vantora

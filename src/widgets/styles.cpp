@@ -54,7 +54,7 @@ QTableWidget {
     gridline-color: @BORDER_COLOR@; selection-background-color: @PRIMARY_LIGHT@;
     selection-color: @TEXT_PRIMARY@; alternate-background-color: #F8FAFC;
 }
-QTableWidget::item { padding: 8px; }
+QTableWidget::item { padding: @TABLE_ITEM_PADDING@px; }
 QHeaderView::section {
     background-color: #F8FAFC; color: @TEXT_PRIMARY@; padding: 10px 8px; border: none;
     border-bottom: 1px solid @BORDER_COLOR@; font-weight: 600;
@@ -134,6 +134,7 @@ QString build_global_style()
     };
     QString sheet = GLOBAL_STYLE_TEMPLATE.trimmed();
     sheet.replace(u"@PLACEHOLDER_RULE@"_s, PLACEHOLDER_RULE);
+    sheet.replace(u"@TABLE_ITEM_PADDING@"_s, QString::number(TABLE_ITEM_PADDING));
     for (const auto &[name, value] : colours)
         sheet.replace(u'@' + name + u'@', value);
     return sheet;

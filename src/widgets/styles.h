@@ -28,6 +28,9 @@ inline const QString TEXT_MUTED = QStringLiteral("#94A3B8");
 inline const QString BORDER_COLOR = QStringLiteral("#E2E8F0");
 inline const QString INPUT_BG = QStringLiteral("#FFFFFF");
 
+// Padding of table items in GLOBAL_STYLE; cell widgets sit inside it.
+inline constexpr int TABLE_ITEM_PADDING = 8;
+
 // The application-wide style sheet, installed on the application and on the main window.
 extern const QString GLOBAL_STYLE;
 

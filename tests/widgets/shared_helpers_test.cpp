@@ -2,9 +2,11 @@
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/page_title.h"
+#include "widgets/styles.h"
 
 #include "support/printers.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +40,22 @@ TEST(ActionCell, ButtonsCarryTheirVariantAndAction)
     EXPECT_EQ(cell.layout()->contentsMargins(), QMargins(4, 2, 4, 2));
     EXPECT_EQ(cell.layout()->spacing(), 6);
     EXPECT_EQ(cell.layout()->indexOf(lock), 1);
+}
+
+TEST(ActionCell, PlacedInATableItsButtonsShowWhole)
+{
+    QTableWidget table(2, 2);
+    table.setStyleSheet(GLOBAL_STYLE);
+    table.resize(500, 300);
+    auto *cell = new ActionCell;
+    cell->add_button(u"Mở"_s, u"outline"_s);
+    cell->add_button(u"Xóa"_s, u"danger"_s);
+    cell->place_in(&table, 1, 1);
+    table.setColumnWidth(1, 300);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_EQ(table.cellWidget(1, 1), cell);
+    EXPECT_GE(cell->height(), cell->sizeHint().height());
 }
 
 // Opens a dialog with a line edit above the footer and reports how it ended.
