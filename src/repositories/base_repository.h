@@ -42,6 +42,8 @@ public:
 
 protected:
     explicit BaseRepository(QString collection_name);
+    // The identifiers among the texts, for an $in filter; texts that do not parse are dropped.
+    static store::Array object_ids(const QStringList &ids);
 
 private:
     QString collection_name_;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+typedef struct _bson_error_t bson_error_t;
+
 namespace vantora::store {
 
 // Every driver failure surfaces as this error. Its text never carries a connection password.
@@ -23,6 +25,9 @@ public:
     // For duplicate_key: the index named by the server ("index: NAME ..."), else empty.
     const QString &index_name() const { return index_name_; }
     QString message() const { return QString::fromUtf8(what()); }
+
+    // Classifies a driver error (error API version 2).
+    static DatabaseError from_driver(const bson_error_t &error);
 
 private:
     Kind kind_;

@@ -1,0 +1,24 @@
+#include "models/user.h"
+
+#include "models/base.h"
+
+namespace vantora::models {
+
+store::Document build_user_doc(const QString &username, const QString &password_hash,
+                               const QString &full_name, const QString &role,
+                               const QString &center_id, const QString &email,
+                               const QStringList &permissions)
+{
+    store::Document doc = base_fields(center_id);
+    doc.set(QStringLiteral("username"), username.trimmed().toLower());
+    doc.set(QStringLiteral("password_hash"), password_hash);
+    doc.set(QStringLiteral("full_name"), full_name.trimmed());
+    doc.set(QStringLiteral("role"), role);
+    doc.set(QStringLiteral("email"), email.trimmed());
+    doc.set(QStringLiteral("permissions"), store::Array::from_strings(permissions));
+    doc.set(QStringLiteral("is_active"), true);
+    doc.set(QStringLiteral("last_login"), store::Null{});
+    return doc;
+}
+
+} // namespace vantora::models

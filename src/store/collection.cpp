@@ -1,0 +1,168 @@
+#include "store/collection.h"
+
+#include "store/bson_convert.h"
+#include "store/database_error.h"
+
+#include <mongoc/mongoc.h>
+
+#include <utility>
+
+namespace vantora::store {
+
+namespace {
+
+// Runs a driver call that fills a reply and an error, and returns the reply.
+template <class Call> Document checked_reply(Call call)
+{
+    bson_t reply;
+    bson_error_t error;
+    const bool ok = call(&reply, &error);
+    Document result = from_bson(&reply);
+    bson_destroy(&reply);
+    if (!ok)
+        throw DatabaseError::from_driver(error);
+    return result;
+}
+
+BsonDocument id_filter(const ObjectId &id)
+{
+    return to_bson(Document{{QStringLiteral("_id"), id}});
+}
+
+} // namespace
+
+Collection::~Collection()
+{
+    if (handle_)
+        mongoc_collection_destroy(handle_);
+}
+
+Collection::Collection(Collection &&other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr))
+{}
+
+Collection &Collection::operator=(Collection &&other) noexcept
+{
+    if (this != &other) {
+        if (handle_)
+            mongoc_collection_destroy(handle_);
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+std::vector<Document> Collection::find(const Document &filter, const FindOptions &options) const
+{
+    Document opts;
+    if (!options.sort.empty())
+        opts.set(QStringLiteral("sort"), options.sort);
+    if (options.skip != 0)
+        opts.set(QStringLiteral("skip"), options.skip);
+    if (options.limit != 0)
+        opts.set(QStringLiteral("limit"), options.limit);
+    const BsonDocument filter_bson = to_bson(filter);
+    const BsonDocument opts_bson = to_bson(opts);
+
+    mongoc_cursor_t *cursor =
+        mongoc_collection_find_with_opts(handle_, filter_bson.get(), opts_bson.get(), nullptr);
+    std::vector<Document> documents;
+    const bson_t *current = nullptr;
+    while (mongoc_cursor_next(cursor, &current))
+        documents.push_back(from_bson(current));
+    bson_error_t error;
+    const bool failed = mongoc_cursor_error(cursor, &error);
+    mongoc_cursor_destroy(cursor);
+    if (failed)
+        throw DatabaseError::from_driver(error);
+    return documents;
+}
+
+std::optional<Document> Collection::find_one(const Document &filter) const
+{
+    std::vector<Document> found = find(filter, {.sort = {}, .skip = 0, .limit = 1});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
+std::int64_t Collection::count(const Document &filter) const
+{
+    const BsonDocument filter_bson = to_bson(filter);
+    bson_error_t error;
+    const std::int64_t n = mongoc_collection_count_documents(handle_, filter_bson.get(), nullptr,
+                                                             nullptr, nullptr, &error);
+    if (n < 0)
+        throw DatabaseError::from_driver(error);
+    return n;
+}
+
+ObjectId Collection::insert_one(const Document &document) const
+{
+    const Value *given = document.find(QStringLiteral("_id"));
+    if (given && !given->as_object_id())
+        throw DatabaseError(DatabaseError::Kind::other,
+                            QStringLiteral("insert_one expects an ObjectId _id"));
+    const ObjectId id = given ? *given->as_object_id() : ObjectId::generate();
+    // Written first, where the server would put it anyway.
+    Document stored{{QStringLiteral("_id"), id}};
+    for (std::size_t i = 0; i < document.size(); ++i)
+        if (document.key_at(i) != u"_id")
+            stored.set(document.key_at(i), document.value_at(i));
+    const BsonDocument bson = to_bson(stored);
+    checked_reply([&](bson_t *reply, bson_error_t *error) {
+        return mongoc_collection_insert_one(handle_, bson.get(), nullptr, reply, error);
+    });
+    return id;
+}
+
+std::int64_t Collection::update_one(const ObjectId &id, const Document &fields) const
+{
+    const BsonDocument selector = id_filter(id);
+    const BsonDocument update = to_bson(Document{{QStringLiteral("$set"), fields}});
+    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_update_one(handle_, selector.get(), update.get(), nullptr, r,
+                                            error);
+    });
+    return reply.get(QStringLiteral("modifiedCount")).as_int64();
+}
+
+std::int64_t Collection::delete_one(const ObjectId &id) const
+{
+    const BsonDocument selector = id_filter(id);
+    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_delete_one(handle_, selector.get(), nullptr, r, error);
+    });
+    return reply.get(QStringLiteral("deletedCount")).as_int64();
+}
+
+std::int64_t Collection::delete_many(const Document &filter) const
+{
+    const BsonDocument selector = to_bson(filter);
+    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_delete_many(handle_, selector.get(), nullptr, r, error);
+    });
+    return reply.get(QStringLiteral("deletedCount")).as_int64();
+}
+
+void Collection::create_index(const Document &keys, const Document &options) const
+{
+    Document index{{QStringLiteral("key"), keys}};
+    if (!options.contains(QStringLiteral("name"))) {
+        const BsonDocument keys_bson = to_bson(keys);
+        char *name = mongoc_collection_keys_to_index_string(keys_bson.get());
+        index.set(QStringLiteral("name"), QString::fromUtf8(name));
+        bson_free(name);
+    }
+    for (std::size_t i = 0; i < options.size(); ++i)
+        index.set(options.key_at(i), options.value_at(i));
+    const BsonDocument command = to_bson(Document{
+        {QStringLiteral("createIndexes"), QString::fromUtf8(mongoc_collection_get_name(handle_))},
+        {QStringLiteral("indexes"), Array{index}},
+    });
+    checked_reply([&](bson_t *reply, bson_error_t *error) {
+        return mongoc_collection_write_command_with_opts(handle_, command.get(), nullptr, reply,
+                                                         error);
+    });
+}
+
+} // namespace vantora::store
