@@ -1,0 +1,214 @@
+#include "config/database.h"
+
+#include "config/settings.h"
+#include "store/database_error.h"
+#include "support/database_test.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+namespace vantora {
+namespace {
+
+using store::DatabaseError;
+using store::Document;
+
+class ConnectionTest : public testing::DatabaseTest
+{
+protected:
+    void use_uri(const QString &uri)
+    {
+        close_connection();
+        Settings s = settings();
+        s.mongodb_uri = uri;
+        set_settings(s);
+    }
+
+    // Index name -> its specification, for one collection.
+    std::map<QString, Document> indexes(const QString &collection)
+    {
+        const Document reply =
+            get_database().run_command({{QStringLiteral("listIndexes"), collection}});
+        std::map<QString, Document> out;
+        const auto batch = reply.get(QStringLiteral("cursor"))
+                               .as_document()
+                               .get(QStringLiteral("firstBatch"))
+                               .as_array();
+        for (const store::Value &index : batch)
+            out.emplace(index.as_document().get(QStringLiteral("name")).as_text(),
+                        index.as_document());
+        return out;
+    }
+
+    void insert_user(const store::Value &email, const QString &username)
+    {
+        Document user{{QStringLiteral("username"), username}};
+        if (!email.is_null())
+            user.set(QStringLiteral("email"), email);
+        get_database().collection(QStringLiteral("users")).insert_one(user);
+    }
+
+    DatabaseError::Kind insert_error(const std::function<void()> &write)
+    {
+        try {
+            write();
+        } catch (const DatabaseError &error) {
+            return error.kind();
+        }
+        return DatabaseError::Kind::other;
+    }
+};
+
+TEST_F(ConnectionTest, SucceedsAndTwoChecksShareOneClient)
+{
+    testing::LogCapture log;
+    const Result first = check_connection();
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.message, QStringLiteral("Kết nối MongoDB thành công."));
+    store::Client *client = &get_client();
+    EXPECT_TRUE(check_connection().ok);
+    EXPECT_EQ(&get_client(), client);
+    EXPECT_EQ(get_database().name(), database_name_);
+    close_connection();
+    EXPECT_TRUE(log.lines(QStringLiteral("config.database")).isEmpty());
+    // Nothing to report either when the client ends its sessions on close.
+    EXPECT_TRUE(log.lines(QStringLiteral("store.driver")).isEmpty());
+}
+
+TEST_F(ConnectionTest, MissingConnectionStringCreatesNoClient)
+{
+    use_uri({});
+    testing::LogCapture log;
+    const Result result = check_connection();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, QStringLiteral("Chưa cấu hình MONGODB_URI trong file .env."));
+    EXPECT_TRUE(log.records().isEmpty());
+    try {
+        get_client();
+        FAIL() << "a client was created";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.kind(), DatabaseError::Kind::connection);
+        EXPECT_EQ(error.message(), QStringLiteral("Chưa cấu hình MONGODB_URI. Vui lòng tạo file "
+                                                  ".env với biến MONGODB_URI."));
+    }
+}
+
+// Waits the full 10-second server-selection time-out.
+TEST_F(ConnectionTest, UnreachableServerIsAConnectionFailure)
+{
+    use_uri(QStringLiteral("mongodb://vantora:Hidden-Pass@127.0.0.1:1/vantora"));
+    testing::LogCapture log;
+    const Result result = check_connection();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(
+        result.message,
+        QStringLiteral("Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."));
+    const QStringList lines = log.lines(QStringLiteral("config.database"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith(u"ERROR MongoDB connection failed: "))
+        << lines.front().toStdString();
+    for (const auto &record : log.records())
+        EXPECT_FALSE(record.message.contains(u"Hidden-Pass"));
+}
+
+TEST_F(ConnectionTest, UnparsableConnectionStringIsAnUnexpectedError)
+{
+    use_uri(QStringLiteral("mongodb://vantora:Hidden-Pass@host:notaport/vantora"));
+    testing::LogCapture log;
+    const Result result = check_connection();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(u"Lỗi cơ sở dữ liệu: ")) << result.message.toStdString();
+    EXPECT_GT(result.message.size(), QStringLiteral("Lỗi cơ sở dữ liệu: ").size());
+    EXPECT_FALSE(result.message.contains(u"Hidden-Pass"));
+    const QStringList lines = log.lines(QStringLiteral("config.database"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().startsWith(u"ERROR Unexpected database error: "));
+    EXPECT_FALSE(lines.front().contains(u"Hidden-Pass"));
+}
+
+TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)
+{
+    ASSERT_TRUE(check_connection().ok);
+    get_database();
+    close_connection();
+    close_connection();
+    // A fresh client works against the same settings.
+    EXPECT_TRUE(check_connection().ok);
+}
+
+TEST_F(ConnectionTest, EnsureIndexesCreatesTheNineIndexesOnceAndAgainChangesNothing)
+{
+    ensure_indexes();
+    ensure_indexes();
+    const std::map<QString, std::vector<QString>> expected = {
+        {QStringLiteral("users"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
+          QStringLiteral("username_1")}},
+        {QStringLiteral("centers"), {QStringLiteral("_id_"), QStringLiteral("code_1")}},
+        {QStringLiteral("files"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("module_1")}},
+        {QStringLiteral("settings"), {QStringLiteral("_id_"), QStringLiteral("key_1_center_id_1")}},
+        {QStringLiteral("audit_logs"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("created_at_1")}},
+    };
+    for (const auto &[collection, names] : expected) {
+        std::vector<QString> found;
+        for (const auto &[name, spec] : indexes(collection))
+            found.push_back(name);
+        EXPECT_EQ(found, names) << collection.toStdString();
+    }
+    const auto users = indexes(QStringLiteral("users"));
+    EXPECT_TRUE(users.at(QStringLiteral("username_1")).get(QStringLiteral("unique")).truthy());
+    EXPECT_FALSE(users.at(QStringLiteral("center_id_1")).get(QStringLiteral("unique")).truthy());
+    EXPECT_EQ(users.at(QStringLiteral("email_1")).get(QStringLiteral("partialFilterExpression")),
+              store::Value(Document{{QStringLiteral("email"),
+                                     Document{{QStringLiteral("$type"), QStringLiteral("string")},
+                                              {QStringLiteral("$gt"), QString()}}}}));
+}
+
+TEST_F(ConnectionTest, EmailIsUniqueOnlyAmongNonEmptyTexts)
+{
+    ensure_indexes();
+    insert_user(QString(), QStringLiteral("a"));
+    insert_user(QString(), QStringLiteral("b"));
+    insert_user(store::Null{}, QStringLiteral("c"));
+    insert_user(store::Null{}, QStringLiteral("d"));
+    insert_user(QStringLiteral("an@example.com"), QStringLiteral("e"));
+    insert_user(QStringLiteral("An@example.com"), QStringLiteral("f"));
+    EXPECT_EQ(
+        insert_error([&] { insert_user(QStringLiteral("an@example.com"), QStringLiteral("g")); }),
+        DatabaseError::Kind::duplicate_key);
+    EXPECT_EQ(get_database().collection(QStringLiteral("users")).count({}), 6);
+}
+
+TEST_F(ConnectionTest, OneSettingPerKeyAndCenterWithAllGlobalOnesAlike)
+{
+    ensure_indexes();
+    const auto settings_collection = get_database().collection(QStringLiteral("settings"));
+    const auto key = QStringLiteral("data_folder");
+    settings_collection.insert_one(
+        {{QStringLiteral("key"), key}, {QStringLiteral("center_id"), store::Null{}}});
+    settings_collection.insert_one(
+        {{QStringLiteral("key"), key}, {QStringLiteral("center_id"), store::ObjectId::generate()}});
+    EXPECT_EQ(insert_error([&] {
+                  settings_collection.insert_one(
+                      {{QStringLiteral("key"), key}, {QStringLiteral("center_id"), store::Null{}}});
+              }),
+              DatabaseError::Kind::duplicate_key);
+    // A document without center_id is global too.
+    EXPECT_EQ(insert_error([&] {
+                  settings_collection.insert_one({{QStringLiteral("key"), key}});
+              }),
+              DatabaseError::Kind::duplicate_key);
+    EXPECT_EQ(settings_collection.count({}), 2);
+}
+
+TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)
+{
+    insert_user(QString(), QStringLiteral("same"));
+    insert_user(QString(), QStringLiteral("same"));
+    EXPECT_THROW(ensure_indexes(), DatabaseError);
+}
+
+} // namespace
+} // namespace vantora
