@@ -148,18 +148,30 @@ std::optional<DateTime> Value::as_datetime() const
     return std::nullopt;
 }
 
-const Document &Value::as_document() const
+const Document &Value::as_document() const &
 {
     static const Document EMPTY;
     const auto *v = std::get_if<Document>(&data_);
     return v ? *v : EMPTY;
 }
 
-const Array &Value::as_array() const
+const Array &Value::as_array() const &
 {
     static const Array EMPTY;
     const auto *v = std::get_if<Array>(&data_);
     return v ? *v : EMPTY;
+}
+
+Document Value::as_document() &&
+{
+    auto *v = std::get_if<Document>(&data_);
+    return v ? std::move(*v) : Document();
+}
+
+Array Value::as_array() &&
+{
+    auto *v = std::get_if<Array>(&data_);
+    return v ? std::move(*v) : Array();
 }
 
 bool Value::truthy() const

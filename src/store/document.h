@@ -116,8 +116,12 @@ public:
     QString as_text() const;          // the text, else empty
     std::optional<ObjectId> as_object_id() const;
     std::optional<DateTime> as_datetime() const;
-    const Document &as_document() const; // an empty document unless a document
-    const Array &as_array() const;       // an empty array unless an array
+    const Document &as_document() const &; // an empty document unless a document
+    const Array &as_array() const &;       // an empty array unless an array
+    // On a temporary (doc.get(k).as_array()) these return values, so that nothing refers into
+    // the temporary after the full expression, as in a range-for over such a chain.
+    Document as_document() &&;
+    Array as_array() &&;
 
     // Truthiness as a loosely typed reader would see it: null, false, 0, "" and empty
     // documents and arrays are false.

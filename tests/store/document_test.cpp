@@ -60,6 +60,22 @@ TEST(ValueTest, ReadersGiveNeutralValuesForOtherTypes)
               (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+TEST(ValueTest, ChainedReadersOnTemporariesStayValid)
+{
+    const Document reply{
+        {QStringLiteral("cursor"),
+         Document{{QStringLiteral("firstBatch"),
+                   Array{Document{{QStringLiteral("name"), QStringLiteral("a")}},
+                         Document{{QStringLiteral("name"), QStringLiteral("b")}}}}}}};
+    QStringList names;
+    for (const Value &item : reply.get(QStringLiteral("cursor"))
+                                 .as_document()
+                                 .get(QStringLiteral("firstBatch"))
+                                 .as_array())
+        names << item.as_document().get(QStringLiteral("name")).as_text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
 TEST(ValueTest, Truthiness)
 {
     const std::pair<Value, bool> cases[] = {
