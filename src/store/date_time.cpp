@@ -4,7 +4,7 @@ namespace vantora::store {
 
 DateTime DateTime::from_qdatetime(const QDateTime &time)
 {
-    // QDateTime already counts whole milliseconds, in UTC whatever its time spec.
+    // QDateTime already counts whole milliseconds, in UTC whatever its time zone.
     return DateTime(time.toMSecsSinceEpoch());
 }
 

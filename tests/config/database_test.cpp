@@ -24,7 +24,7 @@ protected:
         set_settings(s);
     }
 
-    // Index name -> its specification, for one collection.
+    // Index name -> its definition, for one collection.
     std::map<QString, Document> indexes(const QString &collection)
     {
         const Document reply =
@@ -153,7 +153,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesTheNineIndexesOnceAndAgainChangesNoth
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
-        for (const auto &[name, spec] : indexes(collection))
+        for (const auto &[name, definition] : indexes(collection))
             found.push_back(name);
         EXPECT_EQ(found, names) << collection.toStdString();
     }
