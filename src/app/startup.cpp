@@ -5,8 +5,10 @@
 #include "app/vantora_application.h"
 #include "config/database.h"
 #include "config/settings.h"
+#include "utils/file_opener.h"
 #include "utils/logger.h"
 #include "utils/runtime.h"
+#include "widgets/desktop_file_opener.h"
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
 
@@ -20,6 +22,7 @@ int run_startup(QApplication &app)
 {
     apply_light_theme(app);
     app.setStyleSheet(GLOBAL_STYLE);
+    set_file_opener(std::make_unique<DesktopFileOpener>());
 
     SplashScreen splash;
     splash.show();
