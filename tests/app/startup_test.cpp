@@ -54,7 +54,9 @@ TEST_F(StartupTest, IndexesAreCreatedAndStartupEndsWell)
     for (const char *name : {"users", "centers", "files", "settings", "audit_logs"}) {
         const auto reply = get_database().run_command(
             {{u"listIndexes"_s, QString::fromLatin1(name)}});
-        for (const auto &index : reply.get(u"cursor"_s).as_document().get(u"firstBatch"_s).as_array())
+        const store::Value cursor = reply.get(u"cursor"_s);
+        const store::Value batch = cursor.as_document().get(u"firstBatch"_s);
+        for (const auto &index : batch.as_array())
             if (index.as_document().get(u"name"_s).as_text() != u"_id_"_s)
                 ++indexes;
     }

@@ -97,7 +97,7 @@ TEST_F(SettingsTest, EnvironmentIsCleanedAndWinsOverDotEnv)
     write_file(u".env"_s, "MONGODB_URI=mongodb://file:1/filedb\nMONGODB_DATABASE=' fromfile '\n");
     load_settings(base_dir_.path());
     EXPECT_EQ(settings().mongodb_uri, u"mongodb://env:1/envdb"_s);
-    EXPECT_EQ(settings().mongodb_database, u" fromfile "_s);
+    EXPECT_EQ(settings().mongodb_database, u"fromfile"_s);
     EXPECT_EQ(qEnvironmentVariable("MONGODB_DATABASE"), u" fromfile "_s);
 }
 
