@@ -35,8 +35,9 @@ void ActionCell::place_in(QTableWidget *table, int row, int column)
     ensurePolished();
     // A cell widget gets the item's text area: the row less the grid line and the item padding.
     const int grid_line = table->showGrid() ? 1 : 0;
-    const int needed = sizeHint().height() + 2 * TABLE_ITEM_PADDING + grid_line;
-    table->setRowHeight(row, std::max(table->rowHeight(row), needed));
+    const int extra = 2 * TABLE_ITEM_PADDING + grid_line;
+    table->setRowHeight(row, std::max(table->rowHeight(row), sizeHint().height() + extra));
+    table->setColumnWidth(column, std::max(table->columnWidth(column), sizeHint().width() + extra));
 }
 
 } // namespace vantora

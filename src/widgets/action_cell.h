@@ -22,7 +22,8 @@ public:
     // Appends a button in the given variant (style_button); `on_clicked` runs on each click.
     QPushButton *add_button(const QString &text, const QString &variant = QStringLiteral("primary"),
                             std::function<void()> on_clicked = {});
-    // Puts the cell into the table and makes its row tall enough to show the buttons whole.
+    // Puts the cell into the table and makes its row tall and its column wide enough to show the
+    // buttons whole.
     void place_in(QTableWidget *table, int row, int column);
 
 private:

@@ -52,6 +52,8 @@ QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, in
 QGroupBox *make_form_group(const QString &title, int spacing, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
+    // The captions sit on the group's card, not on the page background every widget gets.
+    group->setStyleSheet(u"QLabel { background: transparent; }"_s);
     auto *form = new QFormLayout(group);
     if (spacing >= 0)
         form->setSpacing(spacing);

@@ -58,6 +58,21 @@ TEST(ActionCell, PlacedInATableItsButtonsShowWhole)
     EXPECT_GE(cell->height(), cell->sizeHint().height());
 }
 
+TEST(ActionCell, PlacedInANarrowColumnItWidensIt)
+{
+    QTableWidget table(1, 2);
+    table.setStyleSheet(GLOBAL_STYLE);
+    table.resize(500, 300);
+    table.setColumnWidth(1, 40);
+    auto *cell = new ActionCell;
+    cell->add_button(u"Mở"_s, u"outline"_s);
+    cell->add_button(u"Xóa"_s, u"danger"_s);
+    cell->place_in(&table, 0, 1);
+    table.show();
+    QApplication::processEvents();
+    EXPECT_GE(cell->width(), cell->sizeHint().width());
+}
+
 // Opens a dialog with a line edit above the footer and reports how it ended.
 int run_dialog(DialogFooter::Look look, std::function<void(QDialog &, DialogFooter &)> act)
 {
