@@ -42,10 +42,13 @@ QPushButton[class="danger"]:hover { background-color: #B91C1C; }
 QPushButton[class="outline"] {
     background-color: @CARD_BG@; color: @PRIMARY_COLOR@; border: 1px solid @BORDER_COLOR@;
 }
-QPushButton[class="outline"]:hover { background-color: @PRIMARY_LIGHT@; border-color: @PRIMARY_COLOR@; }
+QPushButton[class="outline"]:hover {
+    background-color: @PRIMARY_LIGHT@; border-color: @PRIMARY_COLOR@;
+}
 QLineEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit {
     border: 1px solid @BORDER_COLOR@; border-radius: 8px; padding: 10px 12px;
-    background-color: @INPUT_BG@; color: @TEXT_PRIMARY@; selection-background-color: @PRIMARY_LIGHT@;
+    background-color: @INPUT_BG@; color: @TEXT_PRIMARY@;
+    selection-background-color: @PRIMARY_LIGHT@;
 }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 1px solid @PRIMARY_COLOR@; }
 @PLACEHOLDER_RULE@
@@ -64,7 +67,9 @@ QGroupBox {
     margin-top: 14px; padding: 18px 12px 12px 12px; background-color: @CARD_BG@;
 }
 QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 8px; color: @TEXT_PRIMARY@; }
-QLabel[class="title"] { font-size: 22px; font-weight: 700; color: @TEXT_PRIMARY@; background: transparent; }
+QLabel[class="title"] {
+    font-size: 22px; font-weight: 700; color: @TEXT_PRIMARY@; background: transparent;
+}
 QLabel[class="subtitle"] { font-size: 14px; color: @TEXT_SECONDARY@; background: transparent; }
 #loginLeftPanel { background-color: @PRIMARY_COLOR@; }
 #loginRightPanel, #loginCard { background-color: @CARD_BG@; }
