@@ -1,6 +1,7 @@
 #include "widgets/file_picker.h"
 
 #include "config/settings.h"
+#include "utils/file_manager.h"
 #include "widgets/file_chooser.h"
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
@@ -21,16 +22,10 @@ namespace {
 const QString NOTHING_CHOSEN = u"Chưa chọn file"_s;
 const QString PREVIEW_PLACEHOLDER = u"Xem trước"_s;
 
-// The lower-case extension with its dot, as the upload check sees it: the part of the file
-// name from its last dot, where leading dots (hidden files) do not count.
+// The upload check's reading of the extension, so both agree on names like ".profile".
 QString extension_of(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    qsizetype first = 0;
-    while (first < name.size() && name[first] == u'.')
-        ++first;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > first ? name.mid(dot).toLower() : QString();
+    return FileManager::_extension_of(QFileInfo(path).fileName());
 }
 
 } // namespace
