@@ -1,0 +1,123 @@
+#include "services/auth_service.h"
+
+#include "models/user.h"
+#include "utils/clock.h"
+#include "utils/duplicate_key.h"
+#include "utils/id_text.h"
+#include "utils/security.h"
+#include "utils/validators.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString WRONG_CREDENTIALS = u"Tên đăng nhập hoặc mật khẩu không đúng."_s;
+const QString AUTH_MODULE = u"auth"_s;
+
+QString full_name_of(const store::Document &user)
+{
+    return user.get(u"full_name"_s).as_text();
+}
+
+} // namespace
+
+Result AuthService::login(const QString &username, const QString &password)
+{
+    if (username.isEmpty() || password.isEmpty())
+        return Result::failure(u"Vui lòng nhập tên đăng nhập và mật khẩu."_s);
+
+    std::optional<store::Document> user = users_.find_by_username(username);
+    if (!user)
+        return Result::failure(WRONG_CREDENTIALS);
+
+    // An account without the flag counts as active.
+    if (const store::Value *active = user->find(u"is_active"_s); active && !active->truthy())
+        return Result::failure(u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s);
+
+    if (!verify_password(password, user->get(u"password_hash"_s).as_text()))
+        return Result::failure(WRONG_CREDENTIALS);
+
+    const QString center_id = id_text(user->get(u"center_id"_s));
+    if (!center_id.isEmpty() &&
+        user->get(u"role"_s).as_text() != role_value(UserRole::SUPER_ADMIN)) {
+        const auto center = centers_.find_by_id(center_id);
+        if (center && center->get(u"is_locked"_s).truthy())
+            return Result::failure(u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
+    }
+
+    const QString user_id = id_text(user->get(u"_id"_s));
+    store::Document updates{{u"last_login"_s, store::DateTime::from_qdatetime(clock::now_utc())}};
+    users_.update(user_id, updates);
+
+    QString name = full_name_of(*user);
+    if (name.isEmpty())
+        name = username;
+    current_user_ = std::move(user);
+    audit_.log(user_id, name, u"Đăng nhập"_s, AUTH_MODULE, {}, center_id);
+    return Result::success(u"Xin chào, %1!"_s.arg(name));
+}
+
+void AuthService::logout()
+{
+    if (current_user_)
+        audit_.log(id_text(current_user_->get(u"_id"_s)), full_name_of(*current_user_),
+                   u"Đăng xuất"_s, AUTH_MODULE, {}, get_center_id());
+    current_user_.reset();
+}
+
+bool AuthService::has_permission(const QString &permission) const
+{
+    const auto role = get_role();
+    if (!role)
+        return false;
+    if (*role == UserRole::STAFF)
+        return current_user_->get(u"permissions"_s).as_array().to_strings().contains(permission);
+    return ROLE_PERMISSIONS.value(*role).contains(permission);
+}
+
+QString AuthService::get_center_id() const
+{
+    if (!current_user_)
+        return {};
+    return id_text(current_user_->get(u"center_id"_s));
+}
+
+std::optional<UserRole> AuthService::get_role() const
+{
+    if (!current_user_)
+        return std::nullopt;
+    return parse_role(current_user_->get(u"role"_s).as_text());
+}
+
+Actor AuthService::current_actor() const
+{
+    if (!current_user_)
+        return {};
+    return {id_text(current_user_->get(u"_id"_s)), full_name_of(*current_user_), get_role(),
+            get_center_id()};
+}
+
+Result AuthService::seed_super_admin(const QString &username, const QString &password)
+{
+    const QString super_admin = role_value(UserRole::SUPER_ADMIN);
+    if (users_.count({{u"role"_s, super_admin}}) > 0)
+        return Result::success(u"Super admin đã tồn tại."_s);
+    if (const auto message = validate_username(username))
+        return Result::failure(*message);
+    if (const auto message = validate_password(password))
+        return Result::failure(*message);
+    try {
+        users_.insert(models::build_user_doc(username, hash_password(password), u"Super Admin"_s,
+                                             super_admin));
+    } catch (const store::DatabaseError &error) {
+        // Another account, or another copy starting at the same moment, holds the name.
+        if (is_duplicate_key_on(error, u"username"_s))
+            return Result::failure(u"Tên đăng nhập đã tồn tại."_s);
+        throw;
+    }
+    return Result::success(u"Đã tạo tài khoản Super Admin."_s);
+}
+
+} // namespace vantora

@@ -1,0 +1,72 @@
+#include "services/dashboard_service.h"
+
+#include "utils/constants.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+constexpr int MONTHS = 12;
+
+store::Array month_labels()
+{
+    store::Array labels;
+    for (int month = 1; month <= MONTHS; ++month)
+        labels.push_back(u"T%1"_s.arg(month));
+    return labels;
+}
+
+store::Document monthly_series()
+{
+    store::Array zeros;
+    for (int month = 0; month < MONTHS; ++month)
+        zeros.push_back(std::int64_t{0});
+    return {{u"labels"_s, month_labels()}, {u"values"_s, zeros}};
+}
+
+} // namespace
+
+store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const
+{
+    if (role == role_value(UserRole::SUPER_ADMIN) && center_id.isEmpty()) {
+        const std::vector<store::Document> centers = centers_.find_all();
+        std::int64_t locked = 0;
+        for (const store::Document &center : centers)
+            if (center.get(u"is_locked"_s).truthy())
+                ++locked;
+        const auto total = static_cast<std::int64_t>(centers.size());
+        store::Document overview{{u"total_centers"_s, total},
+                                 {u"active_centers"_s, total - locked},
+                                 {u"locked_centers"_s, locked}};
+        const store::Document stats = CenterService::empty_stats();
+        for (std::size_t i = 0; i < stats.size(); ++i)
+            overview.set(stats.key_at(i), stats.value_at(i));
+        overview.set(u"is_super_admin"_s, true);
+        return overview;
+    }
+    if (!center_id.isEmpty()) {
+        store::Document overview = center_service_.get_center_stats(center_id);
+        const auto center = centers_.find_by_id(center_id);
+        overview.set(u"center_name"_s, center ? center->get(u"name"_s).as_text() : QString());
+        return overview;
+    }
+    return CenterService::empty_stats();
+}
+
+store::Document DashboardService::get_chart_data(const QString &) const
+{
+    return {
+        {u"revenue_by_month"_s, monthly_series()},
+        {u"expense_by_month"_s, monthly_series()},
+        {u"students_by_class"_s,
+         store::Document{{u"labels"_s, store::Array{}}, {u"values"_s, store::Array{}}}},
+        {u"tuition_status"_s,
+         store::Document{{u"collected"_s, std::int64_t{0}}, {u"pending"_s, std::int64_t{0}}}},
+        {u"new_students_trend"_s, monthly_series()},
+        {u"teacher_income"_s, monthly_series()},
+    };
+}
+
+} // namespace vantora
