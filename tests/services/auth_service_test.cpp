@@ -1,0 +1,257 @@
+#include "service_fixture.h"
+
+#include "models/user.h"
+#include "services/auth_service.h"
+#include "store/command_counter.h"
+#include "utils/security.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+const QString WRONG = u"Tên đăng nhập hoặc mật khẩu không đúng."_s;
+const QString ACCOUNT_LOCKED = u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s;
+const QString CENTER_LOCKED = u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s;
+
+class AuthServiceTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        open_center_ = insert_center(u"Trung tâm Mở"_s, u"OPEN"_s);
+        locked_center_ = insert_center(u"Trung tâm Khóa"_s, u"SHUT"_s, true);
+    }
+
+    QString open_center_;
+    QString locked_center_;
+};
+
+struct LoginRefusal
+{
+    const char *name;
+    QString username;
+    QString password;
+    QString message;
+};
+
+class LoginRefusalTest : public AuthServiceTest, public ::testing::WithParamInterface<LoginRefusal>
+{
+};
+
+TEST_P(LoginRefusalTest, RefusesAndChangesNothing)
+{
+    const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, open_center_});
+    store::Document locked_fields{{u"is_active"_s, false}};
+    users_.update(insert_user({u"locked"_s, UserRole::TEACHER, open_center_}), locked_fields);
+    insert_user({u"shut.teacher"_s, UserRole::TEACHER, locked_center_});
+    insert_user({u"shut.admin"_s, UserRole::CENTER_ADMIN, locked_center_});
+    users_.collection().insert_one(
+        {{u"username"_s, u"nohash"_s}, {u"role"_s, u"TEACHER"_s}, {u"is_active"_s, true}});
+
+    AuthService auth;
+    const Result result = auth.login(GetParam().username, GetParam().password);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, GetParam().message);
+    EXPECT_FALSE(auth.is_logged_in());
+    EXPECT_TRUE(audit_records().empty());
+    EXPECT_TRUE(user(teacher).get(u"last_login"_s).is_null());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginRefusalTest,
+    ::testing::Values(
+        LoginRefusal{"empty_username", u""_s, FIXTURE_PASSWORD,
+                     u"Vui lòng nhập tên đăng nhập và mật khẩu."_s},
+        LoginRefusal{"empty_password", u"teacher"_s, u""_s,
+                     u"Vui lòng nhập tên đăng nhập và mật khẩu."_s},
+        LoginRefusal{"unknown_user", u"nobody"_s, FIXTURE_PASSWORD, WRONG},
+        LoginRefusal{"wrong_password", u"teacher"_s, u"wrong-password"_s, WRONG},
+        LoginRefusal{"password_spaces_count", u"teacher"_s, u" "_s + FIXTURE_PASSWORD, WRONG},
+        LoginRefusal{"locked_account_right_password", u"locked"_s, FIXTURE_PASSWORD,
+                     ACCOUNT_LOCKED},
+        LoginRefusal{"locked_account_before_password", u"locked"_s, u"wrong-password"_s,
+                     ACCOUNT_LOCKED},
+        LoginRefusal{"no_password_hash", u"nohash"_s, u"anything"_s, WRONG},
+        LoginRefusal{"teacher_of_locked_center", u"shut.teacher"_s, FIXTURE_PASSWORD,
+                     CENTER_LOCKED},
+        LoginRefusal{"admin_of_locked_center", u"shut.admin"_s, FIXTURE_PASSWORD, CENTER_LOCKED},
+        LoginRefusal{"center_lock_after_password", u"shut.admin"_s, u"wrong-password"_s, WRONG}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
+{
+    const QString id =
+        insert_user({u"an.nguyen"_s, UserRole::TEACHER, open_center_, u"Nguyễn Văn An"_s});
+
+    AuthService auth;
+    const Result result = auth.login(u"  AN.Nguyen "_s, FIXTURE_PASSWORD);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Xin chào, Nguyễn Văn An!"_s);
+    ASSERT_TRUE(auth.is_logged_in());
+    EXPECT_TRUE(auth.current_user()->get(u"last_login"_s).is_null());
+    EXPECT_EQ(auth.get_center_id(), open_center_);
+    EXPECT_EQ(auth.get_role(), UserRole::TEACHER);
+
+    const store::DateTime now = store::DateTime::from_qdatetime(fixed_now());
+    EXPECT_EQ(user(id).get(u"last_login"_s).as_datetime(), now);
+
+    const auto audits = audit_records();
+    ASSERT_EQ(audits.size(), 1u);
+    EXPECT_EQ(audits[0].get(u"user_id"_s).as_object_id()->to_hex(), id);
+    EXPECT_EQ(audits[0].get(u"user_name"_s).as_text(), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(audits[0].get(u"action"_s).as_text(), u"Đăng nhập"_s);
+    EXPECT_EQ(audits[0].get(u"module"_s).as_text(), u"auth"_s);
+    EXPECT_TRUE(audits[0].get(u"data"_s).as_document().empty());
+    EXPECT_EQ(audits[0].get(u"center_id"_s).as_object_id()->to_hex(), open_center_);
+
+    const Actor actor = auth.current_actor();
+    EXPECT_EQ(actor.id, id);
+    EXPECT_EQ(actor.name, u"Nguyễn Văn An"_s);
+    EXPECT_EQ(actor.role, UserRole::TEACHER);
+    EXPECT_EQ(actor.center_id, open_center_);
+
+    auth.logout();
+    EXPECT_FALSE(auth.is_logged_in());
+    const auto after = audit_records();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].get(u"action"_s).as_text(), u"Đăng xuất"_s);
+    EXPECT_EQ(after[1].get(u"user_name"_s).as_text(), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(after[1].get(u"center_id"_s).as_object_id()->to_hex(), open_center_);
+}
+
+TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
+{
+    insert_user({u"teacher"_s, UserRole::TEACHER, open_center_});
+    AuthService auth;
+    store::CommandCounter::reset();
+    const std::uint64_t bcrypt_before = bcrypt_computations();
+    ASSERT_TRUE(auth.login(u"teacher"_s, FIXTURE_PASSWORD).ok);
+    EXPECT_EQ(bcrypt_computations() - bcrypt_before, 1u);
+    EXPECT_LE(store::CommandCounter::count(), 4u);
+}
+
+TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCenter)
+{
+    // A system administrator carrying a locked center's id still gets in.
+    users_.insert(models::build_user_doc(u"root"_s, fixture_hash(), u"Root"_s, u"SUPER_ADMIN"_s,
+                                         locked_center_));
+    insert_user({u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s});
+    for (const QString &name : {u"root"_s, u"orphan"_s}) {
+        AuthService auth;
+        EXPECT_TRUE(auth.login(name, FIXTURE_PASSWORD).ok) << name.toStdString();
+    }
+}
+
+TEST_F(AuthServiceTest, MissingActiveFlagAndFullNameStillLogIn)
+{
+    users_.collection().insert_one({{u"username"_s, u"bare"_s},
+                                    {u"password_hash"_s, fixture_hash()},
+                                    {u"role"_s, u"ACCOUNTANT"_s}});
+    AuthService auth;
+    const Result result = auth.login(u"BARE"_s, FIXTURE_PASSWORD);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.message, u"Xin chào, BARE!"_s);
+    EXPECT_EQ(audit_records().at(0).get(u"user_name"_s).as_text(), u"BARE"_s);
+    EXPECT_FALSE(audit_records().at(0).contains(u"center_id"_s));
+    auth.logout();
+    EXPECT_EQ(audit_records().at(1).get(u"user_name"_s).as_text(), u""_s);
+}
+
+TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
+{
+    insert_user({u"staffer"_s, UserRole::STAFF, open_center_, {}, {}, {u"files"_s, u"reports"_s}});
+    // A stored list on a teacher is ignored.
+    insert_user({u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s}});
+    insert_super_admin();
+    users_.collection().insert_one({{u"username"_s, u"odd"_s},
+                                    {u"password_hash"_s, fixture_hash()},
+                                    {u"role"_s, u"GUEST"_s},
+                                    {u"permissions"_s, store::Array{u"files"_s}}});
+
+    AuthService auth;
+    for (const MenuItem &item : MENU_ITEMS)
+        EXPECT_FALSE(auth.has_permission(item.key));
+    EXPECT_FALSE(auth.get_role());
+    EXPECT_TRUE(auth.get_center_id().isEmpty());
+
+    struct Expectation
+    {
+        QString username;
+        QStringList held;
+    };
+    const Expectation expectations[] = {
+        {u"staffer"_s, {u"files"_s, u"reports"_s}},
+        {u"teacher"_s, ROLE_PERMISSIONS.value(UserRole::TEACHER)},
+        {u"root"_s, ROLE_PERMISSIONS.value(UserRole::SUPER_ADMIN)},
+        {u"odd"_s, {}},
+    };
+    for (const Expectation &e : expectations) {
+        ASSERT_TRUE(auth.login(e.username, FIXTURE_PASSWORD).ok);
+        for (const MenuItem &item : MENU_ITEMS)
+            EXPECT_EQ(auth.has_permission(item.key), e.held.contains(item.key))
+                << e.username.toStdString() << " " << item.key.toStdString();
+        EXPECT_FALSE(auth.has_permission(u"audit"_s));
+        auth.logout();
+    }
+}
+
+TEST_F(AuthServiceTest, LogoutWithNobodyWritesNothing)
+{
+    AuthService auth;
+    auth.logout();
+    EXPECT_TRUE(audit_records().empty());
+}
+
+TEST_F(AuthServiceTest, SeedingCreatesTheFirstSystemAdministratorOnce)
+{
+    AuthService auth;
+    const Result created = auth.seed_super_admin(u" SuperAdmin "_s, u"Admin@123"_s);
+    EXPECT_TRUE(created.ok);
+    EXPECT_EQ(created.message, u"Đã tạo tài khoản Super Admin."_s);
+    const auto stored = users_.find_by_username(u"superadmin"_s);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get(u"username"_s).as_text(), u"superadmin"_s);
+    EXPECT_EQ(stored->get(u"full_name"_s).as_text(), u"Super Admin"_s);
+    EXPECT_EQ(stored->get(u"role"_s).as_text(), u"SUPER_ADMIN"_s);
+    EXPECT_FALSE(stored->contains(u"center_id"_s));
+    EXPECT_TRUE(stored->get(u"is_active"_s).as_bool());
+    EXPECT_TRUE(verify_password(u"Admin@123"_s, stored->get(u"password_hash"_s).as_text()));
+    EXPECT_TRUE(audit_records().empty());
+
+    // A locked system administrator counts as present.
+    store::Document lock{{u"is_active"_s, false}};
+    users_.update(stored->get(u"_id"_s).as_object_id()->to_hex(), lock);
+    const Result again = auth.seed_super_admin(u"other"_s, u"Other@123"_s);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.message, u"Super admin đã tồn tại."_s);
+    EXPECT_EQ(users_.count(), 1);
+}
+
+TEST_F(AuthServiceTest, SeedingRefusesBadInputAndATakenNameWithoutFailing)
+{
+    insert_user({u"superadmin"_s, UserRole::TEACHER, open_center_});
+    AuthService auth;
+    const struct
+    {
+        QString username;
+        QString password;
+        QString message;
+    } cases[] = {
+        {u"ab"_s, u""_s, u"Tên đăng nhập phải có ít nhất 3 ký tự."_s},
+        {u"superadmin"_s, u""_s, u"Mật khẩu phải có ít nhất 6 ký tự."_s},
+        {u"SuperAdmin"_s, u"Admin@123"_s, u"Tên đăng nhập đã tồn tại."_s},
+    };
+    for (const auto &c : cases) {
+        const Result result = auth.seed_super_admin(c.username, c.password);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+    }
+    EXPECT_EQ(users_.count(), 1);
+}
+
+} // namespace
+} // namespace vantora::testing

@@ -1,0 +1,121 @@
+#include "service_fixture.h"
+
+#include "models/center.h"
+#include "services/center_service.h"
+#include "services/dashboard_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+using DashboardServiceTest = ServiceTest;
+
+std::vector<QString> stats_keys()
+{
+    return {CenterService::STATS_KEYS.begin(), CenterService::STATS_KEYS.end()};
+}
+
+void expect_all_zero(const store::Document &record, const std::vector<QString> &except = {})
+{
+    for (std::size_t i = 0; i < record.size(); ++i)
+        if (std::find(except.begin(), except.end(), record.key_at(i)) == except.end() &&
+            record.value_at(i).is_number())
+            EXPECT_EQ(record.value_at(i).as_int64(), 0) << record.key_at(i).toStdString();
+}
+
+TEST_F(DashboardServiceTest, SuperAdminOverviewCountsCentersByLockState)
+{
+    DashboardService service;
+    std::vector<QString> keys = {u"total_centers"_s, u"active_centers"_s, u"locked_centers"_s};
+    for (const QString &key : stats_keys())
+        keys.push_back(key);
+    keys.push_back(u"is_super_admin"_s);
+
+    const store::Document empty = service.get_overview({}, u"SUPER_ADMIN"_s);
+    EXPECT_EQ(empty.keys(), keys);
+    expect_all_zero(empty);
+    EXPECT_EQ(empty.get(u"is_super_admin"_s), store::Value(true));
+
+    insert_center(u"A"_s, u"A"_s);
+    insert_center(u"B"_s, u"B"_s, true);
+    // A center written without the flag counts as active.
+    centers_.insert({{u"name"_s, u"C"_s}, {u"code"_s, u"C"_s}});
+    const store::Document three = service.get_overview({}, u"SUPER_ADMIN"_s);
+    EXPECT_EQ(three.get(u"total_centers"_s).as_int64(), 3);
+    EXPECT_EQ(three.get(u"active_centers"_s).as_int64(), 2);
+    EXPECT_EQ(three.get(u"locked_centers"_s).as_int64(), 1);
+    expect_all_zero(three, {u"total_centers"_s, u"active_centers"_s, u"locked_centers"_s});
+}
+
+TEST_F(DashboardServiceTest, OverviewAndCenterListReadOnePageOfAHundred)
+{
+    for (int i = 0; i < 120; ++i)
+        insert_center(u"Trung tâm %1"_s.arg(i, 3, 10, QChar(u'0')), u"C%1"_s.arg(i), i % 4 == 0);
+    const store::Document overview = DashboardService().get_overview({}, u"SUPER_ADMIN"_s);
+    EXPECT_EQ(overview.get(u"total_centers"_s).as_int64(), 100);
+    EXPECT_EQ(overview.get(u"active_centers"_s).as_int64() +
+                  overview.get(u"locked_centers"_s).as_int64(),
+              100);
+
+    const auto centers = CenterService().get_all_centers();
+    ASSERT_EQ(centers.size(), 100u);
+    EXPECT_EQ(centers.front().get(u"name"_s).as_text(), u"Trung tâm 000"_s);
+    EXPECT_EQ(centers.back().get(u"name"_s).as_text(), u"Trung tâm 099"_s);
+}
+
+TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    insert_user({u"t1"_s, UserRole::TEACHER, center});
+    insert_user({u"t2"_s, UserRole::TEACHER, center});
+    insert_user({u"k1"_s, UserRole::ACCOUNTANT, center});
+    DashboardService service;
+
+    std::vector<QString> keys = stats_keys();
+    keys.push_back(u"center_name"_s);
+    const store::Document overview = service.get_overview(center, u"ACCOUNTANT"_s);
+    EXPECT_EQ(overview.keys(), keys);
+    EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 2);
+    expect_all_zero(overview, {u"total_teachers"_s});
+    EXPECT_EQ(overview.get(u"center_name"_s).as_text(), u"Hà Nội"_s);
+
+    const store::Document gone = service.get_overview(u"0123456789abcdef01234567"_s, u"TEACHER"_s);
+    EXPECT_EQ(gone.keys(), keys);
+    expect_all_zero(gone);
+    EXPECT_EQ(gone.get(u"center_name"_s).as_text(), u""_s);
+
+    const store::Document nobody = service.get_overview({}, u"TEACHER"_s);
+    EXPECT_EQ(nobody, CenterService::empty_stats());
+    EXPECT_EQ(nobody.keys(), stats_keys());
+}
+
+TEST_F(DashboardServiceTest, ChartDataShape)
+{
+    const store::Document charts = DashboardService().get_chart_data();
+    EXPECT_EQ(charts.keys(), (std::vector<QString>{u"revenue_by_month"_s, u"expense_by_month"_s,
+                                                   u"students_by_class"_s, u"tuition_status"_s,
+                                                   u"new_students_trend"_s, u"teacher_income"_s}));
+    const QStringList months = {u"T1"_s, u"T2"_s, u"T3"_s, u"T4"_s,  u"T5"_s,  u"T6"_s,
+                                u"T7"_s, u"T8"_s, u"T9"_s, u"T10"_s, u"T11"_s, u"T12"_s};
+    for (const QString &series : {u"revenue_by_month"_s, u"expense_by_month"_s,
+                                  u"new_students_trend"_s, u"teacher_income"_s}) {
+        const store::Document record = charts.get(series).as_document();
+        EXPECT_EQ(record.get(u"labels"_s).as_array().to_strings(), months);
+        const store::Array values = record.get(u"values"_s).as_array();
+        ASSERT_EQ(values.size(), 12u);
+        for (const store::Value &v : values)
+            EXPECT_EQ(v.as_int64(), 0);
+    }
+    const store::Document by_class = charts.get(u"students_by_class"_s).as_document();
+    EXPECT_EQ(by_class.get(u"labels"_s), store::Value(store::Array{}));
+    EXPECT_EQ(by_class.get(u"values"_s), store::Value(store::Array{}));
+    const store::Document tuition = charts.get(u"tuition_status"_s).as_document();
+    EXPECT_EQ(tuition.keys(), (std::vector<QString>{u"collected"_s, u"pending"_s}));
+    EXPECT_EQ(DashboardService().get_chart_data(u"0123456789abcdef01234567"_s), charts);
+}
+
+} // namespace
+} // namespace vantora::testing

@@ -1,0 +1,71 @@
+#include "service_fixture.h"
+
+#include "config/database.h"
+#include "models/center.h"
+#include "models/user.h"
+#include "utils/clock.h"
+#include "utils/security.h"
+
+namespace vantora::testing {
+
+void ServiceTest::SetUp()
+{
+    DatabaseTest::SetUp();
+    ensure_indexes();
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+}
+
+const QString &ServiceTest::fixture_hash()
+{
+    static const QString hash = hash_password(FIXTURE_PASSWORD);
+    return hash;
+}
+
+QDateTime ServiceTest::fixed_now()
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(8, 30, 15, 123), Qt::UTC);
+}
+
+QString ServiceTest::insert_center(const QString &name, const QString &code, bool locked) const
+{
+    store::Document center = models::build_center_doc(name, code);
+    center.set(QStringLiteral("is_locked"), locked);
+    return centers_.insert(center);
+}
+
+QString ServiceTest::insert_user(const UserSpec &spec) const
+{
+    const QString full_name = spec.full_name.isEmpty() ? spec.username : spec.full_name;
+    return users_.insert(models::build_user_doc(spec.username, fixture_hash(), full_name,
+                                                role_value(spec.role), spec.center_id, spec.email,
+                                                spec.permissions));
+}
+
+QString ServiceTest::insert_super_admin(const QString &username) const
+{
+    return insert_user({username, UserRole::SUPER_ADMIN, {}, QStringLiteral("Super Admin")});
+}
+
+store::Document ServiceTest::user(const QString &id) const
+{
+    const auto found = users_.find_by_id(id);
+    EXPECT_TRUE(found.has_value()) << id.toStdString();
+    return found.value_or(store::Document{});
+}
+
+std::vector<store::Document> ServiceTest::audit_records() const
+{
+    return audits_.find_all({}, 0, 1000, {{QStringLiteral("_id"), 1}});
+}
+
+Actor ServiceTest::super_actor(const QString &id) const
+{
+    return {id, QStringLiteral("Super Admin"), UserRole::SUPER_ADMIN, {}};
+}
+
+Actor ServiceTest::center_admin_actor(const QString &id, const QString &center_id) const
+{
+    return {id, QStringLiteral("Admin Trung Tâm"), UserRole::CENTER_ADMIN, center_id};
+}
+
+} // namespace vantora::testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "repositories/audit_log_repository.h"
+#include "repositories/center_repository.h"
+#include "repositories/user_repository.h"
+#include "services/actor.h"
+#include "store/document.h"
+#include "support/database_test.h"
+#include "utils/constants.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vantora::testing {
+
+// Password of every account inserted by the fixture; its hash is computed once per program.
+inline const QString FIXTURE_PASSWORD = QStringLiteral("secret123");
+
+struct UserSpec
+{
+    QString username;
+    UserRole role = UserRole::TEACHER;
+    QString center_id;
+    QString full_name;
+    QString email;
+    QStringList permissions;
+};
+
+// A fresh database with the production indexes, a pinned clock and direct repository access
+// for arranging data and reading back what the services wrote.
+class ServiceTest : public DatabaseTest
+{
+protected:
+    void SetUp() override;
+
+    static const QString &fixture_hash();
+    static QDateTime fixed_now();
+
+    QString insert_center(const QString &name, const QString &code, bool locked = false) const;
+    QString insert_user(const UserSpec &spec) const;
+    QString insert_super_admin(const QString &username = QStringLiteral("root")) const;
+    store::Document user(const QString &id) const;
+    std::vector<store::Document> audit_records() const; // oldest first
+    Actor super_actor(const QString &id) const;
+    Actor center_admin_actor(const QString &id, const QString &center_id) const;
+
+    UserRepository users_;
+    CenterRepository centers_;
+    AuditLogRepository audits_;
+};
+
+} // namespace vantora::testing
