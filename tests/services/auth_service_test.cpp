@@ -46,10 +46,10 @@ TEST_P(LoginRefusalTest, RefusesAndChangesNothing)
 {
     const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, open_center_});
     store::Document locked_fields{{u"is_active"_s, false}};
-    users_.update(insert_user({u"locked"_s, UserRole::TEACHER, open_center_}), locked_fields);
+    users_->update(insert_user({u"locked"_s, UserRole::TEACHER, open_center_}), locked_fields);
     insert_user({u"shut.teacher"_s, UserRole::TEACHER, locked_center_});
     insert_user({u"shut.admin"_s, UserRole::CENTER_ADMIN, locked_center_});
-    users_.collection().insert_one(
+    users_->collection().insert_one(
         {{u"username"_s, u"nohash"_s}, {u"role"_s, u"TEACHER"_s}, {u"is_active"_s, true}});
 
     AuthService auth;
@@ -137,7 +137,7 @@ TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
 TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCenter)
 {
     // A system administrator carrying a locked center's id still gets in.
-    users_.insert(models::build_user_doc(u"root"_s, fixture_hash(), u"Root"_s, u"SUPER_ADMIN"_s,
+    users_->insert(models::build_user_doc(u"root"_s, fixture_hash(), u"Root"_s, u"SUPER_ADMIN"_s,
                                          locked_center_));
     insert_user({u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s});
     for (const QString &name : {u"root"_s, u"orphan"_s}) {
@@ -148,7 +148,7 @@ TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCen
 
 TEST_F(AuthServiceTest, MissingActiveFlagAndFullNameStillLogIn)
 {
-    users_.collection().insert_one({{u"username"_s, u"bare"_s},
+    users_->collection().insert_one({{u"username"_s, u"bare"_s},
                                     {u"password_hash"_s, fixture_hash()},
                                     {u"role"_s, u"ACCOUNTANT"_s}});
     AuthService auth;
@@ -167,7 +167,7 @@ TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
     // A stored list on a teacher is ignored.
     insert_user({u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s}});
     insert_super_admin();
-    users_.collection().insert_one({{u"username"_s, u"odd"_s},
+    users_->collection().insert_one({{u"username"_s, u"odd"_s},
                                     {u"password_hash"_s, fixture_hash()},
                                     {u"role"_s, u"GUEST"_s},
                                     {u"permissions"_s, store::Array{u"files"_s}}});
@@ -212,7 +212,7 @@ TEST_F(AuthServiceTest, SeedingCreatesTheFirstSystemAdministratorOnce)
     const Result created = auth.seed_super_admin(u" SuperAdmin "_s, u"Admin@123"_s);
     EXPECT_TRUE(created.ok);
     EXPECT_EQ(created.message, u"Đã tạo tài khoản Super Admin."_s);
-    const auto stored = users_.find_by_username(u"superadmin"_s);
+    const auto stored = users_->find_by_username(u"superadmin"_s);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->get(u"username"_s).as_text(), u"superadmin"_s);
     EXPECT_EQ(stored->get(u"full_name"_s).as_text(), u"Super Admin"_s);
@@ -224,11 +224,11 @@ TEST_F(AuthServiceTest, SeedingCreatesTheFirstSystemAdministratorOnce)
 
     // A locked system administrator counts as present.
     store::Document lock{{u"is_active"_s, false}};
-    users_.update(stored->get(u"_id"_s).as_object_id()->to_hex(), lock);
+    users_->update(stored->get(u"_id"_s).as_object_id()->to_hex(), lock);
     const Result again = auth.seed_super_admin(u"other"_s, u"Other@123"_s);
     EXPECT_TRUE(again.ok);
     EXPECT_EQ(again.message, u"Super admin đã tồn tại."_s);
-    EXPECT_EQ(users_.count(), 1);
+    EXPECT_EQ(users_->count(), 1);
 }
 
 TEST_F(AuthServiceTest, SeedingRefusesBadInputAndATakenNameWithoutFailing)
@@ -250,7 +250,7 @@ TEST_F(AuthServiceTest, SeedingRefusesBadInputAndATakenNameWithoutFailing)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);
     }
-    EXPECT_EQ(users_.count(), 1);
+    EXPECT_EQ(users_->count(), 1);
 }
 
 } // namespace

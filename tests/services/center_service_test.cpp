@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         ServiceTest::SetUp();
+        service_.emplace();
         root_ = insert_super_admin();
         actor_ = super_actor(root_);
     }
@@ -29,13 +30,13 @@ protected:
                                const QString &admin_username, const QString &email = {},
                                const QString &phone = {})
     {
-        return service_.create_center(name, code, admin_username, u"x"_s, u"Quản Trị"_s,
+        return service_->create_center(name, code, admin_username, u"x"_s, u"Quản Trị"_s,
                                       u" 1 Phố Huế "_s, phone, email, actor_);
     }
 
     QString root_;
     Actor actor_;
-    CenterService service_;
+    std::optional<CenterService> service_;
 };
 
 struct CreateRefusal
@@ -60,17 +61,17 @@ TEST_P(CreateCenterRefusalTest, RefusesInPrecedenceOrderAndWritesNothing)
 {
     insert_center(u"Có sẵn"_s, u"HN-01"_s);
     insert_user({u"taken.admin"_s, UserRole::TEACHER, {}});
-    const std::int64_t users_before = users_.count();
+    const std::int64_t users_before = users_->count();
 
     const CreateRefusal &c = GetParam();
     const auto result =
-        service_.create_center(c.center_name, c.code, c.admin_username, c.admin_password,
+        service_->create_center(c.center_name, c.code, c.admin_username, c.admin_password,
                                c.admin_full_name, {}, c.phone, c.email, actor_);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, c.message);
     EXPECT_FALSE(result.value);
-    EXPECT_EQ(centers_.count(), 1);
-    EXPECT_EQ(users_.count(), users_before);
+    EXPECT_EQ(centers_->count(), 1);
+    EXPECT_EQ(users_->count(), users_before);
     EXPECT_TRUE(audit_records().empty());
 }
 
@@ -171,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CenterServiceTest, CreatesTheCenterWithItsAdministrator)
 {
-    const auto result = service_.create_center(
+    const auto result = service_->create_center(
         u" Trung tâm Hà Nội "_s, u" ab-1_x "_s, u" HN.Admin "_s, u"x"_s, u" Quản Trị "_s,
         u" 1 Phố Huế "_s, u"024 3826 1234"_s, u" hn@example.vn "_s, actor_,
         {.website = u"hn.example.vn"_s, .tax_code = u"0101"_s});
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Tạo trung tâm ' Trung tâm Hà Nội ' thành công."_s);
 
-    const auto center = centers_.find_by_id(*result.value);
+    const auto center = centers_->find_by_id(*result.value);
     ASSERT_TRUE(center);
     EXPECT_EQ(center->get(u"code"_s).as_text(), u"AB-1_X"_s);
     EXPECT_EQ(center->get(u"name"_s).as_text(), u"Trung tâm Hà Nội"_s);
@@ -186,7 +187,7 @@ TEST_F(CenterServiceTest, CreatesTheCenterWithItsAdministrator)
     EXPECT_EQ(center->get(u"tax_code"_s).as_text(), u"0101"_s);
     EXPECT_EQ(center->get(u"phone"_s).as_text(), u"024 3826 1234"_s);
 
-    const auto admin = users_.find_center_admin(*result.value);
+    const auto admin = users_->find_center_admin(*result.value);
     ASSERT_TRUE(admin);
     EXPECT_EQ(admin->get(u"username"_s).as_text(), u"hn.admin"_s);
     EXPECT_EQ(admin->get(u"full_name"_s).as_text(), u"Quản Trị"_s);
@@ -216,9 +217,9 @@ TEST_F(CenterServiceTest, ARefusedAdministratorLeavesTheCenterAndSaysSo)
               u"Đã tạo trung tâm 'Hà Nội' nhưng chưa tạo được tài khoản admin: "
               u"Email đã được sử dụng. Vui lòng thêm admin bằng nút \"+ Admin\"."_s);
     ASSERT_TRUE(result.value);
-    EXPECT_TRUE(centers_.find_by_id(*result.value));
-    EXPECT_FALSE(users_.find_center_admin(*result.value));
-    EXPECT_FALSE(users_.find_by_username(u"hn.admin"_s));
+    EXPECT_TRUE(centers_->find_by_id(*result.value));
+    EXPECT_FALSE(users_->find_center_admin(*result.value));
+    EXPECT_FALSE(users_->find_by_username(u"hn.admin"_s));
     ASSERT_EQ(audit_records().size(), 1u);
     EXPECT_EQ(audit_records()[0].get(u"action"_s).as_text(), u"Tạo trung tâm Hà Nội (HN)"_s);
 }
@@ -237,8 +238,8 @@ TEST_F(CenterServiceTest, ACodeTakenAfterTheCheckIsARefusal)
     EXPECT_TRUE(raced);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, u"Mã trung tâm đã tồn tại."_s);
-    EXPECT_EQ(centers_.count(), 1);
-    EXPECT_FALSE(users_.find_by_username(u"hn.admin"_s));
+    EXPECT_EQ(centers_->count(), 1);
+    EXPECT_FALSE(users_->find_by_username(u"hn.admin"_s));
     EXPECT_TRUE(audit_records().empty());
 }
 
@@ -259,24 +260,24 @@ TEST_F(CenterServiceTest, AnAdminNameTakenAfterTheCheckLeavesTheCenterAndSaysSo)
     EXPECT_EQ(result.message, u"Đã tạo trung tâm 'Hà Nội' nhưng chưa tạo được tài khoản admin: "
                               u"Tên đăng nhập admin đã tồn tại. Vui lòng thêm admin bằng nút "
                               u"\"+ Admin\"."_s);
-    EXPECT_FALSE(users_.find_center_admin(*result.value));
+    EXPECT_FALSE(users_->find_center_admin(*result.value));
 }
 
 TEST_F(CenterServiceTest, UpdateWritesOnlyEditableKeysUnchanged)
 {
     const QString center = insert_center(u"Cũ"_s, u"OLD"_s);
     const Result nothing =
-        service_.update_center(u"abc"_s, {{u"code"_s, u"NEW"_s}, {u"is_locked"_s, true}}, actor_);
+        service_->update_center(u"abc"_s, {{u"code"_s, u"NEW"_s}, {u"is_locked"_s, true}}, actor_);
     EXPECT_FALSE(nothing.ok);
     EXPECT_EQ(nothing.message, u"Không có thông tin cần cập nhật."_s);
-    EXPECT_EQ(service_.update_center(u"abc"_s, {{u"name"_s, u"X"_s}}, actor_).message, NOT_FOUND);
+    EXPECT_EQ(service_->update_center(u"abc"_s, {{u"name"_s, u"X"_s}}, actor_).message, NOT_FOUND);
 
-    const Result result = service_.update_center(
+    const Result result = service_->update_center(
         center, {{u"name"_s, u""_s}, {u"code"_s, u"NEW"_s}, {u"email"_s, u"không hợp lệ"_s}},
         actor_);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Cập nhật trung tâm thành công."_s);
-    const auto stored = centers_.find_by_id(center);
+    const auto stored = centers_->find_by_id(center);
     EXPECT_EQ(stored->get(u"name"_s).as_text(), u""_s);
     EXPECT_EQ(stored->get(u"code"_s).as_text(), u"OLD"_s);
     EXPECT_EQ(stored->get(u"email"_s).as_text(), u"không hợp lệ"_s);
@@ -297,9 +298,9 @@ TEST_F(CenterServiceTest, LockRefusesTheCenterUsersButNotTheSystemAdministrator)
     insert_user({u"teacher"_s, UserRole::TEACHER, center});
     store::Document inactive{{u"is_active"_s, false}};
     const QString idle = insert_user({u"idle"_s, UserRole::STAFF, center});
-    users_.update(idle, inactive);
+    users_->update(idle, inactive);
 
-    const Result locked = service_.toggle_lock(center, actor_);
+    const Result locked = service_->toggle_lock(center, actor_);
     EXPECT_TRUE(locked.ok);
     EXPECT_EQ(locked.message, u"Đã khóa trung tâm."_s);
     {
@@ -308,7 +309,7 @@ TEST_F(CenterServiceTest, LockRefusesTheCenterUsersButNotTheSystemAdministrator)
                   u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
         EXPECT_TRUE(auth.login(u"root"_s, FIXTURE_PASSWORD).ok);
     }
-    const Result unlocked = service_.toggle_lock(center, actor_);
+    const Result unlocked = service_->toggle_lock(center, actor_);
     EXPECT_EQ(unlocked.message, u"Đã mở khóa trung tâm."_s);
     AuthService auth;
     EXPECT_TRUE(auth.login(u"teacher"_s, FIXTURE_PASSWORD).ok);
@@ -344,13 +345,13 @@ TEST_F(CenterServiceTest, DeleteRemovesEveryAccountOfTheCenterAndNothingElse)
     files.insert(models::build_file_doc(doomed, u"/data/a.pdf"_s, u"a.pdf"_s, u"document"_s, 10,
                                         root_, u"document"_s));
 
-    const Result result = service_.delete_center(doomed, actor_);
+    const Result result = service_->delete_center(doomed, actor_);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Đã xóa trung tâm 'Hà Nội' và các tài khoản liên quan."_s);
-    EXPECT_FALSE(centers_.find_by_id(doomed));
-    EXPECT_TRUE(centers_.find_by_id(kept));
+    EXPECT_FALSE(centers_->find_by_id(doomed));
+    EXPECT_TRUE(centers_->find_by_id(kept));
     QStringList left;
-    for (const auto &u : users_.find_all({}, 0, 100, {{u"username"_s, 1}}))
+    for (const auto &u : users_->find_all({}, 0, 100, {{u"username"_s, 1}}))
         left << u.get(u"username"_s).as_text();
     EXPECT_EQ(left, (QStringList{u"k.admin"_s, u"k.teacher"_s, u"root"_s}));
     EXPECT_EQ(files.count(), 1);
@@ -364,11 +365,11 @@ TEST_F(CenterServiceTest, DeleteRemovesEveryAccountOfTheCenterAndNothingElse)
 
 TEST_F(CenterServiceTest, MalformedIdsFindNothing)
 {
-    EXPECT_FALSE(service_.get_center(u"abc"_s));
-    EXPECT_EQ(service_.toggle_lock(u"abc"_s, actor_).message, NOT_FOUND);
-    EXPECT_EQ(service_.delete_center(u"abc"_s, actor_).message, NOT_FOUND);
-    EXPECT_EQ(service_.update_subscription(u"abc"_s, u"pro"_s, 10, actor_).message, NOT_FOUND);
-    EXPECT_EQ(service_.delete_center(u"0123456789abcdef01234567"_s, actor_).message, NOT_FOUND);
+    EXPECT_FALSE(service_->get_center(u"abc"_s));
+    EXPECT_EQ(service_->toggle_lock(u"abc"_s, actor_).message, NOT_FOUND);
+    EXPECT_EQ(service_->delete_center(u"abc"_s, actor_).message, NOT_FOUND);
+    EXPECT_EQ(service_->update_subscription(u"abc"_s, u"pro"_s, 10, actor_).message, NOT_FOUND);
+    EXPECT_EQ(service_->delete_center(u"0123456789abcdef01234567"_s, actor_).message, NOT_FOUND);
     EXPECT_TRUE(audit_records().empty());
 }
 
@@ -376,12 +377,12 @@ TEST_F(CenterServiceTest, SubscriptionChangesPlanAndQuotaOnly)
 {
     const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
     const store::Document before =
-        centers_.find_by_id(center)->get(u"subscription"_s).as_document();
-    const Result result = service_.update_subscription(center, u"pro"_s, 10, actor_);
+        centers_->find_by_id(center)->get(u"subscription"_s).as_document();
+    const Result result = service_->update_subscription(center, u"pro"_s, 10, actor_);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Cập nhật gói đăng ký thành công."_s);
 
-    const store::Document after = centers_.find_by_id(center)->get(u"subscription"_s).as_document();
+    const store::Document after = centers_->find_by_id(center)->get(u"subscription"_s).as_document();
     EXPECT_EQ(after.get(u"plan"_s).as_text(), u"pro"_s);
     EXPECT_EQ(after.get(u"max_teachers"_s).as_int64(), 10);
     for (const QString &key :
@@ -407,10 +408,10 @@ TEST_F(CenterServiceTest, StatisticsCountTeachersOnly)
     insert_user({u"stray"_s, UserRole::TEACHER, {}});
 
     for (const QString &id : {u""_s, u"abc"_s}) {
-        const store::Document zeros = service_.get_center_stats(id);
+        const store::Document zeros = service_->get_center_stats(id);
         EXPECT_EQ(zeros, CenterService::empty_stats());
     }
-    const store::Document stats = service_.get_center_stats(center);
+    const store::Document stats = service_->get_center_stats(center);
     ASSERT_EQ(stats.keys(), std::vector<QString>(CenterService::STATS_KEYS.begin(),
                                                  CenterService::STATS_KEYS.end()));
     for (std::size_t i = 0; i < stats.size(); ++i)

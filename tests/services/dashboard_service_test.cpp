@@ -42,7 +42,7 @@ TEST_F(DashboardServiceTest, SuperAdminOverviewCountsCentersByLockState)
     insert_center(u"A"_s, u"A"_s);
     insert_center(u"B"_s, u"B"_s, true);
     // A center written without the flag counts as active.
-    centers_.insert({{u"name"_s, u"C"_s}, {u"code"_s, u"C"_s}});
+    centers_->insert({{u"name"_s, u"C"_s}, {u"code"_s, u"C"_s}});
     const store::Document three = service.get_overview({}, u"SUPER_ADMIN"_s);
     EXPECT_EQ(three.get(u"total_centers"_s).as_int64(), 3);
     EXPECT_EQ(three.get(u"active_centers"_s).as_int64(), 2);

@@ -12,6 +12,9 @@ void ServiceTest::SetUp()
 {
     DatabaseTest::SetUp();
     ensure_indexes();
+    users_.emplace();
+    centers_.emplace();
+    audits_.emplace();
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
@@ -30,13 +33,13 @@ QString ServiceTest::insert_center(const QString &name, const QString &code, boo
 {
     store::Document center = models::build_center_doc(name, code);
     center.set(QStringLiteral("is_locked"), locked);
-    return centers_.insert(center);
+    return centers_->insert(center);
 }
 
 QString ServiceTest::insert_user(const UserSpec &spec) const
 {
     const QString full_name = spec.full_name.isEmpty() ? spec.username : spec.full_name;
-    return users_.insert(models::build_user_doc(spec.username, fixture_hash(), full_name,
+    return users_->insert(models::build_user_doc(spec.username, fixture_hash(), full_name,
                                                 role_value(spec.role), spec.center_id, spec.email,
                                                 spec.permissions));
 }
@@ -48,14 +51,14 @@ QString ServiceTest::insert_super_admin(const QString &username) const
 
 store::Document ServiceTest::user(const QString &id) const
 {
-    const auto found = users_.find_by_id(id);
+    const auto found = users_->find_by_id(id);
     EXPECT_TRUE(found.has_value()) << id.toStdString();
     return found.value_or(store::Document{});
 }
 
 std::vector<store::Document> ServiceTest::audit_records() const
 {
-    return audits_.find_all({}, 0, 1000, {{QStringLiteral("_id"), 1}});
+    return audits_->find_all({}, 0, 1000, {{QStringLiteral("_id"), 1}});
 }
 
 Actor ServiceTest::super_actor(const QString &id) const

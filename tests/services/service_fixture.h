@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vantora::testing {
@@ -47,9 +48,10 @@ protected:
     Actor super_actor(const QString &id) const;
     Actor center_admin_actor(const QString &id, const QString &center_id) const;
 
-    UserRepository users_;
-    CenterRepository centers_;
-    AuditLogRepository audits_;
+    // Created once the test's database is configured.
+    std::optional<UserRepository> users_;
+    std::optional<CenterRepository> centers_;
+    std::optional<AuditLogRepository> audits_;
 };
 
 } // namespace vantora::testing

@@ -27,7 +27,7 @@ protected:
     }
 
     Actor admin_actor() const { return center_admin_actor(admin_, center_); }
-    std::int64_t user_count() const { return users_.count(); }
+    std::int64_t user_count() const { return users_->count(); }
 
     QString root_;
     QString center_;
@@ -62,7 +62,7 @@ TEST_P(CreateUserRefusalTest, RefusesInPrecedenceOrderAndWritesNothing)
     // The center's teacher quota is used up, one of the two teachers being locked.
     insert_user({u"teacher.one"_s, UserRole::TEACHER, center_});
     store::Document lock{{u"is_active"_s, false}};
-    users_.update(insert_user({u"teacher.two"_s, UserRole::TEACHER, center_}), lock);
+    users_->update(insert_user({u"teacher.two"_s, UserRole::TEACHER, center_}), lock);
     const std::int64_t before = user_count();
 
     const CreateRefusal &c = GetParam();
@@ -298,7 +298,7 @@ TEST_F(UserServiceTest, TeacherQuotaDefaultsToTwoAndOtherRolesStayOpen)
 {
     // A center whose subscription has no max_teachers allows two teachers.
     store::Document no_quota{{u"subscription"_s, store::Document{{u"plan"_s, u"basic"_s}}}};
-    centers_.update(center_, no_quota);
+    centers_->update(center_, no_quota);
     insert_user({u"teacher.one"_s, UserRole::TEACHER, center_});
 
     UserService service;
@@ -355,14 +355,14 @@ TEST_F(UserServiceTest, AUserNameTakenAfterTheCheckIsARefusal)
     EXPECT_TRUE(raced);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, u"Tên đăng nhập đã tồn tại."_s);
-    EXPECT_EQ(users_.count({{u"username"_s, u"contested"_s}}), 1);
+    EXPECT_EQ(users_->count({{u"username"_s, u"contested"_s}}), 1);
     EXPECT_TRUE(audit_records().empty());
 }
 
 TEST_F(UserServiceTest, AFailingAuditLeavesTheSuccessAndLogsTheError)
 {
     // A unique index on the module lets no second "users" record in.
-    audits_.collection().create_index({{u"module"_s, 1}}, {{u"unique"_s, true}});
+    audits_->collection().create_index({{u"module"_s, 1}}, {{u"unique"_s, true}});
     AuditService().log({}, {}, u"chiếm chỗ"_s, u"users"_s);
     ASSERT_EQ(audit_records().size(), 1u);
 
@@ -372,7 +372,7 @@ TEST_F(UserServiceTest, AFailingAuditLeavesTheSuccessAndLogsTheError)
                                             {}, {}, admin_actor());
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Tạo tài khoản thành công."_s);
-    EXPECT_TRUE(users_.find_by_username(u"logged.out"_s));
+    EXPECT_TRUE(users_->find_by_username(u"logged.out"_s));
     const QStringList lines = capture.lines(u"services.audit_service"_s);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith(u"ERROR Failed to write audit log: "_s))
@@ -564,7 +564,7 @@ TEST_F(UserServiceTest, ToggleActiveRefusalsAndTheMissingFlag)
     EXPECT_TRUE(audit_records().empty());
 
     // An account without the flag counts as active and becomes locked.
-    const QString bare = users_.insert({{u"username"_s, u"bare"_s},
+    const QString bare = users_->insert({{u"username"_s, u"bare"_s},
                                         {u"role"_s, u"STAFF"_s},
                                         {u"center_id"_s, *models::to_object_id(center_)}});
     EXPECT_EQ(service.toggle_active(bare, admin_actor()).message, u"Đã khóa tài khoản."_s);
@@ -578,7 +578,7 @@ TEST_F(UserServiceTest, ListAllUsersOrdersByCenterNameThenFullNameWithTwoQueries
     insert_user({u"c.one"_s, UserRole::TEACHER, c_center, u"Bình"_s});
     insert_user({u"a.cuong"_s, UserRole::ACCOUNTANT, center_, u"Cường"_s});
     insert_user({u"lost"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s, u"Lạc"_s});
-    users_.insert(
+    users_->insert(
         {{u"username"_s, u"nocenter"_s}, {u"role"_s, u"STAFF"_s}, {u"full_name"_s, u"Không"_s}});
 
     UserService service;
