@@ -417,6 +417,8 @@ TEST_F(UserServiceTest, UpdateKeepsTheAcceptedFieldsAndAuditsThemWithUpdatedAt)
 
 TEST_F(UserServiceTest, SystemAdministratorMayChangeARoleButNoPermissions)
 {
+    // A later moment, so that writing the unchanged role still modifies the document.
+    clock::set_clock_for_tests([] { return fixed_now().addSecs(1); });
     UserService service;
     const Result result = service.update_user(
         admin_, {{u"role"_s, u"CENTER_ADMIN"_s}, {u"permissions"_s, store::Array{u"files"_s}}},
