@@ -137,8 +137,8 @@ TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
 TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCenter)
 {
     // A system administrator carrying a locked center's id still gets in.
-    users_->insert(models::build_user_doc(u"root"_s, fixture_hash(), u"Root"_s, u"SUPER_ADMIN"_s,
-                                         locked_center_));
+    users_->insert(models::build_user_doc(u"root"_s, FIXTURE_HASH, u"Root"_s, u"SUPER_ADMIN"_s,
+                                          locked_center_));
     insert_user({u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s});
     for (const QString &name : {u"root"_s, u"orphan"_s}) {
         AuthService auth;
@@ -149,8 +149,8 @@ TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCen
 TEST_F(AuthServiceTest, MissingActiveFlagAndFullNameStillLogIn)
 {
     users_->collection().insert_one({{u"username"_s, u"bare"_s},
-                                    {u"password_hash"_s, fixture_hash()},
-                                    {u"role"_s, u"ACCOUNTANT"_s}});
+                                     {u"password_hash"_s, FIXTURE_HASH},
+                                     {u"role"_s, u"ACCOUNTANT"_s}});
     AuthService auth;
     const Result result = auth.login(u"BARE"_s, FIXTURE_PASSWORD);
     ASSERT_TRUE(result.ok);
@@ -168,9 +168,9 @@ TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
     insert_user({u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s}});
     insert_super_admin();
     users_->collection().insert_one({{u"username"_s, u"odd"_s},
-                                    {u"password_hash"_s, fixture_hash()},
-                                    {u"role"_s, u"GUEST"_s},
-                                    {u"permissions"_s, store::Array{u"files"_s}}});
+                                     {u"password_hash"_s, FIXTURE_HASH},
+                                     {u"role"_s, u"GUEST"_s},
+                                     {u"permissions"_s, store::Array{u"files"_s}}});
 
     AuthService auth;
     for (const MenuItem &item : MENU_ITEMS)

@@ -31,7 +31,7 @@ protected:
                                const QString &phone = {})
     {
         return service_->create_center(name, code, admin_username, u"x"_s, u"Quản Trị"_s,
-                                      u" 1 Phố Huế "_s, phone, email, actor_);
+                                       u" 1 Phố Huế "_s, phone, email, actor_);
     }
 
     QString root_;
@@ -66,7 +66,7 @@ TEST_P(CreateCenterRefusalTest, RefusesInPrecedenceOrderAndWritesNothing)
     const CreateRefusal &c = GetParam();
     const auto result =
         service_->create_center(c.center_name, c.code, c.admin_username, c.admin_password,
-                               c.admin_full_name, {}, c.phone, c.email, actor_);
+                                c.admin_full_name, {}, c.phone, c.email, actor_);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, c.message);
     EXPECT_FALSE(result.value);
@@ -382,7 +382,8 @@ TEST_F(CenterServiceTest, SubscriptionChangesPlanAndQuotaOnly)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Cập nhật gói đăng ký thành công."_s);
 
-    const store::Document after = centers_->find_by_id(center)->get(u"subscription"_s).as_document();
+    const store::Document after =
+        centers_->find_by_id(center)->get(u"subscription"_s).as_document();
     EXPECT_EQ(after.get(u"plan"_s).as_text(), u"pro"_s);
     EXPECT_EQ(after.get(u"max_teachers"_s).as_int64(), 10);
     for (const QString &key :

@@ -4,7 +4,6 @@
 #include "models/center.h"
 #include "models/user.h"
 #include "utils/clock.h"
-#include "utils/security.h"
 
 namespace vantora::testing {
 
@@ -16,12 +15,6 @@ void ServiceTest::SetUp()
     centers_.emplace();
     audits_.emplace();
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
-}
-
-const QString &ServiceTest::fixture_hash()
-{
-    static const QString hash = hash_password(FIXTURE_PASSWORD);
-    return hash;
 }
 
 QDateTime ServiceTest::fixed_now()
@@ -39,9 +32,9 @@ QString ServiceTest::insert_center(const QString &name, const QString &code, boo
 QString ServiceTest::insert_user(const UserSpec &spec) const
 {
     const QString full_name = spec.full_name.isEmpty() ? spec.username : spec.full_name;
-    return users_->insert(models::build_user_doc(spec.username, fixture_hash(), full_name,
-                                                role_value(spec.role), spec.center_id, spec.email,
-                                                spec.permissions));
+    return users_->insert(models::build_user_doc(spec.username, FIXTURE_HASH, full_name,
+                                                 role_value(spec.role), spec.center_id, spec.email,
+                                                 spec.permissions));
 }
 
 QString ServiceTest::insert_super_admin(const QString &username) const

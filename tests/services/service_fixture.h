@@ -17,8 +17,11 @@
 
 namespace vantora::testing {
 
-// Password of every account inserted by the fixture; its hash is computed once per program.
+// Password of every account inserted by the fixture, and its one precomputed hash. The hash has
+// the lowest bcrypt cost, as another installation's hash may: logins in tests stay quick.
 inline const QString FIXTURE_PASSWORD = QStringLiteral("secret123");
+inline const QString FIXTURE_HASH =
+    QStringLiteral("$2b$04$Vz0ESGA9AiXW5EPXk95q5eak0rTaxEXVHxVQ0J5e5mzT.8dKPmnqq");
 
 struct UserSpec
 {
@@ -37,7 +40,6 @@ class ServiceTest : public DatabaseTest
 protected:
     void SetUp() override;
 
-    static const QString &fixture_hash();
     static QDateTime fixed_now();
 
     QString insert_center(const QString &name, const QString &code, bool locked = false) const;

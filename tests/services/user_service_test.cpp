@@ -567,8 +567,8 @@ TEST_F(UserServiceTest, ToggleActiveRefusalsAndTheMissingFlag)
 
     // An account without the flag counts as active and becomes locked.
     const QString bare = users_->insert({{u"username"_s, u"bare"_s},
-                                        {u"role"_s, u"STAFF"_s},
-                                        {u"center_id"_s, *models::to_object_id(center_)}});
+                                         {u"role"_s, u"STAFF"_s},
+                                         {u"center_id"_s, *models::to_object_id(center_)}});
     EXPECT_EQ(service.toggle_active(bare, admin_actor()).message, u"Đã khóa tài khoản."_s);
 }
 
