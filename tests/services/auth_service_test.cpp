@@ -44,11 +44,11 @@ class LoginRefusalTest : public AuthServiceTest, public ::testing::WithParamInte
 
 TEST_P(LoginRefusalTest, RefusesAndChangesNothing)
 {
-    const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, open_center_});
+    const QString teacher = insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
     store::Document locked_fields{{u"is_active"_s, false}};
-    users_->update(insert_user({u"locked"_s, UserRole::TEACHER, open_center_}), locked_fields);
-    insert_user({u"shut.teacher"_s, UserRole::TEACHER, locked_center_});
-    insert_user({u"shut.admin"_s, UserRole::CENTER_ADMIN, locked_center_});
+    users_->update(insert_user(u"locked"_s, UserRole::TEACHER, open_center_), locked_fields);
+    insert_user(u"shut.teacher"_s, UserRole::TEACHER, locked_center_);
+    insert_user(u"shut.admin"_s, UserRole::CENTER_ADMIN, locked_center_);
     users_->collection().insert_one(
         {{u"username"_s, u"nohash"_s}, {u"role"_s, u"TEACHER"_s}, {u"is_active"_s, true}});
 
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
 {
     const QString id =
-        insert_user({u"an.nguyen"_s, UserRole::TEACHER, open_center_, u"Nguyễn Văn An"_s});
+        insert_user(u"an.nguyen"_s, UserRole::TEACHER, open_center_, u"Nguyễn Văn An"_s);
 
     AuthService auth;
     const Result result = auth.login(u"  AN.Nguyen "_s, FIXTURE_PASSWORD);
@@ -125,7 +125,7 @@ TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
 
 TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
 {
-    insert_user({u"teacher"_s, UserRole::TEACHER, open_center_});
+    insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
     AuthService auth;
     store::CommandCounter::reset();
     const std::uint64_t bcrypt_before = bcrypt_computations();
@@ -139,7 +139,7 @@ TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCen
     // A system administrator carrying a locked center's id still gets in.
     users_->insert(models::build_user_doc(u"root"_s, FIXTURE_HASH, u"Root"_s, u"SUPER_ADMIN"_s,
                                           locked_center_));
-    insert_user({u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s});
+    insert_user(u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s);
     for (const QString &name : {u"root"_s, u"orphan"_s}) {
         AuthService auth;
         EXPECT_TRUE(auth.login(name, FIXTURE_PASSWORD).ok) << name.toStdString();
@@ -163,9 +163,9 @@ TEST_F(AuthServiceTest, MissingActiveFlagAndFullNameStillLogIn)
 
 TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
 {
-    insert_user({u"staffer"_s, UserRole::STAFF, open_center_, {}, {}, {u"files"_s, u"reports"_s}});
+    insert_user(u"staffer"_s, UserRole::STAFF, open_center_, {}, {}, {u"files"_s, u"reports"_s});
     // A stored list on a teacher is ignored.
-    insert_user({u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s}});
+    insert_user(u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s});
     insert_super_admin();
     users_->collection().insert_one({{u"username"_s, u"odd"_s},
                                      {u"password_hash"_s, FIXTURE_HASH},
@@ -233,7 +233,7 @@ TEST_F(AuthServiceTest, SeedingCreatesTheFirstSystemAdministratorOnce)
 
 TEST_F(AuthServiceTest, SeedingRefusesBadInputAndATakenNameWithoutFailing)
 {
-    insert_user({u"superadmin"_s, UserRole::TEACHER, open_center_});
+    insert_user(u"superadmin"_s, UserRole::TEACHER, open_center_);
     AuthService auth;
     const struct
     {

@@ -60,7 +60,7 @@ class CreateCenterRefusalTest : public CenterServiceTest,
 TEST_P(CreateCenterRefusalTest, RefusesInPrecedenceOrderAndWritesNothing)
 {
     insert_center(u"Có sẵn"_s, u"HN-01"_s);
-    insert_user({u"taken.admin"_s, UserRole::TEACHER, {}});
+    insert_user(u"taken.admin"_s, UserRole::TEACHER, {});
     const std::int64_t users_before = users_->count();
 
     const CreateRefusal &c = GetParam();
@@ -172,10 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CenterServiceTest, CreatesTheCenterWithItsAdministrator)
 {
+    CenterExtras extras;
+    extras.website = u"hn.example.vn"_s;
+    extras.tax_code = u"0101"_s;
     const auto result = service_->create_center(
         u" Trung tâm Hà Nội "_s, u" ab-1_x "_s, u" HN.Admin "_s, u"x"_s, u" Quản Trị "_s,
-        u" 1 Phố Huế "_s, u"024 3826 1234"_s, u" hn@example.vn "_s, actor_,
-        {.website = u"hn.example.vn"_s, .tax_code = u"0101"_s});
+        u" 1 Phố Huế "_s, u"024 3826 1234"_s, u" hn@example.vn "_s, actor_, extras);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Tạo trung tâm ' Trung tâm Hà Nội ' thành công."_s);
 
@@ -210,7 +212,7 @@ TEST_F(CenterServiceTest, CreatesTheCenterWithItsAdministrator)
 
 TEST_F(CenterServiceTest, ARefusedAdministratorLeavesTheCenterAndSaysSo)
 {
-    insert_user({u"holder"_s, UserRole::TEACHER, {}, {}, u"hn@example.vn"_s});
+    insert_user(u"holder"_s, UserRole::TEACHER, {}, {}, u"hn@example.vn"_s);
     const auto result = create(u"Hà Nội"_s, u"HN"_s, u"hn.admin"_s, u"hn@example.vn"_s);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message,
@@ -295,9 +297,9 @@ TEST_F(CenterServiceTest, UpdateWritesOnlyEditableKeysUnchanged)
 TEST_F(CenterServiceTest, LockRefusesTheCenterUsersButNotTheSystemAdministrator)
 {
     const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
-    insert_user({u"teacher"_s, UserRole::TEACHER, center});
+    insert_user(u"teacher"_s, UserRole::TEACHER, center);
     store::Document inactive{{u"is_active"_s, false}};
-    const QString idle = insert_user({u"idle"_s, UserRole::STAFF, center});
+    const QString idle = insert_user(u"idle"_s, UserRole::STAFF, center);
     users_->update(idle, inactive);
 
     const Result locked = service_->toggle_lock(center, actor_);
@@ -338,9 +340,9 @@ TEST_F(CenterServiceTest, DeleteRemovesEveryAccountOfTheCenterAndNothingElse)
                                      std::pair{u"d.teacher"_s, UserRole::TEACHER},
                                      std::pair{u"d.accountant"_s, UserRole::ACCOUNTANT},
                                      std::pair{u"d.staff"_s, UserRole::STAFF}})
-        insert_user({name, role, doomed});
-    insert_user({u"k.teacher"_s, UserRole::TEACHER, kept});
-    insert_user({u"k.admin"_s, UserRole::CENTER_ADMIN, kept});
+        insert_user(name, role, doomed);
+    insert_user(u"k.teacher"_s, UserRole::TEACHER, kept);
+    insert_user(u"k.admin"_s, UserRole::CENTER_ADMIN, kept);
     FileRepository files;
     files.insert(models::build_file_doc(doomed, u"/data/a.pdf"_s, u"a.pdf"_s, u"document"_s, 10,
                                         root_, u"document"_s));
@@ -403,10 +405,10 @@ TEST_F(CenterServiceTest, StatisticsCountTeachersOnly)
 {
     const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
     for (const QString &name : {u"t1"_s, u"t2"_s, u"t3"_s})
-        insert_user({name, UserRole::TEACHER, center});
-    insert_user({u"k1"_s, UserRole::ACCOUNTANT, center});
+        insert_user(name, UserRole::TEACHER, center);
+    insert_user(u"k1"_s, UserRole::ACCOUNTANT, center);
     // A teacher without a center must not be counted for an ill-formed id.
-    insert_user({u"stray"_s, UserRole::TEACHER, {}});
+    insert_user(u"stray"_s, UserRole::TEACHER, {});
 
     for (const QString &id : {u""_s, u"abc"_s}) {
         const store::Document zeros = service_->get_center_stats(id);

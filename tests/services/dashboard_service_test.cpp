@@ -20,10 +20,12 @@ std::vector<QString> stats_keys()
 
 void expect_all_zero(const store::Document &record, const std::vector<QString> &except = {})
 {
-    for (std::size_t i = 0; i < record.size(); ++i)
+    for (std::size_t i = 0; i < record.size(); ++i) {
         if (std::find(except.begin(), except.end(), record.key_at(i)) == except.end() &&
-            record.value_at(i).is_number())
+            record.value_at(i).is_number()) {
             EXPECT_EQ(record.value_at(i).as_int64(), 0) << record.key_at(i).toStdString();
+        }
+    }
 }
 
 TEST_F(DashboardServiceTest, SuperAdminOverviewCountsCentersByLockState)
@@ -69,9 +71,9 @@ TEST_F(DashboardServiceTest, OverviewAndCenterListReadOnePageOfAHundred)
 TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
 {
     const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
-    insert_user({u"t1"_s, UserRole::TEACHER, center});
-    insert_user({u"t2"_s, UserRole::TEACHER, center});
-    insert_user({u"k1"_s, UserRole::ACCOUNTANT, center});
+    insert_user(u"t1"_s, UserRole::TEACHER, center);
+    insert_user(u"t2"_s, UserRole::TEACHER, center);
+    insert_user(u"k1"_s, UserRole::ACCOUNTANT, center);
     DashboardService service;
 
     std::vector<QString> keys = stats_keys();

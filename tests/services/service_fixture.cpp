@@ -29,17 +29,18 @@ QString ServiceTest::insert_center(const QString &name, const QString &code, boo
     return centers_->insert(center);
 }
 
-QString ServiceTest::insert_user(const UserSpec &spec) const
+QString ServiceTest::insert_user(const QString &username, UserRole role, const QString &center_id,
+                                 const QString &full_name, const QString &email,
+                                 const QStringList &permissions) const
 {
-    const QString full_name = spec.full_name.isEmpty() ? spec.username : spec.full_name;
-    return users_->insert(models::build_user_doc(spec.username, FIXTURE_HASH, full_name,
-                                                 role_value(spec.role), spec.center_id, spec.email,
-                                                 spec.permissions));
+    return users_->insert(models::build_user_doc(username, FIXTURE_HASH,
+                                                 full_name.isEmpty() ? username : full_name,
+                                                 role_value(role), center_id, email, permissions));
 }
 
 QString ServiceTest::insert_super_admin(const QString &username) const
 {
-    return insert_user({username, UserRole::SUPER_ADMIN, {}, QStringLiteral("Super Admin")});
+    return insert_user(username, UserRole::SUPER_ADMIN, {}, QStringLiteral("Super Admin"));
 }
 
 store::Document ServiceTest::user(const QString &id) const

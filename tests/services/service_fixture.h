@@ -23,16 +23,6 @@ inline const QString FIXTURE_PASSWORD = QStringLiteral("secret123");
 inline const QString FIXTURE_HASH =
     QStringLiteral("$2b$04$Vz0ESGA9AiXW5EPXk95q5eak0rTaxEXVHxVQ0J5e5mzT.8dKPmnqq");
 
-struct UserSpec
-{
-    QString username;
-    UserRole role = UserRole::TEACHER;
-    QString center_id;
-    QString full_name;
-    QString email;
-    QStringList permissions;
-};
-
 // A fresh database with the production indexes, a pinned clock and direct repository access
 // for arranging data and reading back what the services wrote.
 class ServiceTest : public DatabaseTest
@@ -43,7 +33,10 @@ protected:
     static QDateTime fixed_now();
 
     QString insert_center(const QString &name, const QString &code, bool locked = false) const;
-    QString insert_user(const UserSpec &spec) const;
+    // The full name defaults to the user name.
+    QString insert_user(const QString &username, UserRole role, const QString &center_id,
+                        const QString &full_name = {}, const QString &email = {},
+                        const QStringList &permissions = {}) const;
     QString insert_super_admin(const QString &username = QStringLiteral("root")) const;
     store::Document user(const QString &id) const;
     std::vector<store::Document> audit_records() const; // oldest first

@@ -23,7 +23,7 @@ protected:
         root_ = insert_super_admin();
         center_ = insert_center(u"Trung tâm A"_s, u"A"_s);
         other_center_ = insert_center(u"Trung tâm B"_s, u"B"_s);
-        admin_ = insert_user({u"admin.a"_s, UserRole::CENTER_ADMIN, center_, u"Admin A"_s});
+        admin_ = insert_user(u"admin.a"_s, UserRole::CENTER_ADMIN, center_, u"Admin A"_s);
     }
 
     Actor admin_actor() const { return center_admin_actor(admin_, center_); }
@@ -60,9 +60,9 @@ public:
 TEST_P(CreateUserRefusalTest, RefusesInPrecedenceOrderAndWritesNothing)
 {
     // The center's teacher quota is used up, one of the two teachers being locked.
-    insert_user({u"teacher.one"_s, UserRole::TEACHER, center_});
+    insert_user(u"teacher.one"_s, UserRole::TEACHER, center_);
     store::Document lock{{u"is_active"_s, false}};
-    users_->update(insert_user({u"teacher.two"_s, UserRole::TEACHER, center_}), lock);
+    users_->update(insert_user(u"teacher.two"_s, UserRole::TEACHER, center_), lock);
     const std::int64_t before = user_count();
 
     const CreateRefusal &c = GetParam();
@@ -299,7 +299,7 @@ TEST_F(UserServiceTest, TeacherQuotaDefaultsToTwoAndOtherRolesStayOpen)
     // A center whose subscription has no max_teachers allows two teachers.
     store::Document no_quota{{u"subscription"_s, store::Document{{u"plan"_s, u"basic"_s}}}};
     centers_->update(center_, no_quota);
-    insert_user({u"teacher.one"_s, UserRole::TEACHER, center_});
+    insert_user(u"teacher.one"_s, UserRole::TEACHER, center_);
 
     UserService service;
     const auto second = service.create_user(u"teacher.two"_s, P, u"GV 2"_s, UserRole::TEACHER,
@@ -319,7 +319,7 @@ TEST_F(UserServiceTest, TeacherQuotaDefaultsToTwoAndOtherRolesStayOpen)
 
 TEST_F(UserServiceTest, ATakenEmailIsARefusalWithoutAudit)
 {
-    insert_user({u"holder"_s, UserRole::STAFF, center_, {}, u"taken@example.vn"_s});
+    insert_user(u"holder"_s, UserRole::STAFF, center_, {}, u"taken@example.vn"_s);
     const std::int64_t before = user_count();
     UserService service;
     const auto result = service.create_user(u"newcomer"_s, P, u"Mới"_s, UserRole::STAFF, center_,
@@ -328,7 +328,7 @@ TEST_F(UserServiceTest, ATakenEmailIsARefusalWithoutAudit)
     EXPECT_EQ(result.message, u"Email đã được sử dụng."_s);
     EXPECT_EQ(user_count(), before);
 
-    const QString staff = insert_user({u"staff"_s, UserRole::STAFF, center_});
+    const QString staff = insert_user(u"staff"_s, UserRole::STAFF, center_);
     const Result update = service.update_user(
         staff, {{u"full_name"_s, u"Đổi"_s}, {u"email"_s, u"taken@example.vn"_s}}, admin_actor());
     EXPECT_FALSE(update.ok);
@@ -382,7 +382,7 @@ TEST_F(UserServiceTest, AFailingAuditLeavesTheSuccessAndLogsTheError)
 
 TEST_F(UserServiceTest, UpdateKeepsTheAcceptedFieldsAndAuditsThemWithUpdatedAt)
 {
-    const QString staff = insert_user({u"staff"_s, UserRole::STAFF, center_});
+    const QString staff = insert_user(u"staff"_s, UserRole::STAFF, center_);
     UserService service;
     const Result result = service.update_user(
         staff,
@@ -431,8 +431,8 @@ TEST_F(UserServiceTest, SystemAdministratorMayChangeARoleButNoPermissions)
 
 TEST_F(UserServiceTest, UpdateRefusals)
 {
-    const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, center_});
-    const QString foreign = insert_user({u"foreign"_s, UserRole::TEACHER, other_center_});
+    const QString teacher = insert_user(u"teacher"_s, UserRole::TEACHER, center_);
+    const QString foreign = insert_user(u"foreign"_s, UserRole::TEACHER, other_center_);
     const struct
     {
         const char *name;
@@ -489,8 +489,8 @@ TEST_F(UserServiceTest, UpdateRefusals)
 
 TEST_F(UserServiceTest, ChangePasswordChecksLengthFirstThenAccess)
 {
-    const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, center_});
-    const QString foreign = insert_user({u"foreign"_s, UserRole::TEACHER, other_center_});
+    const QString teacher = insert_user(u"teacher"_s, UserRole::TEACHER, center_);
+    const QString foreign = insert_user(u"foreign"_s, UserRole::TEACHER, other_center_);
     UserService service;
     const struct
     {
@@ -542,8 +542,8 @@ TEST_F(UserServiceTest, ToggleActiveLocksThenUnlocks)
 
 TEST_F(UserServiceTest, ToggleActiveRefusalsAndTheMissingFlag)
 {
-    const QString teacher = insert_user({u"teacher"_s, UserRole::TEACHER, center_});
-    const QString foreign = insert_user({u"foreign"_s, UserRole::TEACHER, other_center_});
+    const QString teacher = insert_user(u"teacher"_s, UserRole::TEACHER, center_);
+    const QString foreign = insert_user(u"foreign"_s, UserRole::TEACHER, other_center_);
     UserService service;
     Actor self = admin_actor();
     self.id = teacher;
@@ -575,11 +575,11 @@ TEST_F(UserServiceTest, ToggleActiveRefusalsAndTheMissingFlag)
 TEST_F(UserServiceTest, ListAllUsersOrdersByCenterNameThenFullNameWithTwoQueries)
 {
     const QString c_center = insert_center(u"Ánh Dương"_s, u"C"_s);
-    insert_user({u"b.zed"_s, UserRole::TEACHER, other_center_, u"Zed"_s});
-    insert_user({u"b.an"_s, UserRole::STAFF, other_center_, u"An"_s});
-    insert_user({u"c.one"_s, UserRole::TEACHER, c_center, u"Bình"_s});
-    insert_user({u"a.cuong"_s, UserRole::ACCOUNTANT, center_, u"Cường"_s});
-    insert_user({u"lost"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s, u"Lạc"_s});
+    insert_user(u"b.zed"_s, UserRole::TEACHER, other_center_, u"Zed"_s);
+    insert_user(u"b.an"_s, UserRole::STAFF, other_center_, u"An"_s);
+    insert_user(u"c.one"_s, UserRole::TEACHER, c_center, u"Bình"_s);
+    insert_user(u"a.cuong"_s, UserRole::ACCOUNTANT, center_, u"Cường"_s);
+    insert_user(u"lost"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s, u"Lạc"_s);
     users_->insert(
         {{u"username"_s, u"nocenter"_s}, {u"role"_s, u"STAFF"_s}, {u"full_name"_s, u"Không"_s}});
 
@@ -614,13 +614,13 @@ TEST_F(UserServiceTest, ListAllUsersOrdersByCenterNameThenFullNameWithTwoQueries
 
 TEST_F(UserServiceTest, ManageableUsersPerActor)
 {
-    insert_user({u"t.b"_s, UserRole::TEACHER, center_, u"Bảo"_s});
-    insert_user({u"s.a"_s, UserRole::STAFF, center_, u"An"_s});
-    insert_user({u"k.c"_s, UserRole::ACCOUNTANT, center_, u"Châu"_s});
-    insert_user({u"t.a"_s, UserRole::TEACHER, center_, u"An"_s});
-    insert_user({u"other"_s, UserRole::TEACHER, other_center_});
+    insert_user(u"t.b"_s, UserRole::TEACHER, center_, u"Bảo"_s);
+    insert_user(u"s.a"_s, UserRole::STAFF, center_, u"An"_s);
+    insert_user(u"k.c"_s, UserRole::ACCOUNTANT, center_, u"Châu"_s);
+    insert_user(u"t.a"_s, UserRole::TEACHER, center_, u"An"_s);
+    insert_user(u"other"_s, UserRole::TEACHER, other_center_);
     const QString other_admin =
-        insert_user({u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_, u"Admin B"_s});
+        insert_user(u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_, u"Admin B"_s);
 
     UserService service;
     QStringList names;
