@@ -19,6 +19,10 @@ namespace vantora {
 class AuthService
 {
 public:
+    AuthService() = default;
+    AuthService(const AuthService &) = delete;
+    AuthService &operator=(const AuthService &) = delete;
+
     // The user document as read at login; it is not re-read while the user stays logged in.
     const std::optional<store::Document> &current_user() const { return current_user_; }
     bool is_logged_in() const { return current_user_.has_value(); }

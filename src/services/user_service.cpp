@@ -7,6 +7,8 @@
 #include "utils/security.h"
 #include "utils/validators.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -58,15 +60,13 @@ UserService::list_manageable_users(std::optional<UserRole> actor_role,
 
 void UserService::_attach_center_info(std::vector<store::Document> &users) const
 {
-    QStringList center_ids;
-    for (const store::Document &user : users) {
-        const QString center_id = id_text(user.get(u"center_id"_s));
-        if (!center_id.isEmpty() && !center_ids.contains(center_id))
-            center_ids << center_id;
-    }
+    QSet<QString> center_ids;
+    for (const store::Document &user : users)
+        if (const QString center_id = id_text(user.get(u"center_id"_s)); !center_id.isEmpty())
+            center_ids.insert(center_id);
     QHash<QString, store::Document> centers;
     if (!center_ids.isEmpty())
-        for (store::Document &center : centers_.find_by_ids(center_ids))
+        for (store::Document &center : centers_.find_by_ids(center_ids.values()))
             centers.insert(id_text(center.get(u"_id"_s)), std::move(center));
 
     struct Keyed
