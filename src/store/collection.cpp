@@ -29,6 +29,22 @@ BsonDocument id_filter(const ObjectId &id)
     return to_bson(Document{{QStringLiteral("_id"), id}});
 }
 
+// The document with its _id written first, where the server would put it anyway; the _id is
+// generated on the client when the document has none.
+Document with_id_first(const Document &document, ObjectId &id)
+{
+    const Value *given = document.find(QStringLiteral("_id"));
+    if (given && !given->as_object_id())
+        throw DatabaseError(DatabaseError::Kind::other,
+                            QStringLiteral("an inserted _id must be an ObjectId"));
+    id = given ? *given->as_object_id() : ObjectId::generate();
+    Document stored{{QStringLiteral("_id"), id}};
+    for (std::size_t i = 0; i < document.size(); ++i)
+        if (document.key_at(i) != u"_id")
+            stored.set(document.key_at(i), document.value_at(i));
+    return stored;
+}
+
 } // namespace
 
 Collection::~Collection()
@@ -98,21 +114,32 @@ std::int64_t Collection::count(const Document &filter) const
 
 ObjectId Collection::insert_one(const Document &document) const
 {
-    const Value *given = document.find(QStringLiteral("_id"));
-    if (given && !given->as_object_id())
-        throw DatabaseError(DatabaseError::Kind::other,
-                            QStringLiteral("insert_one expects an ObjectId _id"));
-    const ObjectId id = given ? *given->as_object_id() : ObjectId::generate();
-    // Written first, where the server would put it anyway.
-    Document stored{{QStringLiteral("_id"), id}};
-    for (std::size_t i = 0; i < document.size(); ++i)
-        if (document.key_at(i) != u"_id")
-            stored.set(document.key_at(i), document.value_at(i));
-    const BsonDocument bson = to_bson(stored);
+    ObjectId id;
+    const BsonDocument bson = to_bson(with_id_first(document, id));
     checked_reply([&](bson_t *reply, bson_error_t *error) {
         return mongoc_collection_insert_one(handle_, bson.get(), nullptr, reply, error);
     });
     return id;
+}
+
+std::vector<ObjectId> Collection::insert_many(const std::vector<Document> &documents) const
+{
+    if (documents.empty())
+        return {};
+    std::vector<ObjectId> ids(documents.size());
+    std::vector<BsonDocument> encoded;
+    encoded.reserve(documents.size());
+    std::vector<const bson_t *> pointers;
+    pointers.reserve(documents.size());
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        encoded.push_back(to_bson(with_id_first(documents[i], ids[i])));
+        pointers.push_back(encoded.back().get());
+    }
+    checked_reply([&](bson_t *reply, bson_error_t *error) {
+        return mongoc_collection_insert_many(handle_, pointers.data(), pointers.size(), nullptr,
+                                             reply, error);
+    });
+    return ids;
 }
 
 std::int64_t Collection::update_one(const ObjectId &id, const Document &fields) const

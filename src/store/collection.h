@@ -15,7 +15,7 @@ namespace vantora::store {
 
 struct FindOptions
 {
-    Document sort;          // key -> 1 (ascending) or -1 (descending), in order; empty: no sort
+    Document sort; // key -> 1 (ascending) or -1 (descending), in order; empty: no sort
     std::int64_t skip = 0;
     std::int64_t limit = 0; // 0: no limit
 };
@@ -24,7 +24,9 @@ struct FindOptions
 class Collection
 {
 public:
-    explicit Collection(mongoc_collection_t *handle) : handle_(handle) {}
+    explicit Collection(mongoc_collection_t *handle)
+        : handle_(handle)
+    {}
     ~Collection();
     Collection(Collection &&other) noexcept;
     Collection &operator=(Collection &&other) noexcept;
@@ -37,6 +39,10 @@ public:
     std::int64_t count(const Document &filter) const;
     // Generates the _id on the client when the document has none, and returns it.
     ObjectId insert_one(const Document &document) const;
+    // One ordered insert of all the documents (the driver splits it at the server's batch
+    // limits); ids as for insert_one, in the documents' order. A refused document throws, and
+    // nothing after it is written.
+    std::vector<ObjectId> insert_many(const std::vector<Document> &documents) const;
     // {$set: fields} on the document with this _id; returns the modified count.
     std::int64_t update_one(const ObjectId &id, const Document &fields) const;
     std::int64_t delete_one(const ObjectId &id) const;

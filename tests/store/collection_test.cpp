@@ -79,6 +79,35 @@ TEST_F(CollectionTest, InsertKeepsAGivenIdAndRejectsOneThatIsNoIdentifier)
     EXPECT_EQ(items().count({}), 1);
 }
 
+TEST_F(CollectionTest, InsertManyWritesInOneCommandAndStopsAtARefusal)
+{
+    items().create_index({{QStringLiteral("n"), 1}}, {{QStringLiteral("unique"), true}});
+    const ObjectId given = ObjectId::generate();
+    CommandCounter::reset();
+    const std::vector<ObjectId> ids = items().insert_many(
+        {{{QStringLiteral("n"), 0}}, {{QStringLiteral("n"), 1}, {QStringLiteral("_id"), given}}});
+    EXPECT_EQ(CommandCounter::count(), 1u);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], given);
+    EXPECT_EQ(items().find_one({{QStringLiteral("_id"), ids[0]}})->get(QStringLiteral("n")),
+              Value(0));
+
+    CommandCounter::reset();
+    EXPECT_TRUE(items().insert_many({}).empty());
+    EXPECT_EQ(CommandCounter::count(), 0u);
+    try {
+        items().insert_many(
+            {{{QStringLiteral("n"), 2}}, {{QStringLiteral("n"), 0}}, {{QStringLiteral("n"), 3}}});
+        FAIL() << "duplicate accepted";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.kind(), DatabaseError::Kind::duplicate_key);
+    }
+    EXPECT_EQ(items().count({{QStringLiteral("n"), 0}}), 1);
+    EXPECT_EQ(items().count({{QStringLiteral("n"), 3}}), 0);
+    EXPECT_THROW(items().insert_many({{{QStringLiteral("_id"), QStringLiteral("x")}}}),
+                 DatabaseError);
+}
+
 TEST_F(CollectionTest, FindSortsThenSkipsThenLimits)
 {
     insert_numbers(10);
