@@ -1,0 +1,18 @@
+#include "bulk_writer.h"
+
+namespace vantora::bench {
+
+void BulkWriter::add(store::Document document)
+{
+    pending_.push_back(std::move(document));
+    if (pending_.size() >= BATCH_SIZE)
+        flush();
+}
+
+void BulkWriter::flush()
+{
+    collection_.insert_many(pending_);
+    pending_.clear();
+}
+
+} // namespace vantora::bench
