@@ -7,11 +7,13 @@
 
 namespace vantora::bench {
 
-// Buffers documents for one collection and inserts them a batch at a time.
+// Buffers documents for one collection and inserts them a batch at a time. Batches are large:
+// a server's cost per insert command grows with the collection, the driver splits a batch at
+// the server's limits, and 20,000 seeded documents take a few megabytes.
 class BulkWriter
 {
 public:
-    static constexpr std::size_t BATCH_SIZE = 1000;
+    static constexpr std::size_t BATCH_SIZE = 20000;
 
     explicit BulkWriter(store::Collection collection)
         : collection_(std::move(collection))
