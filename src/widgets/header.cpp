@@ -1,0 +1,101 @@
+#include "widgets/header.h"
+
+#include "services/auth_service.h"
+#include "utils/constants.h"
+#include "widgets/styles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+QFrame *make_user_box(const AuthService &auth, QWidget *parent)
+{
+    auto *box = new QFrame(parent);
+    box->setObjectName(u"headerUserBox"_s);
+    box->setStyleSheet(u"#headerUserBox { background-color: #F8FAFC; border: 1px solid #E2E8F0;"
+                       " border-radius: 20px; padding: 0px 4px; }"_s);
+    // Qt leaves corners square when the radius exceeds half the height: 40 makes the pill.
+    box->setMinimumHeight(40);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 4, 12, 4);
+
+    auto *avatar = new QLabel(u"👤"_s, box);
+    avatar->setStyleSheet(u"font-size: 16px; background: transparent;"_s);
+    const std::optional<UserRole> role = auth.get_role();
+    const QString name = auth.current_user()->get(u"full_name"_s).as_text();
+    auto *user = new QLabel(name + u" · "_s + (role ? role_label(*role) : QString()), box);
+    user->setObjectName(u"headerUser"_s);
+    user->setTextFormat(Qt::PlainText);
+    user->setStyleSheet(
+        u"color: %1; font-size: 12px; background: transparent;"_s.arg(TEXT_SECONDARY));
+    row->addWidget(avatar);
+    row->addWidget(user);
+    return box;
+}
+
+} // namespace
+
+Header::Header(const AuthService &auth, QWidget *parent)
+    : QFrame(parent)
+    , title_(new QLabel(u"Tổng quan"_s, this))
+    , search_(new QLineEdit(this))
+{
+    setObjectName(u"headerBar"_s);
+    setFixedHeight(64);
+
+    title_->setObjectName(u"headerTitle"_s);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setStyleSheet(
+        u"font-size: 18px; font-weight: 700; color: %1; background: transparent;"_s.arg(
+            TEXT_PRIMARY));
+
+    search_->setObjectName(u"headerSearch"_s);
+    search_->setPlaceholderText(u"Tìm kiếm học sinh, giáo viên, lớp..."_s);
+    search_->setFixedWidth(320);
+    search_->setMinimumHeight(38);
+    connect(search_, &QLineEdit::returnPressed, this, &Header::_on_search);
+
+    auto *logout = new QPushButton(u"Đăng xuất"_s, this);
+    logout->setObjectName(u"logoutButton"_s);
+    style_button(logout, u"outline"_s);
+    logout->setFixedWidth(110);
+    logout->setMinimumHeight(38);
+    connect(logout, &QPushButton::clicked, this, &Header::logout_requested);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(24, 0, 24, 0);
+    layout->setSpacing(16);
+    layout->addWidget(title_);
+    layout->addStretch();
+    layout->addWidget(search_);
+    // Centred at its own height rather than stretched over the whole bar.
+    if (auth.is_logged_in())
+        layout->addWidget(make_user_box(auth, this), 0, Qt::AlignVCenter);
+    layout->addWidget(logout);
+}
+
+void Header::set_title(const QString &title)
+{
+    title_->setText(title);
+}
+
+QString Header::title() const
+{
+    return title_->text();
+}
+
+void Header::_on_search()
+{
+    const QString keyword = search_->text().trimmed();
+    if (!keyword.isEmpty())
+        Q_EMIT search_requested(keyword);
+}
+
+} // namespace vantora
