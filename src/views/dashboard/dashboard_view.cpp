@@ -1,0 +1,231 @@
+#include "views/dashboard/dashboard_view.h"
+
+#include "services/auth_service.h"
+#include "widgets/stat_card.h"
+#include "widgets/styles.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+struct CardSpec
+{
+    QString title;
+    QString key;
+    QString icon;
+    QString color;
+    bool money;
+};
+
+const QList<CardSpec> SUPER_ADMIN_CARDS = {
+    {u"Tổng trung tâm"_s, u"total_centers"_s, u"🏫"_s, u"#2563EB"_s, false},
+    {u"Đang hoạt động"_s, u"active_centers"_s, u"✅"_s, u"#16A34A"_s, false},
+    {u"Đã khóa"_s, u"locked_centers"_s, u"🔒"_s, u"#DC2626"_s, false},
+};
+
+const QList<CardSpec> CENTER_CARDS = {
+    {u"Học sinh"_s, u"total_students"_s, u"👨\u200D🎓"_s, u"#2563EB"_s, false},
+    {u"Giáo viên"_s, u"total_teachers"_s, u"👨\u200D🏫"_s, u"#7C3AED"_s, false},
+    {u"Lớp học"_s, u"total_classes"_s, u"📚"_s, u"#0891B2"_s, false},
+    {u"Lớp hoạt động"_s, u"active_classes"_s, u"✅"_s, u"#16A34A"_s, false},
+    {u"HP đã thu (tháng)"_s, u"tuition_collected"_s, u"💰"_s, u"#16A34A"_s, true},
+    {u"HP còn thu"_s, u"tuition_pending"_s, u"⏳"_s, u"#D97706"_s, true},
+    {u"Doanh thu tháng"_s, u"revenue_month"_s, u"📈"_s, u"#2563EB"_s, true},
+    {u"Chi phí tháng"_s, u"expense_month"_s, u"📉"_s, u"#DC2626"_s, true},
+    {u"Lợi nhuận"_s, u"profit"_s, u"💵"_s, u"#059669"_s, true},
+    {u"Thu nhập GV"_s, u"teacher_income"_s, u"💵"_s, u"#7C3AED"_s, true},
+    {u"HS mới"_s, u"new_students"_s, u"🆕"_s, u"#0891B2"_s, false},
+    {u"HS nghỉ"_s, u"left_students"_s, u"📤"_s, u"#DC2626"_s, false},
+};
+
+const QString SUPER_ADMIN_ROLE = u"SUPER_ADMIN"_s;
+
+// Digits without a sign, grouped by three from the right with ".".
+QString group_digits(const QString &digits)
+{
+    QString grouped;
+    const qsizetype length = digits.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0)
+            grouped += u'.';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+// The whole part of the amount as an optional sign and decimal digits, or empty text.
+QString whole_number_text(const store::Value &amount)
+{
+    switch (amount.type()) {
+    case store::Value::Type::Int32:
+    case store::Value::Type::Int64:
+        return QString::number(amount.as_int64());
+    case store::Value::Type::Double: {
+        const double value = amount.as_double();
+        if (!std::isfinite(value))
+            return {};
+        return QString::number(std::trunc(value), 'f', 0);
+    }
+    case store::Value::Type::Text: {
+        static const QRegularExpression WHOLE_NUMBER(u"^[+-]?[0-9]+$"_s);
+        const QString text = amount.as_text().trimmed();
+        return WHOLE_NUMBER.match(text).hasMatch() ? text : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+DashboardView::DashboardView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    setObjectName(u"pageContainer"_s);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(u"QScrollArea { background-color: %1; border: none; }"_s.arg(CONTENT_BG));
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    content->setObjectName(u"pageContainer"_s);
+    content->setStyleSheet(u"#pageContainer { background-color: %1; }"_s.arg(CONTENT_BG));
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setSpacing(20);
+
+    greeting_ = new QLabel(content);
+    greeting_->setObjectName(u"greetingLabel"_s);
+    greeting_->setStyleSheet(
+        u"font-size: 24px; font-weight: 700; color: %1; background: transparent;"_s.arg(
+            TEXT_PRIMARY));
+    layout->addWidget(greeting_);
+
+    auto *subtitle = new QLabel(u"Tổng quan hoạt động hệ thống"_s, content);
+    subtitle->setStyleSheet(
+        u"color: %1; font-size: 14px; background: transparent;"_s.arg(TEXT_SECONDARY));
+    layout->addWidget(subtitle);
+
+    _build_quick_actions();
+    layout->addWidget(quick_actions_);
+
+    card_grid_ = new QGridLayout();
+    card_grid_->setSpacing(16);
+    layout->addLayout(card_grid_);
+
+    auto *chart = new QLabel(
+        u"📊  Biểu đồ thống kê sẽ hiển thị khi có dữ liệu từ các module (Phase 2+)."_s, content);
+    chart->setObjectName(u"chartPlaceholder"_s);
+    chart->setAlignment(Qt::AlignCenter);
+    chart->setMinimumHeight(220);
+    layout->addWidget(chart);
+
+    layout->addStretch();
+}
+
+void DashboardView::_build_quick_actions()
+{
+    quick_actions_ = new QFrame(this);
+    quick_actions_->setObjectName(u"quickActions"_s);
+    quick_actions_->setStyleSheet(
+        u"#quickActions { background-color: %1; border: 1px solid #E2E8F0; border-radius: 12px;"
+        " padding: 8px; }"_s.arg(CARD_BG));
+
+    auto *row = new QHBoxLayout(quick_actions_);
+    row->setContentsMargins(16, 12, 16, 12);
+
+    auto *label = new QLabel(u"Thao tác nhanh"_s, quick_actions_);
+    label->setStyleSheet(
+        u"font-weight: 600; color: %1; background: transparent;"_s.arg(TEXT_PRIMARY));
+    row->addWidget(label);
+    row->addStretch();
+
+    auto *create = new QPushButton(u"➕  Tạo trung tâm mới"_s, quick_actions_);
+    create->setObjectName(u"createCenterButton"_s);
+    create->setMinimumHeight(40);
+    create->setMinimumWidth(180);
+    create->setCursor(Qt::PointingHandCursor);
+    create->setStyleSheet(u"QPushButton { background-color: %1; color: white; font-weight: 600;"
+                          " border-radius: 8px; padding: 0px 20px; }"
+                          "QPushButton:hover { background-color: #1D4ED8; }"_s.arg(PRIMARY_COLOR));
+    connect(create, &QPushButton::clicked, this, &DashboardView::create_center_requested);
+    row->addWidget(create);
+
+    quick_actions_->hide();
+}
+
+void DashboardView::refresh()
+{
+    const auto &user = auth_.current_user();
+    if (!user)
+        return;
+
+    greeting_->setText(u"Xin chào, %1! 👋"_s.arg(user->get(u"full_name"_s).as_text()));
+
+    const QString role = user->get(u"role"_s).as_text();
+    const store::Document overview = dashboard_service_.get_overview(auth_.get_center_id(), role);
+
+    const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
+    quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
+    _show_cards(overview);
+}
+
+void DashboardView::_show_cards(const store::Document &overview)
+{
+    while (QLayoutItem *item = card_grid_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+
+    const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
+    const QList<CardSpec> &cards = super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS;
+    const int columns = cards.size() > 3 ? 4 : 3;
+    for (int i = 0; i < cards.size(); ++i) {
+        const CardSpec &spec = cards[i];
+        const store::Value value = overview.get(spec.key);
+        const QString text = spec.money ? _fmt_money(value) : QString::number(value.as_int64());
+        card_grid_->addWidget(new StatCard(spec.title, text, spec.icon, spec.color), i / columns,
+                              i % columns);
+    }
+}
+
+QString DashboardView::_fmt_money(const store::Value &amount)
+{
+    QString number = whole_number_text(amount);
+    if (number.isEmpty())
+        return u"0 đ"_s;
+
+    const bool negative = number.startsWith(u'-');
+    if (negative || number.startsWith(u'+'))
+        number.remove(0, 1);
+    qsizetype first = 0;
+    while (first < number.size() - 1 && number[first] == u'0')
+        ++first;
+    number = number.mid(first);
+
+    const bool zero = number == u"0"_s;
+    return (negative && !zero ? u"-"_s : QString()) + group_digits(number) + u" đ"_s;
+}
+
+} // namespace vantora
