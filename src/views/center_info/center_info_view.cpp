@@ -87,7 +87,8 @@ CenterInfoView::CenterInfoView(AuthService &auth, QWidget *parent)
     };
     layout->addWidget(extra);
 
-    QGroupBox *pictures = make_form_group(u"Logo & Chữ ký"_s, -1, content);
+    // "&&" shows one "&" rather than marking a shortcut letter.
+    QGroupBox *pictures = make_form_group(u"Logo && Chữ ký"_s, -1, content);
     QFormLayout *pictures_form = group_form(pictures);
     logo_picker_ = new FilePickerWidget(u"Chọn logo"_s, IMAGE_FILTER, true);
     logo_picker_->setObjectName(u"logoPicker"_s);

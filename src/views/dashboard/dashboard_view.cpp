@@ -166,8 +166,9 @@ void DashboardView::_build_quick_actions()
     create->setMinimumHeight(40);
     create->setMinimumWidth(180);
     create->setCursor(Qt::PointingHandCursor);
+    // The height is also in the sheet: the application sheet's min-height would replace it.
     create->setStyleSheet(u"QPushButton { background-color: %1; color: white; font-weight: 600;"
-                          " border-radius: 8px; padding: 0px 20px; }"
+                          " border-radius: 8px; padding: 0px 20px; min-height: 40px; }"
                           "QPushButton:hover { background-color: #1D4ED8; }"_s.arg(PRIMARY_COLOR));
     connect(create, &QPushButton::clicked, this, &DashboardView::create_center_requested);
     row->addWidget(create);
@@ -205,8 +206,10 @@ void DashboardView::_show_cards(const store::Document &overview)
         const CardSpec &spec = cards[i];
         const store::Value value = overview.get(spec.key);
         const QString text = spec.money ? _fmt_money(value) : QString::number(value.as_int64());
-        card_grid_->addWidget(new StatCard(spec.title, text, spec.icon, spec.color), i / columns,
-                              i % columns);
+        auto *card = new StatCard(spec.title, text, spec.icon, spec.color);
+        // The card's inner stretch would otherwise pull it taller than its content.
+        card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        card_grid_->addWidget(card, i / columns, i % columns);
     }
 }
 

@@ -153,7 +153,7 @@ void FilesView::_show_files(const std::vector<store::Document> &files)
             actions->add_button(u"Mở"_s, u"outline"_s, [this, file_id] { _open(file_id); });
             actions->add_button(u"Xóa"_s, u"danger"_s, [this, file_id] { _delete(file_id); });
         }
-        table_->setCellWidget(row, ACTIONS_COLUMN, actions);
+        actions->place_in(table_, row, ACTIONS_COLUMN);
     }
 }
 

@@ -73,6 +73,8 @@ SettingsView::SettingsView(AuthService &auth, QWidget *parent)
     folder_form->addRow(u"Đường dẫn:"_s, folder_row);
     auto *save = new QPushButton(u"Lưu thư mục dữ liệu"_s);
     save->setObjectName(u"saveFolderButton"_s);
+    // A form stretches its fields; the button keeps its own width.
+    save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     folder_form->addRow(QString(), save);
     layout->addWidget(folder_group);
 
