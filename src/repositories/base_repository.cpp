@@ -48,7 +48,9 @@ bool BaseRepository::update(const QString &doc_id, Document &updates) const
     if (!id)
         return false;
     updates.set(QStringLiteral("updated_at"), store::DateTime::from_qdatetime(clock::now_utc()));
-    return collection().update_one(*id, updates) > 0;
+    // The stamp changes on every call, but two writes within one millisecond leave the document
+    // as it was: the write succeeded all the same, so a matched document counts.
+    return collection().update_one(*id, updates).matched > 0;
 }
 
 bool BaseRepository::remove(const QString &doc_id) const

@@ -142,7 +142,7 @@ std::vector<ObjectId> Collection::insert_many(const std::vector<Document> &docum
     return ids;
 }
 
-std::int64_t Collection::update_one(const ObjectId &id, const Document &fields) const
+Collection::UpdateCounts Collection::update_one(const ObjectId &id, const Document &fields) const
 {
     const BsonDocument selector = id_filter(id);
     const BsonDocument update = to_bson(Document{{QStringLiteral("$set"), fields}});
@@ -150,7 +150,8 @@ std::int64_t Collection::update_one(const ObjectId &id, const Document &fields) 
         return mongoc_collection_update_one(handle_, selector.get(), update.get(), nullptr, r,
                                             error);
     });
-    return reply.get(QStringLiteral("modifiedCount")).as_int64();
+    return {reply.get(QStringLiteral("matchedCount")).as_int64(),
+            reply.get(QStringLiteral("modifiedCount")).as_int64()};
 }
 
 std::int64_t Collection::delete_one(const ObjectId &id) const

@@ -43,8 +43,13 @@ public:
     // limits); ids as for insert_one, in the documents' order. A refused document throws, and
     // nothing after it is written.
     std::vector<ObjectId> insert_many(const std::vector<Document> &documents) const;
-    // {$set: fields} on the document with this _id; returns the modified count.
-    std::int64_t update_one(const ObjectId &id, const Document &fields) const;
+    struct UpdateCounts
+    {
+        std::int64_t matched = 0;
+        std::int64_t modified = 0;
+    };
+    // {$set: fields} on the document with this _id.
+    UpdateCounts update_one(const ObjectId &id, const Document &fields) const;
     std::int64_t delete_one(const ObjectId &id) const;
     std::int64_t delete_many(const Document &filter) const;
     // createIndexes with the server's default name unless options carry "name".

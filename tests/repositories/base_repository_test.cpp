@@ -89,6 +89,10 @@ TEST_F(BaseRepositoryTest, UpdateStampsTheCallersRecordAndSetsOnlyItsKeys)
     EXPECT_NE(stored->get(QStringLiteral("created_at")), stamp);
     EXPECT_EQ(stored->get(QStringLiteral("code")), Value(QStringLiteral("A")));
 
+    // The same write again within the same millisecond changes nothing, yet it succeeded.
+    Document again{{QStringLiteral("name"), QStringLiteral("A")}};
+    EXPECT_TRUE(repo().update(id, again));
+
     Document missing{{QStringLiteral("name"), QStringLiteral("B")}};
     EXPECT_FALSE(repo().update(models::new_id().to_hex(), missing));
 }

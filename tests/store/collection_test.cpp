@@ -122,9 +122,12 @@ TEST_F(CollectionTest, FindSortsThenSkipsThenLimits)
 TEST_F(CollectionTest, UpdateAndDeleteReportWhatTheyChanged)
 {
     const ObjectId id = items().insert_one({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}});
-    EXPECT_EQ(items().update_one(id, {{QStringLiteral("b"), 3}, {QStringLiteral("c"), 4}}), 1);
-    EXPECT_EQ(items().update_one(id, {{QStringLiteral("b"), 3}}), 0);
-    EXPECT_EQ(items().update_one(ObjectId::generate(), {{QStringLiteral("b"), 5}}), 0);
+    EXPECT_EQ(items().update_one(id, {{QStringLiteral("b"), 3}, {QStringLiteral("c"), 4}}).modified,
+              1);
+    const auto unchanged = items().update_one(id, {{QStringLiteral("b"), 3}});
+    EXPECT_EQ(unchanged.matched, 1);
+    EXPECT_EQ(unchanged.modified, 0);
+    EXPECT_EQ(items().update_one(ObjectId::generate(), {{QStringLiteral("b"), 5}}).matched, 0);
     EXPECT_EQ(*items().find_one({}), (Document{{QStringLiteral("_id"), id},
                                                {QStringLiteral("a"), 1},
                                                {QStringLiteral("b"), 3},
