@@ -1,5 +1,7 @@
 #include "utils/file_opener.h"
 
+#include "utils/replaceable.h"
+
 namespace vantora {
 
 namespace {
@@ -14,9 +16,10 @@ public:
     }
 };
 
-std::unique_ptr<FileOpener> &installed_opener()
+Replaceable<FileOpener> &installed_opener()
 {
-    static std::unique_ptr<FileOpener> opener = std::make_unique<UnavailableFileOpener>();
+    static Replaceable<FileOpener> opener(
+        []() -> std::unique_ptr<FileOpener> { return std::make_unique<UnavailableFileOpener>(); });
     return opener;
 }
 
@@ -24,14 +27,12 @@ std::unique_ptr<FileOpener> &installed_opener()
 
 std::unique_ptr<FileOpener> set_file_opener(std::unique_ptr<FileOpener> opener)
 {
-    if (!opener)
-        opener = std::make_unique<UnavailableFileOpener>();
-    return std::exchange(installed_opener(), std::move(opener));
+    return installed_opener().replace(std::move(opener));
 }
 
 FileOpener &file_opener()
 {
-    return *installed_opener();
+    return installed_opener().get();
 }
 
 } // namespace vantora

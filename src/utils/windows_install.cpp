@@ -1,5 +1,7 @@
 #include "utils/windows_install.h"
 
+#include "utils/replaceable.h"
+
 #include "config/settings.h"
 #include "utils/desktop_entry_writer.h"
 #include "utils/powershell_shortcut_writer.h"
@@ -40,9 +42,9 @@ std::unique_ptr<ShortcutWriter> platform_shortcut_writer()
 #endif
 }
 
-std::unique_ptr<ShortcutWriter> &installed_writer()
+Replaceable<ShortcutWriter> &installed_writer()
 {
-    static std::unique_ptr<ShortcutWriter> writer = platform_shortcut_writer();
+    static Replaceable<ShortcutWriter> writer(&platform_shortcut_writer);
     return writer;
 }
 
@@ -118,14 +120,12 @@ ShortcutInstallResult install_shortcuts(ShortcutWriter &writer, bool desktop, bo
 
 std::unique_ptr<ShortcutWriter> set_shortcut_writer(std::unique_ptr<ShortcutWriter> writer)
 {
-    if (!writer)
-        writer = platform_shortcut_writer();
-    return std::exchange(installed_writer(), std::move(writer));
+    return installed_writer().replace(std::move(writer));
 }
 
 ShortcutWriter &shortcut_writer()
 {
-    return *installed_writer();
+    return installed_writer().get();
 }
 
 } // namespace vantora

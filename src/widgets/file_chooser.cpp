@@ -1,5 +1,7 @@
 #include "widgets/file_chooser.h"
 
+#include "utils/replaceable.h"
+
 #include <QFileDialog>
 
 #include <utility>
@@ -23,9 +25,10 @@ public:
     }
 };
 
-std::unique_ptr<FileChooser> &installed_chooser()
+Replaceable<FileChooser> &installed_chooser()
 {
-    static std::unique_ptr<FileChooser> chooser = std::make_unique<QFileDialogChooser>();
+    static Replaceable<FileChooser> chooser(
+        []() -> std::unique_ptr<FileChooser> { return std::make_unique<QFileDialogChooser>(); });
     return chooser;
 }
 
@@ -33,14 +36,12 @@ std::unique_ptr<FileChooser> &installed_chooser()
 
 std::unique_ptr<FileChooser> set_file_chooser(std::unique_ptr<FileChooser> chooser)
 {
-    if (!chooser)
-        chooser = std::make_unique<QFileDialogChooser>();
-    return std::exchange(installed_chooser(), std::move(chooser));
+    return installed_chooser().replace(std::move(chooser));
 }
 
 FileChooser &file_chooser()
 {
-    return *installed_chooser();
+    return installed_chooser().get();
 }
 
 } // namespace vantora

@@ -1,5 +1,7 @@
 #include "widgets/message_box.h"
 
+#include "utils/replaceable.h"
+
 #include <QPushButton>
 
 #include <utility>
@@ -33,9 +35,11 @@ public:
     }
 };
 
-std::unique_ptr<MessagePresenter> &installed_presenter()
+Replaceable<MessagePresenter> &installed_presenter()
 {
-    static std::unique_ptr<MessagePresenter> presenter = std::make_unique<QMessageBoxPresenter>();
+    static Replaceable<MessagePresenter> presenter([]() -> std::unique_ptr<MessagePresenter> {
+        return std::make_unique<QMessageBoxPresenter>();
+    });
     return presenter;
 }
 
@@ -43,14 +47,12 @@ std::unique_ptr<MessagePresenter> &installed_presenter()
 
 std::unique_ptr<MessagePresenter> set_message_presenter(std::unique_ptr<MessagePresenter> presenter)
 {
-    if (!presenter)
-        presenter = std::make_unique<QMessageBoxPresenter>();
-    return std::exchange(installed_presenter(), std::move(presenter));
+    return installed_presenter().replace(std::move(presenter));
 }
 
 MessagePresenter &message_presenter()
 {
-    return *installed_presenter();
+    return installed_presenter().get();
 }
 
 void show_info(QWidget *parent, const QString &title, const QString &message)
