@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace vantora {
 
 namespace {
@@ -73,6 +75,15 @@ void show_error(QWidget *parent, const QString &title, const QString &message)
 bool confirm(QWidget *parent, const QString &title, const QString &message)
 {
     return message_presenter().ask(parent, title, message);
+}
+
+bool show_result(QWidget *parent, bool ok, const QString &message)
+{
+    if (ok)
+        show_info(parent, u"Thành công"_s, message);
+    else
+        show_warning(parent, u"Lỗi"_s, message);
+    return ok;
 }
 
 } // namespace vantora

@@ -29,4 +29,13 @@ void show_warning(QWidget *parent, const QString &title, const QString &message)
 void show_error(QWidget *parent, const QString &title, const QString &message);
 bool confirm(QWidget *parent, const QString &title, const QString &message);
 
+// A service's outcome with its message unchanged: "Thành công" on success, a "Lỗi" warning
+// otherwise. Returns whether it succeeded.
+bool show_result(QWidget *parent, bool ok, const QString &message);
+// For Result and ResultWith<T>.
+template <class R> bool show_result(QWidget *parent, const R &result)
+{
+    return show_result(parent, result.ok, result.message);
+}
+
 } // namespace vantora
