@@ -1,0 +1,32 @@
+#include "views/users/staff_permission_group.h"
+
+#include "utils/permissions.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+
+namespace vantora {
+
+StaffPermissionGroup::StaffPermissionGroup(const QString &title, const QStringList &checked_keys,
+                                           QWidget *parent)
+    : QGroupBox(title, parent)
+{
+    auto *grid = new QGridLayout(this);
+    for (const StaffPermissionOption &option : STAFF_PERMISSION_OPTIONS) {
+        auto *box = new QCheckBox(option.label, this);
+        box->setChecked(checked_keys.contains(option.key));
+        grid->addWidget(box, option.row, option.column);
+        boxes_.append(box);
+    }
+}
+
+QStringList StaffPermissionGroup::checked_keys() const
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i]->isChecked())
+            keys << STAFF_PERMISSION_OPTIONS[i].key;
+    return keys;
+}
+
+} // namespace vantora
