@@ -5,8 +5,10 @@
 #include "store/command_counter.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
+#include "widgets/styles.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,9 +97,9 @@ TEST_F(UsersViewTest, OverviewListsEveryAccountButSystemAdministrators)
 
     // Only center administrators carry buttons; the other rows are for viewing.
     for (int row : {0, 2}) {
-        auto *label = qobject_cast<QLabel *>(table()->cellWidget(row, 6));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), u"Chỉ xem"_s);
+        EXPECT_EQ(table()->cellWidget(row, 6), nullptr);
+        EXPECT_EQ(table()->item(row, 6)->text(), u"Chỉ xem"_s);
+        EXPECT_EQ(table()->item(row, 6)->foreground().color(), QColor(TEXT_SECONDARY));
     }
     EXPECT_EQ(button_texts(table(), 1, 6), (QStringList{u"Sửa"_s, u"Mật khẩu"_s, u"Mở khóa"_s}));
     EXPECT_EQ(button_texts(table(), 3, 6), (QStringList{u"Sửa"_s, u"Mật khẩu"_s, u"Khóa"_s}));
@@ -298,12 +300,14 @@ TEST_F(UsersViewTest, AnOverviewOfFiveThousandAccountsCostsAFixedNumberOfRoundTr
     QStringList centers;
     for (int i = 0; i < 50; ++i)
         centers << add_center(u"Trung tâm %1"_s.arg(i, 2, 10, QChar(u'0')), u"C%1"_s.arg(i));
-    const store::Collection users = UserRepository().collection();
+    std::vector<store::Document> users;
     for (int i = 0; i < 5000; ++i)
-        users.insert_one(models::build_user_doc(u"user%1"_s.arg(i), PASSWORD_HASH,
-                                                u"Người %1"_s.arg(i), u"TEACHER"_s,
-                                                centers[i % centers.size()]));
-    open_as(u"root"_s, u"SUPER_ADMIN"_s);
+        users.push_back(models::build_user_doc(u"user%1"_s.arg(i), PASSWORD_HASH,
+                                               u"Người %1"_s.arg(i), u"TEACHER"_s,
+                                               centers[i % centers.size()]));
+    UserRepository().collection().insert_many(users);
+    sign_in(u"root"_s, u"SUPER_ADMIN"_s);
+    view_.emplace(*auth_);
     store::CommandCounter::reset();
     view_->refresh();
     EXPECT_LE(store::CommandCounter::count(), 3u);

@@ -213,7 +213,7 @@ void CentersView::_fill_row(int row, const store::Document &center,
     cell->add_button(locked ? u"Mở"_s : u"Khóa"_s, u"outline"_s,
                      [this, center_id] { _toggle_lock(center_id); });
     cell->add_button(u"Xóa"_s, u"danger"_s, [this, center] { _delete_center(center); });
-    table_->setCellWidget(row, ACTIONS, cell);
+    cell->place_in(table_, row, ACTIONS);
 }
 
 void CentersView::open_create_dialog()

@@ -8,6 +8,7 @@
 #include "widgets/page_title.h"
 #include "widgets/styles.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,12 +52,12 @@ bool is_active(const store::Document &user)
     return !active || active->truthy();
 }
 
-QLabel *make_view_only_label()
+// An item rather than a label widget: the overview may hold thousands of such rows.
+QTableWidgetItem *make_view_only_item()
 {
-    auto *label = new QLabel(u"Chỉ xem"_s);
-    label->setStyleSheet(
-        u"color: %1; padding: 4px; background: transparent;"_s.arg(TEXT_SECONDARY));
-    return label;
+    auto *item = new QTableWidgetItem(u"Chỉ xem"_s);
+    item->setForeground(QColor(TEXT_SECONDARY));
+    return item;
 }
 
 } // namespace
@@ -176,14 +177,15 @@ void UsersView::_fill_table(const std::vector<store::Document> &users)
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
 
-        const bool manageable =
-            !overview || user.get(u"role"_s).as_text() == role_value(UserRole::CENTER_ADMIN);
-        table_->setCellWidget(row, static_cast<int>(texts.size()),
-                              manageable ? _make_actions(user) : make_view_only_label());
+        const int actions = static_cast<int>(texts.size());
+        if (!overview || user.get(u"role"_s).as_text() == role_value(UserRole::CENTER_ADMIN))
+            _make_actions(user)->place_in(table_, row, actions);
+        else
+            table_->setItem(row, actions, make_view_only_item());
     }
 }
 
-QWidget *UsersView::_make_actions(const store::Document &user)
+ActionCell *UsersView::_make_actions(const store::Document &user)
 {
     auto *cell = new ActionCell(6);
     cell->add_button(u"Sửa"_s, u"outline"_s, [this, user] { _edit_user(user); });

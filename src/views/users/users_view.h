@@ -17,6 +17,7 @@ class QTableWidget;
 
 namespace vantora {
 
+class ActionCell;
 class AuthService;
 
 // The accounts page: the system administrator's read-only overview of all accounts, or a center
@@ -40,7 +41,7 @@ private:
     // Narrows the held overview by the selected role without reading the database again.
     void _apply_filter();
     void _fill_table(const std::vector<store::Document> &users);
-    QWidget *_make_actions(const store::Document &user);
+    ActionCell *_make_actions(const store::Document &user);
     void _create_user();
     void _edit_user(const store::Document &user);
     void _change_password(const store::Document &user);
