@@ -16,6 +16,9 @@ DialogFooter::DialogFooter(const QString &cancel_text, const QString &confirm_te
     , cancel_(new QPushButton(cancel_text, this))
     , confirm_(new QPushButton(confirm_text, this))
 {
+    // A plain row of buttons: the global rule would otherwise paint it grey on white dialogs.
+    setObjectName(u"dialogButtonRow"_s);
+    setStyleSheet(u"#dialogButtonRow { background: transparent; }"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch();

@@ -135,6 +135,21 @@ TEST(DialogFooter, BandedLook)
     EXPECT_EQ(image.pixelColor(10, 0), QColor(u"#E2E8F0"_s));
 }
 
+TEST(DialogFooter, PaintsNothingOfItsOwnUnlessBanded)
+{
+    QWidget host;
+    host.setStyleSheet(GLOBAL_STYLE);
+    QDialog dialog(&host);
+    style_dialog(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *footer = new DialogFooter(u"Hủy"_s, u"Lưu"_s, DialogFooter::Look::dialog, 140, &dialog);
+    layout->addWidget(footer);
+    dialog.resize(500, 120);
+    dialog.show();
+    const QPoint stretch = footer->mapTo(&dialog, QPoint(10, footer->height() / 2));
+    EXPECT_EQ(dialog.grab().toImage().pixelColor(stretch), QColor(u"#FFFFFF"_s));
+}
+
 TEST(FormRows, RowsHoldTheRightFields)
 {
     QGroupBox *group = make_form_group(u"Thông tin trung tâm"_s, 12);
