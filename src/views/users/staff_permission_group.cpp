@@ -1,9 +1,12 @@
 #include "views/users/staff_permission_group.h"
 
 #include "utils/permissions.h"
+#include "widgets/styles.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace vantora {
 
@@ -11,6 +14,8 @@ StaffPermissionGroup::StaffPermissionGroup(const QString &title, const QStringLi
                                            QWidget *parent)
     : QGroupBox(title, parent)
 {
+    // The boxes take the card's white (transparent would hide their indicators' outline).
+    setStyleSheet(u"QCheckBox { background-color: %1; }"_s.arg(CARD_BG));
     auto *grid = new QGridLayout(this);
     for (const StaffPermissionOption &option : STAFF_PERMISSION_OPTIONS) {
         auto *box = new QCheckBox(option.label, this);

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -141,8 +142,13 @@ void UsersView::_set_columns(const QStringList &headers)
     table_->setHorizontalHeaderLabels(headers);
     QHeaderView *header = table_->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < headers.size(); ++column)
+    header->ensurePolished();
+    for (int column = 1; column < headers.size(); ++column) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
+        // The default width, unless the caption ("Tên đăng nhập") would be cut off.
+        table_->setColumnWidth(
+            column, std::max(header->defaultSectionSize(), header->sectionSizeHint(column)));
+    }
 }
 
 void UsersView::_apply_filter()
