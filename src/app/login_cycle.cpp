@@ -2,15 +2,80 @@
 
 #include "app/splash_screen.h"
 #include "config/database.h"
+#include "config/settings.h"
+#include "services/auth_service.h"
+#include "utils/app_config.h"
+#include "views/login/login_view.h"
+#include "views/main_window.h"
+#include "views/setup/setup_wizard.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace vantora {
 
-// Until the login screen exists, start-up ends once the database is ready.
-int run_login_cycle(QApplication &, SplashScreen &splash)
+int run_login_cycle(QApplication &app, SplashScreen &splash)
 {
-    splash.close();
+    AuthService auth;
+    // A refusal (an administrator exists, or the configured account breaks the rules) is silent.
+    auth.seed_super_admin(settings().default_super_admin_username,
+                          settings().default_super_admin_password);
+
+    if (!AppConfig::is_setup_completed()) {
+        splash.close();
+        SetupWizard wizard;
+        if (wizard.exec() != QDialog::Accepted) {
+            close_connection();
+            return 0;
+        }
+    }
+
+    LoginView login(auth);
+    QPointer<MainWindow> current;
+
+    const auto show_login = [&login] {
+        login.show();
+        login.clear_fields();
+        login.set_focus();
+    };
+
+    QObject::connect(&login, &LoginView::login_success, &login, [&] {
+        login.hide();
+        auto *window = new MainWindow(auth);
+        current = window;
+        QObject::connect(window, &MainWindow::logged_out, &login, [&, window] {
+            if (current == window)
+                current = nullptr;
+            // Emitted from inside the window's own handlers, which still use it.
+            window->deleteLater();
+            show_login();
+        });
+        if (window->initialize()) {
+            window->showMaximized();
+            return;
+        }
+        window->close();
+        current = nullptr;
+        show_login();
+    });
+
+    login.showMaximized();
+    // Closed from the loop, once the login screen is up; a splash the gate closed stays closed.
+    QTimer::singleShot(0, &splash, &QWidget::close);
+    login.set_focus();
+
+    const int status = app.exec();
+
+    if (current) {
+        // Closing logs the user out; the login screen is not shown again on the way out.
+        QObject::disconnect(current, &MainWindow::logged_out, &login, nullptr);
+        current->close();
+        delete current;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     close_connection();
-    return 0;
+    return status;
 }
 
 } // namespace vantora

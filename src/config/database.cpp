@@ -104,6 +104,11 @@ void close_connection()
     state.client.reset();
 }
 
+bool is_connected()
+{
+    return connection().client.has_value();
+}
+
 void ensure_indexes()
 {
     const store::Database &database = get_database();

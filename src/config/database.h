@@ -14,6 +14,8 @@ store::Database &get_database();
 Result check_connection();
 // Forgets the client and the database handle together; a second call does nothing.
 void close_connection();
+// Whether the client exists now: created on first use, forgotten by close_connection.
+bool is_connected();
 // Creates the nine indexes the collections rely on; errors reach the caller.
 void ensure_indexes();
 

@@ -5,7 +5,9 @@
 #include "support/database_test.h"
 #include "support/log_capture.h"
 #include "support/recording_presenter.h"
+#include "support/ui_script.h"
 #include "utils/app_config.h"
+#include "views/login/login_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +27,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        // Setup already done, so the login cycle has nothing to show.
+        // Setup already done, so the login cycle goes straight to the login screen.
         AppConfig::mark_setup_completed();
     }
     QApplication &app() { return *qobject_cast<QApplication *>(QCoreApplication::instance()); }
@@ -48,6 +50,8 @@ TEST_F(StartupTest, NoConnectionStringShowsTheConnectionBox)
 TEST_F(StartupTest, IndexesAreCreatedAndStartupEndsWell)
 {
     ScopedPresenter boxes;
+    vantora::testing::UiScript script;
+    script.on<LoginView>([](LoginView &login) { login.close(); });
     EXPECT_EQ(run_startup(app()), 0);
     EXPECT_TRUE(boxes->boxes.isEmpty());
     int indexes = 0;

@@ -1,6 +1,5 @@
+#include "app/vantora_application.h"
 #include "support/test_server.h"
-
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object, so that errors escaping event handlers take the
+    // same route as in production.
+    vantora::VantoraApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new StopServers);
     return RUN_ALL_TESTS();

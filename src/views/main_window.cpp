@@ -1,0 +1,164 @@
+#include "views/main_window.h"
+
+#include "config/settings.h"
+#include "services/auth_service.h"
+#include "utils/constants.h"
+#include "views/page.h"
+#include "views/placeholder_view.h"
+#include "widgets/header.h"
+#include "widgets/message_box.h"
+#include "widgets/sidebar.h"
+#include "widgets/styles.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
+{
+    // In stack order: dashboard, centers, center_info, files, users, settings; each screen adds
+    // its own row.
+    static const QList<PageRegistration> pages = {};
+    return pages;
+}
+
+MainWindow::MainWindow(AuthService &auth, QWidget *parent)
+    : MainWindow(auth, screen_pages(), parent)
+{}
+
+MainWindow::MainWindow(AuthService &auth, const QList<PageRegistration> &pages, QWidget *parent)
+    : QWidget(parent)
+    , auth_(auth)
+{
+    setObjectName(u"mainWindow"_s);
+    setWindowTitle(APP_TITLE);
+    setMinimumSize(1200, 750);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(GLOBAL_STYLE);
+
+    sidebar_ = new Sidebar(auth_);
+    sidebar_->setFixedWidth(250);
+    header_ = new Header(auth_);
+    stack_ = new QStackedWidget;
+    stack_->setObjectName(u"contentArea"_s);
+
+    auto *content = new QWidget;
+    content->setObjectName(u"contentArea"_s);
+    content->setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addWidget(stack_, 1);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(sidebar_);
+    row->addWidget(content, 1);
+
+    _build_pages(pages);
+
+    connect(sidebar_, &Sidebar::menu_clicked, this, &MainWindow::navigate_to);
+    connect(header_, &Header::logout_requested, this, &MainWindow::_on_logout);
+    connect(header_, &Header::search_requested, this, &MainWindow::_on_search);
+}
+
+void MainWindow::_build_pages(const QList<PageRegistration> &pages)
+{
+    for (const PageRegistration &registration : pages)
+        _add_page(registration.key, registration.create(auth_));
+    for (const PlaceholderView::PhaseEntry &entry : PlaceholderView::PHASE_MAP)
+        _add_page(entry.key, new PlaceholderView(entry.key));
+}
+
+void MainWindow::_add_page(const QString &key, Page *page)
+{
+    pages_.insert(key, page);
+    stack_->addWidget(page);
+}
+
+Page *MainWindow::current_page() const
+{
+    return qobject_cast<Page *>(stack_->currentWidget());
+}
+
+QString MainWindow::page_title(const QString &key)
+{
+    for (const MenuItem &item : MENU_ITEMS) {
+        if (item.key == key)
+            return item.label;
+    }
+    return key;
+}
+
+bool MainWindow::initialize()
+{
+    if (!settings_.is_data_folder_configured()) {
+        show_error(this, u"Chưa cài đặt"_s,
+                   u"Thư mục dữ liệu chưa được cấu hình. Vui lòng chạy lại trình cài đặt."_s);
+        return false;
+    }
+    navigate_to(u"dashboard"_s);
+    return true;
+}
+
+void MainWindow::navigate_to(const QString &key)
+{
+    Page *target = pages_.value(key);
+    if (!target)
+        return;
+    if (target->reloads_on_visit())
+        target->refresh();
+    stack_->setCurrentWidget(target);
+    header_->set_title(page_title(key));
+}
+
+void MainWindow::_on_logout()
+{
+    logging_out_ = true;
+    auth_.logout();
+    Q_EMIT logged_out();
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (auth_.is_logged_in() && !logging_out_) {
+        auth_.logout();
+        Q_EMIT logged_out();
+    }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::_on_create_center()
+{
+    const QString key = u"centers"_s;
+    sidebar_->set_active(key);
+    navigate_to(key);
+}
+
+void MainWindow::_on_search(const QString &keyword)
+{
+    if (auth_.get_role() == UserRole::SUPER_ADMIN && auth_.has_permission(u"users"_s)) {
+        const QString key = u"users"_s;
+        sidebar_->set_active(key);
+        navigate_to(key);
+        show_info(this, u"Tìm kiếm"_s, u"Xem danh sách tài khoản để tìm '%1'."_s.arg(keyword));
+        return;
+    }
+    if (auth_.has_permission(u"files"_s)) {
+        const QString key = u"files"_s;
+        sidebar_->set_active(key);
+        navigate_to(key);
+        return;
+    }
+    show_info(this, u"Tìm kiếm"_s, u"Kết quả tìm kiếm cho '%1' sẽ có ở Phase 2+."_s.arg(keyword));
+}
+
+} // namespace vantora

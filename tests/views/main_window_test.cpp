@@ -1,0 +1,263 @@
+#include "views/main_window.h"
+
+#include "config/settings.h"
+#include "repositories/audit_log_repository.h"
+#include "services/auth_service.h"
+#include "support/database_test.h"
+#include "support/recording_presenter.h"
+#include "support/test_accounts.h"
+#include "utils/file_manager.h"
+#include "views/page.h"
+#include "views/placeholder_view.h"
+#include "widgets/header.h"
+#include "widgets/sidebar.h"
+#include "widgets/sidebar_button.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vantora;
+using namespace vantora::testing;
+
+namespace {
+
+// A screen page that counts its reloads.
+class CountingPage : public Page
+{
+public:
+    bool reloads_on_visit() const override { return true; }
+    void refresh() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+class MainWindowTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        FileManager::reset_for_tests();
+        center_ = insert_center(u"Trung tâm A"_s, u"TTA"_s);
+        auth_ = std::make_unique<AuthService>();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        FileManager::reset_for_tests();
+        DatabaseTest::TearDown();
+    }
+
+    void configure_data_folder()
+    {
+        ASSERT_TRUE(FileManager::instance().set_data_folder(base_dir_.filePath(u"data"_s)).ok);
+    }
+
+    // Logs in a new account of the role and builds its window on stand-in screen pages.
+    void open_window(UserRole role, const QStringList &permissions = {})
+    {
+        const QString center = role == UserRole::SUPER_ADMIN ? QString() : center_;
+        insert_account(u"user"_s, role, u"Người dùng"_s, center, permissions);
+        ASSERT_TRUE(auth_->login(u"user"_s, ACCOUNT_PASSWORD).ok);
+        QList<MainWindow::PageRegistration> pages;
+        for (const QString &key : {u"dashboard"_s, u"files"_s, u"users"_s}) {
+            pages.append({key, [this, key](AuthService &) {
+                              auto *page = new CountingPage;
+                              pages_.insert(key, page);
+                              return page;
+                          }});
+        }
+        window_ = std::make_unique<MainWindow>(*auth_, pages);
+    }
+
+    SidebarButton *entry(const QString &key) const
+    {
+        for (SidebarButton *button : window_->sidebar()->entries()) {
+            if (button->key() == key)
+                return button;
+        }
+        return nullptr;
+    }
+    QStringList active_entries() const
+    {
+        QStringList keys;
+        for (SidebarButton *button : window_->sidebar()->entries()) {
+            if (button->is_active())
+                keys.append(button->key());
+        }
+        return keys;
+    }
+    void search(const QString &typed)
+    {
+        auto *field = window_->header()->findChild<QLineEdit *>(u"headerSearch"_s);
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    static std::int64_t logout_records()
+    {
+        return AuditLogRepository().count({{u"action"_s, u"Đăng xuất"_s}});
+    }
+
+    QString center_;
+    std::unique_ptr<AuthService> auth_;
+    std::unique_ptr<MainWindow> window_;
+    QHash<QString, CountingPage *> pages_;
+    ScopedPresenter boxes_;
+};
+
+TEST_F(MainWindowTest, InitializeRefusesWithoutADataFolder)
+{
+    open_window(UserRole::CENTER_ADMIN);
+    EXPECT_FALSE(window_->initialize());
+    ASSERT_EQ(boxes_->boxes.size(), 1);
+    EXPECT_EQ(boxes_->boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes_->boxes[0].title, u"Chưa cài đặt"_s);
+    EXPECT_EQ(boxes_->boxes[0].text,
+              u"Thư mục dữ liệu chưa được cấu hình. Vui lòng chạy lại trình cài đặt."_s);
+    for (const CountingPage *page : std::as_const(pages_))
+        EXPECT_EQ(page->refreshes, 0);
+}
+
+TEST_F(MainWindowTest, InitializeShowsTheDashboardEvenWithoutItsEntry)
+{
+    configure_data_folder();
+    open_window(UserRole::STAFF, {u"files"_s});
+    EXPECT_EQ(window_->windowTitle(), APP_TITLE);
+    EXPECT_EQ(window_->objectName(), u"mainWindow"_s);
+    EXPECT_EQ(window_->minimumSize(), QSize(1200, 750));
+    EXPECT_EQ(window_->sidebar()->width(), 250);
+
+    ASSERT_TRUE(window_->initialize());
+    EXPECT_EQ(window_->current_page(), pages_[u"dashboard"_s]);
+    EXPECT_EQ(pages_[u"dashboard"_s]->refreshes, 1);
+    EXPECT_EQ(window_->header()->title(), u"Tổng quan"_s);
+    EXPECT_TRUE(active_entries().isEmpty());
+    EXPECT_TRUE(boxes_->boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, EveryPressReloadsAndTitlesThePage)
+{
+    configure_data_folder();
+    open_window(UserRole::CENTER_ADMIN);
+    ASSERT_TRUE(window_->initialize());
+
+    QTest::mousePress(entry(u"users"_s), Qt::LeftButton);
+    EXPECT_EQ(window_->current_page(), pages_[u"users"_s]);
+    EXPECT_EQ(window_->header()->title(), u"Tài khoản"_s);
+    QTest::mousePress(entry(u"users"_s), Qt::LeftButton);
+    EXPECT_EQ(pages_[u"users"_s]->refreshes, 2);
+    EXPECT_EQ(active_entries(), QStringList{u"users"_s});
+
+    QTest::mousePress(entry(u"students"_s), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<PlaceholderView *>(window_->current_page()));
+    EXPECT_EQ(window_->current_page(), window_->page(u"students"_s));
+    EXPECT_EQ(window_->header()->title(), u"Học sinh"_s);
+
+    // A key without a page changes nothing.
+    window_->navigate_to(u"center_info"_s);
+    EXPECT_EQ(window_->current_page(), window_->page(u"students"_s));
+    EXPECT_EQ(window_->header()->title(), u"Học sinh"_s);
+}
+
+TEST_F(MainWindowTest, PlannedModulesGetPlaceholderPages)
+{
+    open_window(UserRole::CENTER_ADMIN);
+    for (const PlaceholderView::PhaseEntry &entry : PlaceholderView::PHASE_MAP)
+        EXPECT_TRUE(qobject_cast<PlaceholderView *>(window_->page(entry.key)))
+            << entry.key.toStdString();
+    EXPECT_EQ(window_->current_page(), pages_[u"dashboard"_s]) << "the first page added";
+    EXPECT_EQ(MainWindow::page_title(u"tests"_s), u"Test đầu vào"_s);
+    EXPECT_EQ(MainWindow::page_title(u"elsewhere"_s), u"elsewhere"_s);
+}
+
+class MainWindowLogoutTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MainWindowLogoutTest, LogsOutOnceAndCloses)
+{
+    const bool by_button = GetParam();
+    configure_data_folder();
+    open_window(UserRole::TEACHER);
+    ASSERT_TRUE(window_->initialize());
+    window_->show();
+    QSignalSpy logged_out(window_.get(), &MainWindow::logged_out);
+
+    if (by_button)
+        QTest::mouseClick(window_->findChild<QPushButton *>(u"logoutButton"_s), Qt::LeftButton);
+    else
+        window_->close();
+    window_->close();
+
+    EXPECT_EQ(logged_out.count(), 1);
+    EXPECT_EQ(logout_records(), 1);
+    EXPECT_FALSE(auth_->is_logged_in());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(boxes_->boxes.isEmpty()) << "no confirmation";
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonOrTitleBar, MainWindowLogoutTest, ::testing::Bool());
+
+struct SearchCase
+{
+    const char *name;
+    UserRole role;
+    QStringList permissions;
+    QString page;   // shown afterwards; "dashboard" when nothing changes
+    QString notice; // empty when no box
+};
+
+class MainWindowSearchTest : public MainWindowTest, public ::testing::WithParamInterface<SearchCase>
+{
+};
+
+TEST_P(MainWindowSearchTest, TakesTheFirstMatchingRoute)
+{
+    const SearchCase &c = GetParam();
+    configure_data_folder();
+    open_window(c.role, c.permissions);
+    ASSERT_TRUE(window_->initialize());
+    const QStringList active_before = active_entries();
+
+    search(u"  lớp 10A "_s);
+
+    EXPECT_EQ(window_->current_page(), pages_[c.page]);
+    if (c.page == u"dashboard"_s) {
+        EXPECT_EQ(active_entries(), active_before);
+        EXPECT_EQ(window_->header()->title(), u"Tổng quan"_s);
+    } else {
+        EXPECT_EQ(active_entries(), QStringList{c.page});
+        EXPECT_EQ(window_->header()->title(), MainWindow::page_title(c.page));
+        EXPECT_GE(pages_[c.page]->refreshes, 1);
+    }
+    if (c.notice.isEmpty()) {
+        EXPECT_TRUE(boxes_->boxes.isEmpty());
+    } else {
+        ASSERT_EQ(boxes_->boxes.size(), 1);
+        EXPECT_EQ(boxes_->boxes[0].icon, QMessageBox::Information);
+        EXPECT_EQ(boxes_->boxes[0].title, u"Tìm kiếm"_s);
+        EXPECT_EQ(boxes_->boxes[0].text, c.notice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, MainWindowSearchTest,
+    ::testing::Values(SearchCase{"SuperAdmin",
+                                 UserRole::SUPER_ADMIN,
+                                 {},
+                                 u"users"_s,
+                                 u"Xem danh sách tài khoản để tìm 'lớp 10A'."_s},
+                      SearchCase{"Teacher", UserRole::TEACHER, {}, u"files"_s, {}},
+                      SearchCase{"StaffWithFiles", UserRole::STAFF, {u"files"_s}, u"files"_s, {}},
+                      SearchCase{"StaffWithoutFiles",
+                                 UserRole::STAFF,
+                                 {u"students"_s},
+                                 u"dashboard"_s,
+                                 u"Kết quả tìm kiếm cho 'lớp 10A' sẽ có ở Phase 2+."_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
