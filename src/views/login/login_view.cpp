@@ -101,6 +101,8 @@ QWidget *LoginView::_build_right_panel()
     auto *subheading =
         styled_label(u"Nhập tài khoản để truy cập hệ thống"_s,
                      u"font-size: 14px; color: %1; margin-top: 4px;"_s.arg(TEXT_SECONDARY));
+    // A label with a box model otherwise indents its text by half an "x".
+    subheading->setIndent(0);
 
     username_input_ = new QLineEdit;
     username_input_->setObjectName(u"usernameInput"_s);
