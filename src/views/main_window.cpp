@@ -3,8 +3,12 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 #include "utils/constants.h"
+#include "views/centers/centers_view.h"
+#include "views/dashboard/dashboard_view.h"
+#include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/users/users_view.h"
 #include "widgets/header.h"
 #include "widgets/message_box.h"
 #include "widgets/sidebar.h"
@@ -12,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -67,6 +72,9 @@ MainWindow::MainWindow(AuthService &auth, const QList<PageRegistration> &pages, 
     connect(sidebar_, &Sidebar::menu_clicked, this, &MainWindow::navigate_to);
     connect(header_, &Header::logout_requested, this, &MainWindow::_on_logout);
     connect(header_, &Header::search_requested, this, &MainWindow::_on_search);
+    if (auto *dashboard = qobject_cast<DashboardView *>(page(u"dashboard"_s)))
+        connect(dashboard, &DashboardView::create_center_requested, this,
+                &MainWindow::_on_create_center);
 }
 
 void MainWindow::_build_pages(const QList<PageRegistration> &pages)
@@ -141,6 +149,8 @@ void MainWindow::_on_create_center()
     const QString key = u"centers"_s;
     sidebar_->set_active(key);
     navigate_to(key);
+    if (auto *centers = qobject_cast<CentersView *>(page(key)))
+        centers->open_create_dialog();
 }
 
 void MainWindow::_on_search(const QString &keyword)
@@ -148,6 +158,8 @@ void MainWindow::_on_search(const QString &keyword)
     if (auth_.get_role() == UserRole::SUPER_ADMIN && auth_.has_permission(u"users"_s)) {
         const QString key = u"users"_s;
         sidebar_->set_active(key);
+        if (auto *users = qobject_cast<UsersView *>(page(key)))
+            users->reset_filter();
         navigate_to(key);
         show_info(this, u"Tìm kiếm"_s, u"Xem danh sách tài khoản để tìm '%1'."_s.arg(keyword));
         return;
@@ -156,6 +168,10 @@ void MainWindow::_on_search(const QString &keyword)
         const QString key = u"files"_s;
         sidebar_->set_active(key);
         navigate_to(key);
+        if (auto *files = qobject_cast<FilesView *>(page(key))) {
+            files->_search->setText(keyword);
+            files->_search_files();
+        }
         return;
     }
     show_info(this, u"Tìm kiếm"_s, u"Kết quả tìm kiếm cho '%1' sẽ có ở Phase 2+."_s.arg(keyword));

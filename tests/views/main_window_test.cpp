@@ -1,21 +1,30 @@
 #include "views/main_window.h"
 
 #include "config/settings.h"
+#include "models/file.h"
 #include "repositories/audit_log_repository.h"
+#include "repositories/file_repository.h"
 #include "services/auth_service.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
 #include "support/test_accounts.h"
+#include "support/ui_script.h"
 #include "utils/file_manager.h"
+#include "views/centers/centers_view.h"
+#include "views/dashboard/dashboard_view.h"
+#include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/users/users_view.h"
 #include "widgets/header.h"
 #include "widgets/sidebar.h"
 #include "widgets/sidebar_button.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,12 +66,17 @@ protected:
         ASSERT_TRUE(FileManager::instance().set_data_folder(base_dir_.filePath(u"data"_s)).ok);
     }
 
-    // Logs in a new account of the role and builds its window on stand-in screen pages.
-    void open_window(UserRole role, const QStringList &permissions = {})
+    void log_in(UserRole role, const QStringList &permissions = {})
     {
         const QString center = role == UserRole::SUPER_ADMIN ? QString() : center_;
         insert_account(u"user"_s, role, u"Người dùng"_s, center, permissions);
         ASSERT_TRUE(auth_->login(u"user"_s, ACCOUNT_PASSWORD).ok);
+    }
+
+    // Logs in a new account of the role and builds its window on stand-in screen pages.
+    void open_window(UserRole role, const QStringList &permissions = {})
+    {
+        log_in(role, permissions);
         QList<MainWindow::PageRegistration> pages;
         for (const QString &key : {u"dashboard"_s, u"files"_s, u"users"_s}) {
             pages.append({key, [this, key](AuthService &) {
@@ -259,5 +273,78 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"dashboard"_s,
                                  u"Kết quả tìm kiếm cho 'lớp 10A' sẽ có ở Phase 2+."_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The routes into the real screens: the create-center dialog, the users page's reset and the
+// files page's search.
+class MainWindowScreensTest : public MainWindowTest
+{
+protected:
+    template <class View> static MainWindow::PageRegistration screen(const QString &key)
+    {
+        return {key, [](AuthService &auth) { return new View(auth); }};
+    }
+
+    void open_screens(UserRole role)
+    {
+        configure_data_folder();
+        log_in(role);
+        window_ = std::make_unique<MainWindow>(
+            *auth_, QList<MainWindow::PageRegistration>{
+                        screen<DashboardView>(u"dashboard"_s), screen<CentersView>(u"centers"_s),
+                        screen<FilesView>(u"files"_s), screen<UsersView>(u"users"_s)});
+        ASSERT_TRUE(window_->initialize());
+    }
+};
+
+TEST_F(MainWindowScreensTest, TheDashboardsRequestOpensTheCreateCenterDialog)
+{
+    open_screens(UserRole::SUPER_ADMIN);
+    bool dialog_shown = false;
+    UiScript script;
+    script.on<CreateCenterDialog>([&](CreateCenterDialog &dialog) {
+        dialog_shown = true;
+        dialog.reject();
+    });
+    Q_EMIT qobject_cast<DashboardView *>(window_->page(u"dashboard"_s))->create_center_requested();
+
+    EXPECT_TRUE(dialog_shown);
+    EXPECT_EQ(active_entries(), QStringList{u"centers"_s});
+    EXPECT_EQ(window_->current_page(), window_->page(u"centers"_s));
+    EXPECT_EQ(window_->header()->title(), u"Trung tâm"_s);
+}
+
+TEST_F(MainWindowScreensTest, ASystemAdministratorsSearchResetsTheRoleFilter)
+{
+    open_screens(UserRole::SUPER_ADMIN);
+    QTest::mousePress(entry(u"users"_s), Qt::LeftButton);
+    auto *filter = window_->page(u"users"_s)->findChild<QComboBox *>(u"roleFilter"_s);
+    filter->setCurrentIndex(2);
+
+    search(u"lan"_s);
+    EXPECT_EQ(filter->currentIndex(), 0);
+    EXPECT_EQ(filter->currentText(), u"Tất cả"_s);
+    EXPECT_EQ(window_->current_page(), window_->page(u"users"_s));
+    ASSERT_EQ(boxes_->boxes.size(), 1);
+    EXPECT_EQ(boxes_->boxes[0].text, u"Xem danh sách tài khoản để tìm 'lan'."_s);
+}
+
+TEST_F(MainWindowScreensTest, ATeachersSearchListsTheMatchingFiles)
+{
+    open_screens(UserRole::TEACHER);
+    const FileRepository files;
+    for (const QString &name : {u"Đề kiểm tra lớp 10A.pdf"_s, u"Thời khóa biểu.xlsx"_s})
+        files.insert(models::build_file_doc(center_, u"/nowhere/"_s + name, name, u"document"_s, 10,
+                                            {}, u"document"_s));
+
+    search(u"  10A "_s);
+    auto *page = window_->page(u"files"_s);
+    EXPECT_EQ(window_->current_page(), page);
+    EXPECT_EQ(active_entries(), QStringList{u"files"_s});
+    EXPECT_EQ(page->findChild<QLineEdit *>(u"searchEdit"_s)->text(), u"10A"_s);
+    auto *table = page->findChild<QTableWidget *>(u"filesTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), u"Đề kiểm tra lớp 10A.pdf"_s);
+    EXPECT_TRUE(boxes_->boxes.isEmpty());
+}
 
 } // namespace
