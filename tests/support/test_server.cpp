@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
+#include <csignal>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +40,8 @@ public:
             running.server.default_options_ = QStringLiteral("replicaSet=rs0");
         }
         running.process->setProcessChannelMode(QProcess::SeparateChannels);
+        // A test program that crashes must not leave its server running.
+        running.process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         running.process->start(QStringLiteral(VANTORA_TEST_SERVER_BIN), args);
         if (!running.process->waitForStarted(10000))
             throw std::runtime_error("test server did not start: " VANTORA_TEST_SERVER_BIN
