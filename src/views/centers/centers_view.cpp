@@ -125,7 +125,7 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     create_button_ = new QPushButton(u"+  Tạo trung tâm mới"_s, toolbar);
     create_button_->setObjectName(u"createCenterButton"_s);
     style_primary_button(create_button_, 200);
-    connect(create_button_, &QPushButton::clicked, this, &CentersView::_create_center);
+    connect(create_button_, &QPushButton::clicked, this, &CentersView::open_create_dialog);
     toolbar_row->addWidget(create_button_);
     layout->addWidget(toolbar);
 
@@ -142,7 +142,7 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     auto *first_button = new QPushButton(u"Tạo trung tâm đầu tiên"_s, empty_state_);
     first_button->setObjectName(u"createFirstCenterButton"_s);
     style_primary_button(first_button, 200);
-    connect(first_button, &QPushButton::clicked, this, &CentersView::_create_center);
+    connect(first_button, &QPushButton::clicked, this, &CentersView::open_create_dialog);
     empty_layout->addWidget(first_button, 0, Qt::AlignHCenter);
     empty_state_->hide();
     layout->addWidget(empty_state_, 1);
@@ -218,12 +218,8 @@ void CentersView::_fill_row(int row, const store::Document &center,
 
 void CentersView::open_create_dialog()
 {
-    if (_is_super_admin())
-        _create_center();
-}
-
-void CentersView::_create_center()
-{
+    if (!_is_super_admin())
+        return;
     CreateCenterDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;

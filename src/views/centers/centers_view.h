@@ -65,14 +65,13 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
-    // The create flow, for a system administrator only.
+    // The create flow, for a system administrator only (both create buttons lead here).
     void open_create_dialog();
 
 private:
     bool _is_super_admin() const;
     void _fill_row(int row, const store::Document &center,
                    const std::optional<store::Document> &admin);
-    void _create_center();
     void _edit_center(const store::Document &center);
     void _add_admin(const store::Document &center);
     void _edit_admin(const store::Document &admin);
