@@ -28,7 +28,10 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
 {
     // In stack order: dashboard, centers, center_info, files, users, settings; each screen adds
     // its own row.
-    static const QList<PageRegistration> pages = {};
+    static const QList<PageRegistration> pages = {
+        {u"centers"_s, [](AuthService &auth) -> Page * { return new CentersView(auth); }},
+        {u"users"_s, [](AuthService &auth) -> Page * { return new UsersView(auth); }},
+    };
     return pages;
 }
 
