@@ -3,11 +3,13 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 #include "utils/constants.h"
+#include "views/center_info/center_info_view.h"
 #include "views/centers/centers_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/settings/settings_view.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
 #include "widgets/message_box.h"
@@ -29,8 +31,12 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
     // In stack order: dashboard, centers, center_info, files, users, settings; each screen adds
     // its own row.
     static const QList<PageRegistration> pages = {
+        {u"dashboard"_s, [](AuthService &auth) -> Page * { return new DashboardView(auth); }},
         {u"centers"_s, [](AuthService &auth) -> Page * { return new CentersView(auth); }},
+        {u"center_info"_s, [](AuthService &auth) -> Page * { return new CenterInfoView(auth); }},
+        {u"files"_s, [](AuthService &auth) -> Page * { return new FilesView(auth); }},
         {u"users"_s, [](AuthService &auth) -> Page * { return new UsersView(auth); }},
+        {u"settings"_s, [](AuthService &auth) -> Page * { return new SettingsView(auth); }},
     };
     return pages;
 }

@@ -1,0 +1,43 @@
+#include "support/printers.h"
+#include "utils/constants.h"
+#include "view_test.h"
+#include "views/center_info/center_info_view.h"
+#include "views/dashboard/dashboard_view.h"
+#include "views/files/files_view.h"
+#include "views/main_window.h"
+#include "views/placeholder_view.h"
+#include "views/settings/settings_view.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+namespace {
+
+class ScreenPagesTest : public testing::ViewTest
+{
+};
+
+TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
+{
+    QStringList keys;
+    for (const auto &registration : MainWindow::screen_pages())
+        keys.append(registration.key);
+    EXPECT_EQ(keys, (QStringList{u"dashboard"_s, u"centers"_s, u"center_info"_s, u"files"_s,
+                                 u"users"_s, u"settings"_s}));
+
+    sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
+    MainWindow window(auth());
+    for (const MenuItem &item : MENU_ITEMS)
+        EXPECT_NE(window.page(item.key), nullptr) << item.key.toStdString();
+    EXPECT_TRUE(qobject_cast<DashboardView *>(window.page(u"dashboard"_s)));
+    EXPECT_TRUE(qobject_cast<CenterInfoView *>(window.page(u"center_info"_s)));
+    EXPECT_TRUE(qobject_cast<FilesView *>(window.page(u"files"_s)));
+    EXPECT_TRUE(qobject_cast<SettingsView *>(window.page(u"settings"_s)));
+    for (const QString &key : {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s})
+        EXPECT_TRUE(window.page(key)->reloads_on_visit()) << key.toStdString();
+}
+
+} // namespace
+} // namespace vantora
