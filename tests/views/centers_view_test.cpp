@@ -49,6 +49,8 @@ protected:
 
 TEST_F(CentersViewTest, WithoutCentersShowsTheEmptyStateWhoseButtonOpensTheCreateDialog)
 {
+    // Nothing to create with until the role is known.
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"createCenterButton"_s)->isVisibleTo(&*view_));
     view_->refresh();
     auto *empty = view_->findChild<QWidget *>(u"centersEmptyState"_s);
     EXPECT_TRUE(empty->isVisibleTo(&*view_));

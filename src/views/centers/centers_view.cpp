@@ -126,6 +126,8 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     create_button_->setObjectName(u"createCenterButton"_s);
     style_primary_button(create_button_, 200);
     connect(create_button_, &QPushButton::clicked, this, &CentersView::open_create_dialog);
+    // Shown by refresh() once the role is known.
+    create_button_->hide();
     toolbar_row->addWidget(create_button_);
     layout->addWidget(toolbar);
 

@@ -89,6 +89,8 @@ UsersView::UsersView(AuthService &auth, QWidget *parent)
     create_button_ = new QPushButton(u"+ Tạo tài khoản"_s, this);
     create_button_->setObjectName(u"createUserButton"_s);
     connect(create_button_, &QPushButton::clicked, this, &UsersView::_create_user);
+    // Shown by refresh() once the role is known.
+    create_button_->hide();
     header->addWidget(create_button_);
     layout->addLayout(header);
 
