@@ -129,6 +129,8 @@ QWidget *SetupWizard::_build_side_panel()
     layout->addSpacing(24);
     for (const QString &text : STEP_LABELS) {
         auto *label = new QLabel(text);
+        // The padding gives the label a box, which would otherwise indent it by half an "x".
+        label->setIndent(0);
         step_labels_.append(label);
         layout->addWidget(label);
     }
