@@ -177,13 +177,10 @@ void CenterInfoView::_save()
         changes.set(SIGNATURE_KEY, signature.stored_path);
 
     const Result result = center_service_.update_center(center_id, changes, auth_.current_actor());
-    if (result.ok) {
-        show_info(this, u"Thành công"_s, result.message);
+    if (show_result(this, result)) {
         // The pickers now name the stored copies, so saving again does not upload them again.
         logo_picker_->set_file_path(logo.stored_path);
         signature_picker_->set_file_path(signature.stored_path);
-    } else {
-        show_warning(this, ERROR_TITLE, result.message);
     }
 
     // A refused picture leaves the stored one in place; say why after the save's own result.

@@ -175,11 +175,8 @@ void FilesView::_upload()
 
     const Actor actor = auth_.current_actor();
     const auto result = file_service_.upload_file(path, center_id, module, actor.id, actor.name);
-    if (!result.ok) {
-        show_warning(this, ERROR_TITLE, result.message);
+    if (!show_result(this, result))
         return;
-    }
-    show_info(this, u"Thành công"_s, result.message);
     upload_picker_->_clear();
     refresh();
 }
@@ -205,12 +202,8 @@ void FilesView::_delete(const QString &file_id)
     const Actor actor = auth_.current_actor();
     const Result result = file_service_.delete_file(file_id, actor.id, actor.name, actor.center_id,
                                                     actor.role == UserRole::SUPER_ADMIN);
-    if (!result.ok) {
-        show_warning(this, ERROR_TITLE, result.message);
-        return;
-    }
-    show_info(this, u"Thành công"_s, result.message);
-    refresh();
+    if (show_result(this, result))
+        refresh();
 }
 
 } // namespace vantora
