@@ -1,0 +1,465 @@
+// Runs the whole program as a first-time user would and saves a screenshot after every step:
+// setup wizard, first login as the system administrator, a new center with its administrator,
+// that administrator's login, a teacher, an uploaded file found again from the header's search,
+// and logout. scripts/e2e runs it on a private X display against a local database.
+//
+// The program is the real one (run_application); the script only presses keys and buttons in
+// its windows, as a user would, waiting for each window to appear. A step that waits in vain
+// for 30 seconds fails the run with exit status 2.
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Captions carry "&" shortcut markers in some widgets; compare texts without them.
+QString plain(QString text)
+{
+    return text.remove(u'&');
+}
+
+QList<QWidget *> visible_windows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            windows.append(widget);
+    return windows;
+}
+
+// The visible top-level window of the given class name (for example "vantora::LoginView").
+QWidget *window(const char *class_name)
+{
+    for (QWidget *widget : visible_windows())
+        if (widget->inherits(class_name))
+            return widget;
+    return nullptr;
+}
+
+QWidget *active_dialog()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : nullptr;
+}
+
+QPushButton *button(QWidget *root, const QString &text)
+{
+    if (!root)
+        return nullptr;
+    for (QPushButton *candidate : root->findChildren<QPushButton *>())
+        if (candidate->isVisible() && candidate->isEnabled() &&
+            plain(candidate->text()).trimmed() == text)
+            return candidate;
+    return nullptr;
+}
+
+// The visible widget whose text (a label, a sidebar entry) contains the text.
+QWidget *text_widget(QWidget *root, const QString &text)
+{
+    if (!root)
+        return nullptr;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisible() && label->text().contains(text))
+            return label;
+    return nullptr;
+}
+
+// The table of the page on show.
+QTableWidget *visible_table(QWidget *root)
+{
+    if (!root)
+        return nullptr;
+    for (QTableWidget *table : root->findChildren<QTableWidget *>())
+        if (table->isVisible())
+            return table;
+    return nullptr;
+}
+
+// The line edit of a form row with this caption, or the line edit with this placeholder.
+QLineEdit *field(QWidget *root, const QString &caption)
+{
+    if (!root)
+        return nullptr;
+    for (QFormLayout *form : root->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto *label_item = form->itemAt(row, QFormLayout::LabelRole);
+            auto *field_item = form->itemAt(row, QFormLayout::FieldRole);
+            auto *label = label_item ? qobject_cast<QLabel *>(label_item->widget()) : nullptr;
+            if (label && field_item && plain(label->text()) == caption)
+                if (auto *edit = qobject_cast<QLineEdit *>(field_item->widget()))
+                    return edit;
+        }
+    }
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>())
+        if (edit->isVisible() && edit->placeholderText() == caption)
+            return edit;
+    return nullptr;
+}
+
+// Types the text one character at a time. Vietnamese letters have no key of their own on the
+// keyboards QTest knows, so each key event carries its character as an input method's would.
+void type_into(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+class Driver : public QObject
+{
+public:
+    struct Step
+    {
+        QString name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    Driver()
+        : QObject(qApp)
+        , shots_(env("E2E_SHOTS"))
+    {
+        QDir().mkpath(shots_);
+        timer_.setInterval(100);
+        connect(&timer_, &QTimer::timeout, this, &Driver::_poll);
+        timer_.start();
+        waiting_.start();
+    }
+
+    void add(const QString &name, std::function<bool()> ready, std::function<void()> act)
+    {
+        steps_.append({name, std::move(ready), std::move(act)});
+    }
+
+    // Without a window manager nothing maximises a window, so the script gives each one the
+    // screen before photographing it.
+    void shot(const QString &name, QWidget *fill = nullptr)
+    {
+        if (fill && !fill->inherits("QDialog") && !fill->inherits("QMessageBox"))
+            fill->setGeometry(0, 0, 1600, 1000);
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(100);
+        const QString path =
+            QDir(shots_).filePath(u"%1-%2.png"_s.arg(++count_, 2, 10, QChar(u'0')).arg(name));
+        if (QProcess::execute(u"import"_s, {u"-window"_s, u"root"_s, path}) != 0)
+            _fail(u"import failed for %1"_s.arg(path));
+        std::printf("%s\n", qPrintable(path));
+        std::fflush(stdout);
+    }
+
+    bool finished() const { return steps_.isEmpty(); }
+
+    // Clicks as the last act of a step: a modal box it opens runs the next steps in its own
+    // event loop.
+    void click(QWidget *widget)
+    {
+        busy_ = false;
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+private:
+    void _poll()
+    {
+        if (busy_ || steps_.isEmpty())
+            return;
+        if (!steps_.first().ready()) {
+            if (waiting_.elapsed() > 30000)
+                _fail(u"waited in vain: %1"_s.arg(steps_.first().name));
+            return;
+        }
+        // The action runs outside this timer's slot, since a timer does not fire again inside
+        // it, and the next step waits until the action is done or hands over to a modal box.
+        const Step step = steps_.takeFirst();
+        waiting_.restart();
+        std::printf("step: %s\n", qPrintable(step.name));
+        std::fflush(stdout);
+        busy_ = true;
+        QTimer::singleShot(0, this, [this, act = step.act] {
+            act();
+            busy_ = false;
+        });
+    }
+
+    [[noreturn]] void _fail(const QString &why)
+    {
+        std::fprintf(stderr, "e2e failed: %s\n", qPrintable(why));
+        QProcess::execute(u"import"_s,
+                          {u"-window"_s, u"root"_s, QDir(shots_).filePath(u"failure.png"_s)});
+        std::_Exit(2);
+    }
+
+    QString shots_;
+    int count_ = 0;
+    QList<Step> steps_;
+    bool busy_ = false;
+    QTimer timer_;
+    QElapsedTimer waiting_;
+};
+
+Driver *driver = nullptr;
+
+// Waits for a message box with this title, checks its text and answers it.
+void answer_box(const QString &name, const QString &title, const QString &text,
+                QMessageBox::StandardButton answer = QMessageBox::Ok)
+{
+    driver->add(
+        name,
+        [title] {
+            auto *box = qobject_cast<QMessageBox *>(active_dialog());
+            return box && box->windowTitle() == title;
+        },
+        [name, text, answer] {
+            auto *box = qobject_cast<QMessageBox *>(active_dialog());
+            if (!box->text().contains(text)) {
+                std::fprintf(stderr, "e2e failed: box reads \"%s\"\n", qPrintable(box->text()));
+                std::_Exit(2);
+            }
+            driver->shot(name);
+            driver->click(box->button(answer));
+        });
+}
+
+void log_in(const QString &name, const QString &username, const QString &password)
+{
+    driver->add(
+        name, [] { return window("vantora::LoginView") && !active_dialog(); },
+        [name, username, password] {
+            QWidget *login = window("vantora::LoginView");
+            type_into(field(login, u"Nhập tên đăng nhập"_s), username);
+            type_into(field(login, u"Nhập mật khẩu"_s), password);
+            driver->shot(name, login);
+            driver->click(button(login, u"Đăng nhập"_s));
+        });
+}
+
+// Opens a sidebar entry of the main window.
+void open_menu(const QString &name, const QString &label)
+{
+    driver->add(
+        name, [label] { return text_widget(window("vantora::MainWindow"), label) != nullptr; },
+        [label] {
+            QWidget *entry = text_widget(window("vantora::MainWindow"), label)->parentWidget();
+            QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
+            QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
+        });
+}
+
+void log_out(const QString &name)
+{
+    driver->add(
+        name, [] { return button(window("vantora::MainWindow"), u"Đăng xuất"_s) != nullptr; },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Đăng xuất"_s)); });
+}
+
+void fill_dialog(const QString &name, const QString &title,
+                 const QList<std::pair<QString, QString>> &fields, const QString &confirm)
+{
+    driver->add(
+        name, [title] { return active_dialog() && active_dialog()->windowTitle() == title; },
+        [name, fields, confirm] {
+            QWidget *dialog = active_dialog();
+            for (const auto &[caption, text] : fields) {
+                QLineEdit *edit = field(dialog, caption);
+                if (!edit) {
+                    std::fprintf(stderr, "e2e failed: no field %s\n", qPrintable(caption));
+                    std::_Exit(2);
+                }
+                type_into(edit, text);
+            }
+            driver->shot(name);
+            driver->click(button(dialog, confirm));
+        });
+}
+
+void script()
+{
+    driver = new Driver;
+    const QString admin = env("DEFAULT_SUPER_ADMIN_USERNAME");
+    const QString admin_password = env("DEFAULT_SUPER_ADMIN_PASSWORD");
+    const QString data_folder = env("E2E_DATA_FOLDER");
+    const QString upload = env("E2E_UPLOAD_FILE");
+    const QString center_password = u"AnhDuong@2025"_s;
+    const QString teacher_password = u"GiaoVien@2025"_s;
+
+    // Setup wizard: welcome, data folder, shortcuts, finish.
+    const auto wizard_ready = [] { return window("vantora::SetupWizard") != nullptr; };
+    driver->add(u"wizard-welcome"_s, wizard_ready, [] {
+        driver->shot(u"wizard-welcome"_s);
+        driver->click(button(window("vantora::SetupWizard"), u"Tiếp tục"_s));
+    });
+    driver->add(u"wizard-folder"_s, wizard_ready, [data_folder] {
+        QWidget *wizard = window("vantora::SetupWizard");
+        QLineEdit *folder = nullptr;
+        for (QLineEdit *edit : wizard->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                folder = edit;
+        type_into(folder, data_folder);
+        driver->shot(u"wizard-folder"_s);
+        driver->click(button(wizard, u"Tiếp tục"_s));
+    });
+    driver->add(
+        u"wizard-shortcuts"_s,
+        [] { return button(window("vantora::SetupWizard"), u"Cài đặt"_s) != nullptr; },
+        [] {
+            driver->shot(u"wizard-shortcuts"_s);
+            driver->click(button(window("vantora::SetupWizard"), u"Cài đặt"_s));
+        });
+    driver->add(
+        u"wizard-finish"_s,
+        [] { return button(window("vantora::SetupWizard"), u"Mở Vantora"_s) != nullptr; },
+        [] {
+            driver->shot(u"wizard-finish"_s);
+            driver->click(button(window("vantora::SetupWizard"), u"Mở Vantora"_s));
+        });
+
+    // The system administrator creates a center with its administrator from the dashboard.
+    log_in(u"login-super-admin"_s, admin, admin_password);
+    driver->add(
+        u"dashboard-super-admin"_s,
+        [] { return button(window("vantora::MainWindow"), u"➕  Tạo trung tâm mới"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"dashboard-super-admin"_s, main);
+            driver->click(button(main, u"➕  Tạo trung tâm mới"_s));
+        });
+    fill_dialog(u"create-center"_s, u"Tạo trung tâm mới"_s,
+                {{u"Tên trung tâm *"_s, u"Trung tâm Ánh Dương"_s},
+                 {u"Mã trung tâm *"_s, u"ad-01"_s},
+                 {u"Địa chỉ"_s, u"12 Lê Lợi, Quận 1"_s},
+                 {u"Số điện thoại"_s, u"0901234567"_s},
+                 {u"Email"_s, u"lienhe@anhduong.vn"_s},
+                 {u"Họ tên admin *"_s, u"Nguyễn Thị Lan"_s},
+                 {u"Tên đăng nhập *"_s, u"lan.admin"_s},
+                 {u"Mật khẩu *"_s, center_password}},
+                u"Tạo trung tâm"_s);
+    answer_box(u"center-created"_s, u"Thành công"_s, u"Tạo trung tâm 'Trung tâm Ánh Dương'"_s);
+    driver->add(
+        u"centers-page"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return !active_dialog() && table && table->rowCount() == 1;
+        },
+        [] { driver->shot(u"centers-page"_s, window("vantora::MainWindow")); });
+    log_out(u"logout-super-admin"_s);
+
+    // The center's administrator creates a teacher and uploads a file.
+    log_in(u"login-center-admin"_s, u"lan.admin"_s, center_password);
+    driver->add(
+        u"dashboard-center-admin"_s,
+        [] { return text_widget(window("vantora::MainWindow"), u"Giáo viên"_s) != nullptr; },
+        [] { driver->shot(u"dashboard-center-admin"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-users"_s, u"Tài khoản"_s);
+    driver->add(
+        u"users-page"_s,
+        [] { return button(window("vantora::MainWindow"), u"+ Tạo tài khoản"_s) != nullptr; },
+        [] { driver->click(button(window("vantora::MainWindow"), u"+ Tạo tài khoản"_s)); });
+    fill_dialog(u"create-teacher"_s, u"Tạo tài khoản mới"_s,
+                {{u"Họ tên *"_s, u"Trần Văn Minh"_s},
+                 {u"Tên đăng nhập *"_s, u"minh.gv"_s},
+                 {u"Mật khẩu *"_s, teacher_password},
+                 {u"Email"_s, u"minh@anhduong.vn"_s}},
+                u"Tạo tài khoản"_s);
+    answer_box(u"teacher-created"_s, u"Thành công"_s, u"Tạo tài khoản thành công."_s);
+    driver->add(
+        u"teacher-listed"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"teacher-listed"_s, window("vantora::MainWindow")); });
+
+    open_menu(u"open-files"_s, u"Tài liệu"_s);
+    driver->add(
+        u"choose-upload"_s,
+        [] { return button(window("vantora::MainWindow"), u"Chọn file upload"_s) != nullptr; },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Chọn file upload"_s)); });
+    driver->add(
+        u"file-dialog"_s, [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [upload] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            type_into(name, upload);
+            driver->shot(u"file-dialog"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    driver->add(
+        u"upload"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Upload"_s); },
+        [] {
+            driver->shot(u"file-chosen"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"Upload"_s));
+        });
+    answer_box(u"file-uploaded"_s, u"Thành công"_s, u"Upload file thành công."_s);
+
+    // The header's search finds the file again.
+    driver->add(
+        u"search"_s, [] { return !active_dialog(); },
+        [upload] {
+            QWidget *main = window("vantora::MainWindow");
+            QLineEdit *search = field(main, u"Tìm kiếm học sinh, giáo viên, lớp..."_s);
+            type_into(search, QFileInfo(upload).baseName().left(8));
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+    driver->add(
+        u"search-results"_s,
+        [upload] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return table && table->objectName() == u"filesTable"_s && table->rowCount() == 1 &&
+                   table->item(0, 0)->text() == QFileInfo(upload).fileName();
+        },
+        [] { driver->shot(u"search-results"_s, window("vantora::MainWindow")); });
+
+    log_out(u"logout-center-admin"_s);
+    driver->add(
+        u"logged-out"_s,
+        [] { return window("vantora::LoginView") && !window("vantora::MainWindow"); },
+        [] {
+            QWidget *login = window("vantora::LoginView");
+            driver->shot(u"logged-out"_s, login);
+            login->close();
+        });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(script)
+
+int main(int argc, char **argv)
+{
+    const int status = vantora::run_application(argc, argv);
+    if (!driver || !driver->finished()) {
+        std::fprintf(stderr, "e2e failed: the program ended before the script did\n");
+        return 2;
+    }
+    return status;
+}
