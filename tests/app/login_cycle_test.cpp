@@ -13,6 +13,8 @@
 #include "utils/file_manager.h"
 #include "utils/profile_folders.h"
 #include "utils/runtime.h"
+#include "utils/shortcut_writer.h"
+#include "utils/windows_install.h"
 #include "views/login/login_view.h"
 #include "views/main_window.h"
 #include "views/setup/setup_wizard.h"
@@ -35,6 +37,18 @@ using namespace vantora::testing;
 
 namespace {
 
+// A shortcut folder that cannot be created: the writer's error reaches the wizard's handler.
+class ThrowingShortcutWriter : public ShortcutWriter
+{
+public:
+    QString desktop_shortcut_path() const override { return u"/nonexistent/Vantora.lnk"_s; }
+    QString start_menu_shortcut_path() const override { return desktop_shortcut_path(); }
+    Result create_shortcut(const QString &, const QString &, const QString &) override
+    {
+        throw std::runtime_error("cannot create the Desktop folder");
+    }
+};
+
 class LoginCycleTest : public DatabaseTest
 {
 protected:
@@ -56,6 +70,14 @@ protected:
     }
 
     int run() { return run_login_cycle(*qApp, splash_); }
+
+    static void install_error_handler()
+    {
+        ASSERT_TRUE(qobject_cast<VantoraApplication *>(qApp));
+        static char name[] = "login_cycle_test";
+        static char *argv[] = {name, nullptr};
+        install_unhandled_error_handler(1, argv);
+    }
 
     // A computer that went through setup, with a data folder.
     void set_up_computer()
@@ -199,10 +221,7 @@ TEST_F(LoginCycleTest, AMissingDataFolderReturnsToAClearedLoginScreen)
 
 TEST_F(LoginCycleTest, AnErrorInAButtonHandlerReachesTheUnhandledErrorHandler)
 {
-    ASSERT_TRUE(qobject_cast<VantoraApplication *>(qApp));
-    static char name[] = "login_cycle_test";
-    static char *argv[] = {name, nullptr};
-    install_unhandled_error_handler(1, argv);
+    install_error_handler();
     set_up_computer();
 
     UiScript script;
@@ -227,6 +246,29 @@ TEST_F(LoginCycleTest, AnErrorInAButtonHandlerReachesTheUnhandledErrorHandler)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"database went away"_s));
     EXPECT_EQ(audit_count(u"Đăng xuất"_s), 1);
+}
+
+TEST_F(LoginCycleTest, AnErrorInTheInstallStepEndsTheWizardWithZero)
+{
+    install_error_handler();
+    set_shortcut_writer(std::make_unique<ThrowingShortcutWriter>());
+    UiScript script;
+    script.on<SetupWizard>([this](SetupWizard &wizard) {
+        auto *next = wizard.findChild<QPushButton *>(u"nextButton"_s);
+        QTest::mouseClick(next, Qt::LeftButton);
+        wizard.findChild<QLineEdit *>(u"folderInput"_s)->setText(profile_.filePath(u"data"_s));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(is_connected());
+    runtime::set_unhandled_error_notifier({});
+    set_shortcut_writer(nullptr);
+
+    ASSERT_EQ(boxes_->boxes.size(), 1);
+    EXPECT_EQ(boxes_->boxes[0].title, u"Lỗi khởi động"_s);
+    EXPECT_FALSE(AppConfig::is_setup_completed());
+    EXPECT_FALSE(visible_top_level<LoginView>());
 }
 
 } // namespace
