@@ -59,8 +59,9 @@ TEST_F(DashboardViewTest, SystemAdministratorSeesCenterCountsAndTheShortcut)
     DashboardView view(auth());
     view.refresh();
 
-    EXPECT_EQ(view.findChild<QLabel *>(u"greetingLabel"_s)->text(),
-              u"Xin chào, Người dùng signed.in! 👋"_s);
+    auto *greeting = view.findChild<QLabel *>(u"greetingLabel"_s);
+    EXPECT_EQ(greeting->text(), u"Xin chào, Người dùng signed.in! 👋"_s);
+    EXPECT_EQ(greeting->textFormat(), Qt::PlainText);
     EXPECT_TRUE(quick_actions_shown(view));
     const QList<PlacedCard> placed = cards(view);
     ASSERT_EQ(placed.size(), 3);

@@ -117,6 +117,8 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
 
     greeting_ = new QLabel(content);
     greeting_->setObjectName(u"greetingLabel"_s);
+    // The name is the user's own text: never read as markup.
+    greeting_->setTextFormat(Qt::PlainText);
     greeting_->setStyleSheet(
         u"font-size: 24px; font-weight: 700; color: %1; background: transparent;"_s.arg(
             TEXT_PRIMARY));
