@@ -10,7 +10,7 @@ class Page : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit Page(QWidget *parent = nullptr);
 
     virtual bool reloads_on_visit() const { return false; }
     virtual void refresh() {}

@@ -5,8 +5,11 @@
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/main_window.h"
+#include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/settings/settings_view.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,17 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     EXPECT_TRUE(qobject_cast<SettingsView *>(window.page(u"settings"_s)));
     for (const QString &key : {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s})
         EXPECT_TRUE(window.page(key)->reloads_on_visit()) << key.toStdString();
+}
+
+TEST(Page, PaintsTheBackgroundItsStyleSheetGivesIt)
+{
+    QWidget parent;
+    parent.setStyleSheet(u"QWidget { background-color: #000000; }"_s);
+    auto *page = new Page(&parent);
+    page->setStyleSheet(u"background-color: #F8FAFC;"_s);
+    page->resize(40, 40);
+    const QImage image = parent.grab(QRect(0, 0, 40, 40)).toImage();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(u"#F8FAFC"_s));
 }
 
 } // namespace
