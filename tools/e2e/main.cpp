@@ -1,12 +1,14 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
-// and logout. scripts/e2e runs it on a private X display against a local database.
+// the center's own record and the settings, and logout. scripts/e2e runs it on a private X display
+// against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
+#include "widgets/sidebar_button.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,7 +83,7 @@ QPushButton *button(QWidget *root, const QString &text)
     return nullptr;
 }
 
-// The visible widget whose text (a label, a sidebar entry) contains the text.
+// The visible label whose text contains the text.
 QWidget *text_widget(QWidget *root, const QString &text)
 {
     if (!root)
@@ -266,13 +268,25 @@ void log_in(const QString &name, const QString &username, const QString &passwor
         });
 }
 
+// The main window's sidebar entry whose text holds the label.
+vantora::SidebarButton *menu_entry(const QString &label)
+{
+    QWidget *main = window("vantora::MainWindow");
+    if (!main)
+        return nullptr;
+    for (auto *entry : main->findChildren<vantora::SidebarButton *>())
+        if (entry->isVisible() && entry->text().contains(label))
+            return entry;
+    return nullptr;
+}
+
 // Opens a sidebar entry of the main window.
 void open_menu(const QString &name, const QString &label)
 {
     driver->add(
-        name, [label] { return text_widget(window("vantora::MainWindow"), label) != nullptr; },
+        name, [label] { return menu_entry(label) != nullptr; },
         [label] {
-            QWidget *entry = text_widget(window("vantora::MainWindow"), label)->parentWidget();
+            QWidget *entry = menu_entry(label);
             QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
             QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
         });
@@ -438,6 +452,18 @@ void script()
                    table->item(0, 0)->text() == QFileInfo(upload).fileName();
         },
         [] { driver->shot(u"search-results"_s, window("vantora::MainWindow")); });
+
+    // The center's own record and the settings, as the administrator finds them.
+    open_menu(u"open-center-info"_s, u"Thông tin trung tâm"_s);
+    driver->add(
+        u"center-info"_s,
+        [] { return button(window("vantora::MainWindow"), u"Lưu thông tin"_s) != nullptr; },
+        [] { driver->shot(u"center-info"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"settings"_s,
+        [] { return button(window("vantora::MainWindow"), u"Lưu thư mục dữ liệu"_s) != nullptr; },
+        [] { driver->shot(u"settings"_s, window("vantora::MainWindow")); });
 
     log_out(u"logout-center-admin"_s);
     driver->add(
