@@ -5,6 +5,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <memory>
 #include <utility>
 
 namespace vantora::store {
@@ -129,15 +130,17 @@ std::vector<ObjectId> Collection::insert_many(const std::vector<Document> &docum
     std::vector<ObjectId> ids(documents.size());
     std::vector<BsonDocument> encoded;
     encoded.reserve(documents.size());
-    std::vector<const bson_t *> pointers;
-    pointers.reserve(documents.size());
+    // A plain array: bson_t's alignment attribute would be dropped as a template argument.
+    const std::unique_ptr<void, void (*)(void *)> array(
+        bson_malloc(documents.size() * sizeof(const bson_t *)), &bson_free);
+    const auto pointers = static_cast<const bson_t **>(array.get());
     for (std::size_t i = 0; i < documents.size(); ++i) {
         encoded.push_back(to_bson(with_id_first(documents[i], ids[i])));
-        pointers.push_back(encoded.back().get());
+        pointers[i] = encoded.back().get();
     }
     checked_reply([&](bson_t *reply, bson_error_t *error) {
-        return mongoc_collection_insert_many(handle_, pointers.data(), pointers.size(), nullptr,
-                                             reply, error);
+        return mongoc_collection_insert_many(handle_, pointers, documents.size(), nullptr, reply,
+                                             error);
     });
     return ids;
 }
