@@ -1,0 +1,101 @@
+#include "refresh_bench.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+using namespace vantora::bench;
+
+namespace {
+QtMessageHandler default_handler = nullptr;
+
+// The offscreen platform says this for every top-level window it shows; it only drowns the rest.
+void quiet_handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(u"propagateSizeHints"_s))
+        default_handler(type, context, message);
+}
+
+// "10x1000,100x5000": centers x accounts.
+std::optional<QList<DataSetSize>> parse_sizes(const QString &text)
+{
+    QList<DataSetSize> sizes;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList numbers = part.split(u'x');
+        bool centers_ok = false, accounts_ok = false;
+        DataSetSize size{numbers.value(0).toInt(&centers_ok), numbers.value(1).toInt(&accounts_ok)};
+        if (numbers.size() != 2 || !centers_ok || !accounts_ok || size.centers < 1 ||
+            size.accounts <= size.centers)
+            return std::nullopt;
+        sizes.append(size);
+    }
+    if (sizes.isEmpty())
+        return std::nullopt;
+    return sizes;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    default_handler = qInstallMessageHandler(quiet_handler);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Measures round trips, median wall time and peak memory of every page refresh, login, "
+        u"start-up and global search, directly and through a latency proxy."_s);
+    parser.addHelpOption();
+    const QCommandLineOption sizes(u"sizes"_s, u"Data sets as centers x accounts."_s, u"list"_s,
+                                   u"10x1000,100x1000,100x5000"_s);
+    const QCommandLineOption runs(u"runs"_s, u"Timed runs per measurement, directly."_s, u"n"_s,
+                                  u"5"_s);
+    const QCommandLineOption delayed_runs(
+        u"delayed-runs"_s, u"Timed runs per measurement, through the proxy (0: none)."_s, u"n"_s,
+        u"3"_s);
+    const QCommandLineOption delay(u"delay-ms"_s, u"Proxy delay per direction."_s, u"ms"_s,
+                                   u"10"_s);
+    const QCommandLineOption output(u"output"_s, u"Also write the tables to this file."_s,
+                                    u"file"_s);
+    parser.addOptions({sizes, runs, delayed_runs, delay, output});
+    parser.process(app);
+
+    RefreshBench::Options options;
+    const std::optional<QList<DataSetSize>> parsed = parse_sizes(parser.value(sizes));
+    bool runs_ok = false, delayed_ok = false, delay_ok = false;
+    options.runs = parser.value(runs).toInt(&runs_ok);
+    options.delayed_runs = parser.value(delayed_runs).toInt(&delayed_ok);
+    options.delay_ms = parser.value(delay).toInt(&delay_ok);
+    if (!parsed || !runs_ok || !delayed_ok || !delay_ok || options.runs < 1 ||
+        options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {
+        std::fprintf(stderr, "refresh: invalid arguments (see --help)\n");
+        return 2;
+    }
+    options.sizes = *parsed;
+    options.server_program = QStringLiteral(VANTORA_TEST_SERVER_BIN);
+    options.proxy_program = QStringLiteral(VANTORA_LATENCY_PROXY_BIN);
+
+    try {
+        const Report report = RefreshBench(options).run();
+        QString text;
+        const bool met = report.print(text);
+        std::fputs(text.toUtf8().constData(), stdout);
+        if (parser.isSet(output)) {
+            QFile file(parser.value(output));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(text.toUtf8()) < 0) {
+                std::fprintf(stderr, "refresh: cannot write %s\n",
+                             qPrintable(parser.value(output)));
+                return 1;
+            }
+        }
+        return met ? 0 : 3;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "refresh: %s\n", error.what());
+        return 1;
+    }
+}

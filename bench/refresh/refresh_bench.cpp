@@ -1,0 +1,231 @@
+#include "refresh_bench.h"
+
+#include "child_process.h"
+#include "login_screen_watcher.h"
+#include "per_row_baseline.h"
+#include "silent_presenter.h"
+
+#include "app/startup.h"
+#include "config/database.h"
+#include "config/settings.h"
+#include "services/auth_service.h"
+#include "services/user_service.h"
+#include "utils/app_config.h"
+#include "utils/file_manager.h"
+#include "views/centers/centers_view.h"
+#include "views/dashboard/dashboard_view.h"
+#include "views/files/files_view.h"
+#include "views/main_window.h"
+#include "views/settings/settings_view.h"
+#include "views/users/users_view.h"
+#include "widgets/header.h"
+#include "widgets/message_box.h"
+#include "widgets/styles.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::bench {
+
+namespace {
+constexpr int PROXY_TIME_LIMIT_S = 4 * 3600;
+const QString SUPER_ADMIN_SEARCH = u"nguyễn"_s;
+
+// A page as the main window holds it: built once, shown, then refreshed on every visit.
+template <class View>
+Measurement measure_page(AuthService &auth, int runs, const std::function<void(View &)> &action)
+{
+    View page(auth);
+    page.resize(1400, 900);
+    page.show();
+    return Sampler::measure(runs, [&] { action(page); });
+}
+
+template <class View> Measurement measure_refresh(AuthService &auth, int runs)
+{
+    return measure_page<View>(auth, runs, [](View &page) { page.refresh(); });
+}
+
+// The global search as the header starts it, in a main window that was opened as at login.
+Measurement measure_global_search(AuthService &auth, int runs, const QString &keyword)
+{
+    MainWindow window(auth);
+    window.resize(1600, 1000);
+    window.show();
+    if (!window.initialize())
+        throw std::runtime_error("the main window refused to open");
+    return Sampler::measure(runs, [&] { Q_EMIT window.header()->search_requested(keyword); });
+}
+
+std::runtime_error failure(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+QStringList ids_of(const std::vector<store::Document> &documents)
+{
+    QStringList ids;
+    for (const store::Document &document : documents)
+        ids.append(document.get(u"_id"_s).as_object_id()->to_hex());
+    return ids;
+}
+} // namespace
+
+Report RefreshBench::run()
+{
+    QTemporaryDir base_dir;
+    set_base_dir(base_dir.path());
+    AppConfig::mark_setup_completed();
+    apply_light_theme(*qApp);
+    qApp->setStyleSheet(GLOBAL_STYLE);
+    std::unique_ptr<MessagePresenter> previous =
+        set_message_presenter(std::make_unique<SilentPresenter>());
+
+    const ChildProcess server(options_.server_program, {u"--host=127.0.0.1"_s, u"--port=0"_s},
+                              u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
+    direct_host_port_ = server.captured();
+    const ChildProcess proxy(options_.proxy_program,
+                             {u"--target-port"_s, direct_host_port_.section(u':', -1),
+                              u"--delay-ms"_s, QString::number(options_.delay_ms),
+                              u"--time-limit"_s, QString::number(PROXY_TIME_LIMIT_S)},
+                             u"LATENCY_PROXY_PORT=(\\d+)"_s);
+    proxy_host_port_ = u"127.0.0.1:"_s + proxy.captured();
+
+    Report report(options_.delay_ms);
+    for (const DataSetSize &size : options_.sizes)
+        run_size(size, report);
+    report.set_process_peak_mb(Sampler::process_peak_mb());
+    set_message_presenter(std::move(previous));
+    return report;
+}
+
+void RefreshBench::connect_to(const QString &host_port, const SeededDataSet &seeded) const
+{
+    close_connection();
+    Settings values;
+    values.mongodb_uri = u"mongodb://%1/%2"_s.arg(host_port, database_);
+    values.mongodb_database = database_;
+    values.default_super_admin_username = seeded.super_admin_username;
+    values.default_super_admin_password = seeded.password;
+    set_settings(values);
+}
+
+void RefreshBench::run_size(const DataSetSize &size, Report &report)
+{
+    database_ = u"bench_c%1_a%2"_s.arg(size.centers).arg(size.accounts);
+    QTemporaryDir data_folder;
+    const Result folder = FileManager::instance().set_data_folder(data_folder.path());
+    if (!folder.ok)
+        throw failure(folder.message);
+
+    connect_to(direct_host_port_, {});
+    ensure_indexes();
+    const SeededDataSet seeded = DataSetSeeder(size).seed();
+    // The seeder's buffers go back to the system, so that they do not count as a page's memory.
+    malloc_trim(0);
+    std::fprintf(stderr, "%s: seeded %d centers, %d accounts, %d files, %d audit records\n",
+                 qPrintable(size.label()), seeded.centers, seeded.accounts, seeded.files,
+                 seeded.audit_logs);
+
+    const std::vector<Named> direct =
+        measure_all(seeded, {direct_host_port_, options_.runs, false}, report);
+    const std::vector<Named> delayed =
+        options_.delayed_runs > 0
+            ? measure_all(seeded, {proxy_host_port_, options_.delayed_runs, true}, report)
+            : std::vector<Named>{};
+    for (const Named &named : direct) {
+        Report::Row row{size.label(),
+                        size.centers,
+                        size.accounts,
+                        named.name,
+                        named.kind,
+                        named.measurement,
+                        {}};
+        for (const Named &other : delayed)
+            if (other.name == named.name)
+                row.delayed = other.measurement;
+        report.add(std::move(row));
+    }
+}
+
+std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &seeded,
+                                                           const Mode &mode, Report &report) const
+{
+    std::fprintf(stderr, "  measuring %s\n", mode.delayed ? "through the proxy" : "directly");
+    std::vector<Named> results;
+    const auto add = [&](const QString &name, Report::Kind kind, const Measurement &m) {
+        results.push_back({name, kind, m});
+    };
+    const int runs = mode.runs;
+
+    connect_to(mode.host_port, seeded);
+    {
+        LoginScreenWatcher watcher;
+        add(u"Start-up to the login screen"_s, Report::Kind::action,
+            Sampler::measure(
+                runs,
+                [&] {
+                    if (run_startup(*qobject_cast<QApplication *>(qApp)) != 0)
+                        throw failure(u"start-up failed"_s);
+                },
+                [&] { watcher.arm(); }));
+    }
+
+    AuthService auth;
+    const auto login = [&](const QString &username) {
+        const Result result = auth.login(username, seeded.password);
+        if (!result.ok)
+            throw failure(u"login %1: %2"_s.arg(username, result.message));
+    };
+
+    add(u"Login (one bcrypt)"_s, Report::Kind::action,
+        Sampler::measure(
+            runs, [&] { login(seeded.center_admin_username); }, [&] { auth.logout(); }));
+    const auto page = Report::Kind::page;
+    add(u"Dashboard (center)"_s, page, measure_refresh<DashboardView>(auth, runs));
+    add(u"Users of one center"_s, page, measure_refresh<UsersView>(auth, runs));
+    add(u"Files list"_s, page, measure_refresh<FilesView>(auth, runs));
+    add(u"Files search"_s, page, measure_page<FilesView>(auth, runs, [&](FilesView &files) {
+            files._search->setText(seeded.file_keyword);
+            files._search_files();
+        }));
+    add(u"Global search (center: files)"_s, Report::Kind::action,
+        measure_global_search(auth, runs, seeded.file_keyword));
+
+    auth.logout();
+    login(seeded.super_admin_username);
+    add(u"Dashboard (system)"_s, page, measure_refresh<DashboardView>(auth, runs));
+    add(Report::CENTERS, page, measure_refresh<CentersView>(auth, runs));
+    add(Report::USERS_OVERVIEW, page, measure_refresh<UsersView>(auth, runs));
+    add(u"Settings"_s, page, measure_refresh<SettingsView>(auth, runs));
+    add(u"Global search (system: accounts)"_s, Report::Kind::action,
+        measure_global_search(auth, runs, SUPER_ADMIN_SEARCH));
+
+    const UserService users;
+    add(Report::USERS_OVERVIEW_SERVICE, Report::Kind::service,
+        Sampler::measure(runs, [&] { users.list_all_users(); }));
+    // Through the proxy one per-row run of the overview takes minutes: it is run once, cold.
+    const int per_row_runs = mode.delayed ? 1 : runs;
+    add(Report::USERS_OVERVIEW_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(
+            per_row_runs, [] { PerRowBaseline::users_overview(); }, {}, !mode.delayed));
+    add(Report::CENTERS_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(runs, [] { PerRowBaseline::centers_page(); }));
+    if (!mode.delayed && ids_of(users.list_all_users()) != ids_of(PerRowBaseline::users_overview()))
+        report.add_note(u"The users overview and its per-row baseline list different accounts or "
+                        u"a different order."_s);
+
+    auth.logout();
+    close_connection();
+    return results;
+}
+
+} // namespace vantora::bench

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "report.h"
+
+#include "../seed/data_set_seeder.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace vantora::bench {
+
+// Seeds each data set on a test server of its own and measures every page refresh, login,
+// start-up and global search twice: directly and through the latency proxy.
+class RefreshBench
+{
+public:
+    struct Options
+    {
+        QList<DataSetSize> sizes;
+        int runs = 5;
+        int delayed_runs = 3; // 0: nothing through the proxy (quicker, for profiling)
+        int delay_ms = 10;
+        QString server_program;
+        QString proxy_program;
+    };
+
+    explicit RefreshBench(Options options)
+        : options_(std::move(options))
+    {}
+
+    // Throws std::runtime_error when a helper does not start or a login is refused.
+    Report run();
+
+private:
+    struct Named
+    {
+        QString name;
+        Report::Kind kind;
+        Measurement measurement;
+    };
+
+    struct Mode
+    {
+        QString host_port;
+        int runs;
+        bool delayed;
+    };
+
+    void run_size(const DataSetSize &size, Report &report);
+    std::vector<Named> measure_all(const SeededDataSet &seeded, const Mode &mode,
+                                   Report &report) const;
+    void connect_to(const QString &host_port, const SeededDataSet &seeded) const;
+    Options options_;
+    QString database_;
+    QString direct_host_port_;
+    QString proxy_host_port_;
+};
+
+} // namespace vantora::bench

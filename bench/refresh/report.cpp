@@ -1,0 +1,205 @@
+#include "report.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::bench {
+
+namespace {
+constexpr std::uint64_t MAX_PAGE_ROUND_TRIPS = 3;
+constexpr double MIN_RATIO_DELAYED = 100;
+constexpr double MIN_RATIO_DIRECT = 5;
+constexpr double MAX_OVERVIEW_MS = 1000;
+constexpr double MAX_PEAK_MB = 300;
+// Timings this small are mostly noise; growth below it is not held against linearity.
+constexpr double GROWTH_NOISE_MS = 1.0;
+
+QString ms_text(double ms)
+{
+    return ms < 100 ? QString::number(ms, 'f', 1) : QString::number(ms, 'f', 0);
+}
+
+QString cells(const Measurement &m)
+{
+    if (m.runs == 0)
+        return u" – | – | – | – |"_s;
+    return u" %1 | %2 | %3 | %4 |"_s.arg(m.round_trips)
+        .arg(ms_text(m.median_ms), ms_text(m.median_cpu_ms), QString::number(m.peak_mb, 'f', 0));
+}
+
+QString verdict(bool ok)
+{
+    return ok ? u"**met**"_s : u"**MISSED**"_s;
+}
+
+bool is_refresh(Report::Kind kind)
+{
+    return kind == Report::Kind::page || kind == Report::Kind::action;
+}
+} // namespace
+
+const Report::Row *Report::find(const QString &size_label, const QString &name) const
+{
+    for (const Row &row : rows_)
+        if (row.size_label == size_label && row.name == name)
+            return &row;
+    return nullptr;
+}
+
+void Report::print_costs(QString &out) const
+{
+    out += u"Trips: database round trips of one run. ms: median wall time. CPU: median CPU time "
+           u"of the program's own thread (the rest is waiting for the server). MB: peak resident "
+           u"memory. The last four columns go through the proxy, +%1 ms each way.\n\n"_s.arg(
+               delay_ms_);
+    out += u"| Data set | Measured | Trips | ms | CPU | MB | Trips | ms | CPU | MB |\n"_s;
+    out += u"|---|---|--:|--:|--:|--:|--:|--:|--:|--:|\n"_s;
+    for (const Row &row : rows_)
+        out += u"| %1 | %2 |"_s.arg(row.size_label, row.name) + cells(row.direct) +
+               cells(row.delayed) + u'\n';
+}
+
+void Report::print_baselines(QString &out) const
+{
+    out += u"\n| Data set | Product path | Per-row / product, direct | Per-row / product, +%1 ms "
+           u"|\n|---|---|--:|--:|\n"_s.arg(delay_ms_);
+    const auto ratio = [](const Measurement &per_row, const Measurement &ours) {
+        if (per_row.runs == 0 || ours.runs == 0 || ours.median_ms <= 0)
+            return u"–"_s;
+        return u"%1×"_s.arg(QString::number(per_row.median_ms / ours.median_ms, 'f', 1));
+    };
+    QStringList sizes;
+    for (const Row &row : rows_)
+        if (!sizes.contains(row.size_label))
+            sizes.append(row.size_label);
+    for (const QString &size : sizes) {
+        const Row *users_per_row = find(size, USERS_OVERVIEW_PER_ROW);
+        const Row *centers_per_row = find(size, CENTERS_PER_ROW);
+        for (const auto &[ours_name, per_row] : {std::pair(USERS_OVERVIEW, users_per_row),
+                                                 std::pair(USERS_OVERVIEW_SERVICE, users_per_row),
+                                                 std::pair(CENTERS, centers_per_row)}) {
+            const Row *ours = find(size, ours_name);
+            if (!ours || !per_row)
+                continue;
+            out += u"| %1 | %2 | %3 | %4 |\n"_s.arg(size, ours_name,
+                                                    ratio(per_row->direct, ours->direct),
+                                                    ratio(per_row->delayed, ours->delayed));
+        }
+    }
+}
+
+bool Report::print_targets(QString &out) const
+{
+    bool all = true;
+    const auto check = [&](bool ok, const QString &text) {
+        all = all && ok;
+        out += u"- %1 %2\n"_s.arg(verdict(ok), text);
+    };
+    out += u"\nTargets:\n\n"_s;
+
+    QStringList trip_misses;
+    for (const Row &row : rows_) {
+        if (!is_refresh(row.kind))
+            continue;
+        for (const Row &other : rows_)
+            if (other.name == row.name && &other != &row &&
+                (other.direct.round_trips != row.direct.round_trips ||
+                 other.delayed.round_trips != row.delayed.round_trips) &&
+                !trip_misses.contains(row.name))
+                trip_misses.append(row.name + u" (varies with the data set)"_s);
+        if (row.kind == Kind::page &&
+            std::max(row.direct.round_trips, row.delayed.round_trips) > MAX_PAGE_ROUND_TRIPS &&
+            !trip_misses.contains(row.name))
+            trip_misses.append(row.name);
+    }
+    check(trip_misses.isEmpty(),
+          u"round trips of every refresh are the same at every size, and at most %1 for every "
+          u"page%2"_s.arg(MAX_PAGE_ROUND_TRIPS)
+              .arg(trip_misses.isEmpty() ? QString() : u": "_s + trip_misses.join(u", "_s)));
+
+    const auto largest =
+        std::max_element(rows_.begin(), rows_.end(),
+                         [](const Row &a, const Row &b) { return a.accounts < b.accounts; });
+    if (largest == rows_.end())
+        return all;
+    const QString big = largest->size_label;
+    const Row *overview = find(big, USERS_OVERVIEW);
+    const Row *per_row = find(big, USERS_OVERVIEW_PER_ROW);
+    if (overview && per_row) {
+        const double delayed = per_row->delayed.median_ms / overview->delayed.median_ms;
+        const double direct = per_row->direct.median_ms / overview->direct.median_ms;
+        check(delayed >= MIN_RATIO_DELAYED,
+              u"users overview at %1: %2× faster than per-row through the proxy (target %3×)"_s
+                  .arg(big, QString::number(delayed, 'f', 0))
+                  .arg(MIN_RATIO_DELAYED));
+        check(direct >= MIN_RATIO_DIRECT,
+              u"users overview at %1: %2× faster than per-row directly (target %3×)"_s
+                  .arg(big, QString::number(direct, 'f', 1))
+                  .arg(MIN_RATIO_DIRECT));
+        check(overview->direct.median_ms < MAX_OVERVIEW_MS,
+              u"users overview at %1 directly: %2 ms (target under %3 ms)"_s
+                  .arg(big, ms_text(overview->direct.median_ms))
+                  .arg(MAX_OVERVIEW_MS));
+    }
+
+    // Growth is compared between the smallest and the largest number of accounts, at the same
+    // number of centers when the sizes allow it.
+    const Row *small = nullptr;
+    for (const Row &row : rows_) {
+        if (row.accounts >= largest->accounts)
+            continue;
+        const auto preference = [&](const Row &r) {
+            return std::pair(r.centers != largest->centers, r.accounts);
+        };
+        if (!small || preference(row) < preference(*small))
+            small = &row;
+    }
+    if (small) {
+        const double factor = double(largest->accounts) / small->accounts;
+        QStringList faster_than_linear;
+        for (const Row &row : rows_) {
+            if (row.size_label != big || !is_refresh(row.kind))
+                continue;
+            const Row *before = find(small->size_label, row.name);
+            if (!before)
+                continue;
+            for (const auto &[then, now] :
+                 {std::pair(before->direct, row.direct), std::pair(before->delayed, row.delayed)})
+                if (now.runs && then.runs &&
+                    now.median_ms > factor * then.median_ms + GROWTH_NOISE_MS &&
+                    !faster_than_linear.contains(row.name))
+                    faster_than_linear.append(row.name);
+        }
+        check(faster_than_linear.isEmpty(),
+              u"wall time grows at most linearly from %1 to %2 (×%3 accounts)%4"_s.arg(
+                  small->size_label, big, QString::number(factor, 'f', 0),
+                  faster_than_linear.isEmpty() ? QString()
+                                               : u": "_s + faster_than_linear.join(u", "_s)));
+    }
+
+    double peak = 0;
+    for (const Row &row : rows_)
+        if (row.size_label == big)
+            peak = std::max({peak, row.direct.peak_mb, row.delayed.peak_mb});
+    check(peak < MAX_PEAK_MB, u"peak resident memory at %1: %2 MB (target under %3 MB)"_s
+                                  .arg(big, QString::number(peak, 'f', 0))
+                                  .arg(MAX_PEAK_MB));
+    out += u"\nPeak resident memory of the whole run: %1 MB.\n"_s.arg(
+        QString::number(process_peak_mb_, 'f', 0));
+    return all;
+}
+
+bool Report::print(QString &out) const
+{
+    print_costs(out);
+    print_baselines(out);
+    const bool met = print_targets(out);
+    if (!notes_.isEmpty())
+        out += u"\nNotes:\n\n- "_s + notes_.join(u"\n- "_s) + u'\n';
+    return met;
+}
+
+} // namespace vantora::bench
