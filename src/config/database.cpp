@@ -6,7 +6,10 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDatabase, "config.database")
 
@@ -44,10 +47,17 @@ Result unexpected_error(const QString &text)
     return Result::failure(QStringLiteral("Lỗi cơ sở dữ liệu: %1").arg(text));
 }
 
-void create(const store::Database &database, const QString &collection, const store::Document &keys,
-            const store::Document &options = {})
+// The server already has this definition: same keys, same uniqueness, same partial filter.
+bool has_index(const std::vector<store::Document> &existing, const store::Document &keys,
+               const store::Document &options)
 {
-    database.collection(collection).create_index(keys, options);
+    const QString unique = QStringLiteral("unique");
+    const QString partial = QStringLiteral("partialFilterExpression");
+    return std::any_of(existing.begin(), existing.end(), [&](const store::Document &index) {
+        return index.get(QStringLiteral("key")) == store::Value(keys) &&
+               index.get(unique).truthy() == options.get(unique).truthy() &&
+               index.get(partial) == options.get(partial);
+    });
 }
 
 } // namespace
@@ -111,24 +121,37 @@ bool is_connected()
 
 void ensure_indexes()
 {
+    // Each collection's indexes are listed once and only what is missing is created, so that
+    // every start after the first costs one listing per collection and no index build. A
+    // definition that differs is still sent, for the server to accept or refuse.
     const store::Database &database = get_database();
+    std::map<QString, std::vector<store::Document>> existing;
+    const auto create = [&](const QString &collection, const store::Document &keys,
+                            const store::Document &options = {}) {
+        const store::Collection handle = database.collection(collection);
+        auto listed = existing.find(collection);
+        if (listed == existing.end())
+            listed = existing.emplace(collection, handle.list_indexes()).first;
+        if (!has_index(listed->second, keys, options))
+            handle.create_index(keys, options);
+    };
     const store::Document unique{{QStringLiteral("unique"), true}};
-    create(database, QStringLiteral("users"), {{QStringLiteral("username"), 1}}, unique);
+    create(QStringLiteral("users"), {{QStringLiteral("username"), 1}}, unique);
     // Accounts without an e-mail (empty text or no key) stay out of the index and never conflict.
-    create(database, QStringLiteral("users"), {{QStringLiteral("email"), 1}},
+    create(QStringLiteral("users"), {{QStringLiteral("email"), 1}},
            {{QStringLiteral("unique"), true},
             {QStringLiteral("partialFilterExpression"),
              store::Document{{QStringLiteral("email"),
                               store::Document{{QStringLiteral("$type"), QStringLiteral("string")},
                                               {QStringLiteral("$gt"), QString()}}}}}});
-    create(database, QStringLiteral("users"), {{QStringLiteral("center_id"), 1}});
-    create(database, QStringLiteral("centers"), {{QStringLiteral("code"), 1}}, unique);
-    create(database, QStringLiteral("files"), {{QStringLiteral("center_id"), 1}});
-    create(database, QStringLiteral("files"), {{QStringLiteral("module"), 1}});
-    create(database, QStringLiteral("settings"),
+    create(QStringLiteral("users"), {{QStringLiteral("center_id"), 1}});
+    create(QStringLiteral("centers"), {{QStringLiteral("code"), 1}}, unique);
+    create(QStringLiteral("files"), {{QStringLiteral("center_id"), 1}});
+    create(QStringLiteral("files"), {{QStringLiteral("module"), 1}});
+    create(QStringLiteral("settings"),
            {{QStringLiteral("key"), 1}, {QStringLiteral("center_id"), 1}}, unique);
-    create(database, QStringLiteral("audit_logs"), {{QStringLiteral("center_id"), 1}});
-    create(database, QStringLiteral("audit_logs"), {{QStringLiteral("created_at"), 1}});
+    create(QStringLiteral("audit_logs"), {{QStringLiteral("center_id"), 1}});
+    create(QStringLiteral("audit_logs"), {{QStringLiteral("created_at"), 1}});
 }
 
 } // namespace vantora

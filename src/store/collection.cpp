@@ -46,6 +46,21 @@ Document with_id_first(const Document &document, ObjectId &id)
     return stored;
 }
 
+// Every document of a cursor, which is destroyed before an error is thrown.
+std::vector<Document> drain(mongoc_cursor_t *cursor)
+{
+    std::vector<Document> documents;
+    const bson_t *current = nullptr;
+    while (mongoc_cursor_next(cursor, &current))
+        documents.push_back(from_bson(current));
+    bson_error_t error;
+    const bool failed = mongoc_cursor_error(cursor, &error);
+    mongoc_cursor_destroy(cursor);
+    if (failed)
+        throw DatabaseError::from_driver(error);
+    return documents;
+}
+
 } // namespace
 
 Collection::~Collection()
@@ -80,18 +95,13 @@ std::vector<Document> Collection::find(const Document &filter, const FindOptions
     const BsonDocument filter_bson = to_bson(filter);
     const BsonDocument opts_bson = to_bson(opts);
 
-    mongoc_cursor_t *cursor =
-        mongoc_collection_find_with_opts(handle_, filter_bson.get(), opts_bson.get(), nullptr);
-    std::vector<Document> documents;
-    const bson_t *current = nullptr;
-    while (mongoc_cursor_next(cursor, &current))
-        documents.push_back(from_bson(current));
-    bson_error_t error;
-    const bool failed = mongoc_cursor_error(cursor, &error);
-    mongoc_cursor_destroy(cursor);
-    if (failed)
-        throw DatabaseError::from_driver(error);
-    return documents;
+    return drain(
+        mongoc_collection_find_with_opts(handle_, filter_bson.get(), opts_bson.get(), nullptr));
+}
+
+std::vector<Document> Collection::list_indexes() const
+{
+    return drain(mongoc_collection_find_indexes_with_opts(handle_, nullptr));
 }
 
 std::optional<Document> Collection::find_one(const Document &filter) const

@@ -52,6 +52,8 @@ public:
     UpdateCounts update_one(const ObjectId &id, const Document &fields) const;
     std::int64_t delete_one(const ObjectId &id) const;
     std::int64_t delete_many(const Document &filter) const;
+    // The index definitions as the server lists them; none for a collection that does not exist.
+    std::vector<Document> list_indexes() const;
     // createIndexes with the server's default name unless options carry "name".
     void create_index(const Document &keys, const Document &options = {}) const;
 

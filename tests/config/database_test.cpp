@@ -1,6 +1,7 @@
 #include "config/database.h"
 
 #include "config/settings.h"
+#include "store/command_counter.h"
 #include "store/database_error.h"
 #include "support/database_test.h"
 #include "support/log_capture.h"
@@ -139,7 +140,10 @@ TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)
 TEST_F(ConnectionTest, EnsureIndexesCreatesTheNineIndexesOnceAndAgainChangesNothing)
 {
     ensure_indexes();
+    // Again, it only lists each collection's indexes.
+    store::CommandCounter::reset();
     ensure_indexes();
+    EXPECT_EQ(store::CommandCounter::count(), 5u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -201,6 +205,17 @@ TEST_F(ConnectionTest, OneSettingPerKeyAndCenterWithAllGlobalOnesAlike)
               }),
               DatabaseError::Kind::duplicate_key);
     EXPECT_EQ(settings_collection.count({}), 2);
+}
+
+TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
+{
+    get_database()
+        .collection(QStringLiteral("users"))
+        .create_index({{QStringLiteral("username"), 1}});
+    store::CommandCounter::reset();
+    ensure_indexes();
+    // Five listings and all nine definitions, the non-unique user name index among them.
+    EXPECT_EQ(store::CommandCounter::count(), 14u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)
