@@ -5,6 +5,7 @@
 #include "repositories/audit_log_repository.h"
 #include "repositories/file_repository.h"
 #include "services/auth_service.h"
+#include "store/command_counter.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
 #include "support/test_accounts.h"
@@ -320,7 +321,13 @@ TEST_F(MainWindowScreensTest, ASystemAdministratorsSearchResetsTheRoleFilter)
     auto *filter = window_->page(u"users"_s)->findChild<QComboBox *>(u"roleFilter"_s);
     filter->setCurrentIndex(2);
 
+    // The search reads the overview once, as one reload of the page does.
+    store::CommandCounter::reset();
+    window_->page(u"users"_s)->refresh();
+    const std::uint64_t one_reload = store::CommandCounter::count();
+    store::CommandCounter::reset();
     search(u"lan"_s);
+    EXPECT_EQ(store::CommandCounter::count(), one_reload);
     EXPECT_EQ(filter->currentIndex(), 0);
     EXPECT_EQ(filter->currentText(), u"Tất cả"_s);
     EXPECT_EQ(window_->current_page(), window_->page(u"users"_s));

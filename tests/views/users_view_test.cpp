@@ -135,6 +135,7 @@ TEST_F(UsersViewTest, FilterNarrowsWithoutReadingAndTheSearchResetShowsAllAgain)
     view_->refresh();
     EXPECT_EQ(usernames(), QStringList{u"admin.a"_s});
     view_->reset_filter();
+    view_->refresh();
     EXPECT_EQ(filter()->currentText(), u"Tất cả"_s);
     EXPECT_EQ(table()->rowCount(), 5);
 }

@@ -132,10 +132,9 @@ void UsersView::refresh()
 
 void UsersView::reset_filter()
 {
-    // Without the change signal, so that refresh() reads the list once.
+    // Without the change signal: the table is filled by the reload that follows.
     const QSignalBlocker blocker(role_filter_);
     role_filter_->setCurrentIndex(0);
-    refresh();
 }
 
 void UsersView::_set_columns(const QStringList &headers)
