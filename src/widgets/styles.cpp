@@ -196,7 +196,10 @@ void repolish_widget(QWidget *widget)
 void style_button(QWidget *widget, const QString &variant)
 {
     widget->setProperty("class", variant);
-    repolish_widget(widget);
+    // A widget not polished yet reads the property at its first polish; repolishing each new
+    // button of a table row by hand cost a fifth of a large table's refresh.
+    if (widget->testAttribute(Qt::WA_WState_Polished))
+        repolish_widget(widget);
 }
 
 void style_dialog(QWidget *widget)
