@@ -9,6 +9,7 @@
 #include "config/database.h"
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "services/center_service.h"
 #include "services/user_service.h"
 #include "utils/app_config.h"
 #include "utils/file_manager.h"
@@ -39,6 +40,14 @@ namespace {
 constexpr int PROXY_TIME_LIMIT_S = 4 * 3600;
 const QString SUPER_ADMIN_SEARCH = u"nguyễn"_s;
 
+QStringList ids_of(const std::vector<store::Document> &documents)
+{
+    QStringList ids;
+    for (const store::Document &document : documents)
+        ids.append(document.get(u"_id"_s).as_object_id()->to_hex());
+    return ids;
+}
+
 // A page as the main window holds it: built once, shown, then refreshed on every visit.
 template <class View>
 Measurement measure_page(AuthService &auth, int runs, const std::function<void(View &)> &action)
@@ -65,18 +74,33 @@ Measurement measure_global_search(AuthService &auth, int runs, const QString &ke
     return Sampler::measure(runs, [&] { Q_EMIT window.header()->search_requested(keyword); });
 }
 
+// The centers page's reads without its widgets: each center's id and its administrator's id
+// (empty when it has none), in the page's order.
+QList<std::pair<QString, QString>> centers_with_admins(const CenterService &centers,
+                                                       const UserService &users)
+{
+    const std::vector<store::Document> all = centers.get_all_centers();
+    const QStringList ids = ids_of(all);
+    const QHash<QString, store::Document> admins = users.get_center_admins(ids);
+    QList<std::pair<QString, QString>> rows;
+    for (const QString &id : ids)
+        rows.append({id, admins.contains(id) ? ids_of({admins.value(id)}).front() : QString()});
+    return rows;
+}
+
+QList<std::pair<QString, QString>> per_row_admins()
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const auto &[center, admin] : PerRowBaseline::centers_page())
+        rows.append({ids_of({center}).front(), admin ? ids_of({*admin}).front() : QString()});
+    return rows;
+}
+
 std::runtime_error failure(const QString &text)
 {
     return std::runtime_error(text.toStdString());
 }
 
-QStringList ids_of(const std::vector<store::Document> &documents)
-{
-    QStringList ids;
-    for (const store::Document &document : documents)
-        ids.append(document.get(u"_id"_s).as_object_id()->to_hex());
-    return ids;
-}
 } // namespace
 
 Report RefreshBench::run()
@@ -210,8 +234,11 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         measure_global_search(auth, runs, SUPER_ADMIN_SEARCH));
 
     const UserService users;
+    const CenterService centers;
     add(Report::USERS_OVERVIEW_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { users.list_all_users(); }));
+    add(Report::CENTERS_SERVICE, Report::Kind::service,
+        Sampler::measure(runs, [&] { centers_with_admins(centers, users); }));
     // Through the proxy one per-row run of the overview takes minutes: it is run once, cold.
     const int per_row_runs = mode.delayed ? 1 : runs;
     add(Report::USERS_OVERVIEW_PER_ROW, Report::Kind::baseline,
@@ -222,6 +249,9 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     if (!mode.delayed && ids_of(users.list_all_users()) != ids_of(PerRowBaseline::users_overview()))
         report.add_note(u"The users overview and its per-row baseline list different accounts or "
                         u"a different order."_s);
+    if (!mode.delayed && centers_with_admins(centers, users) != per_row_admins())
+        report.add_note(u"The centers page and its per-row baseline pair different administrators "
+                        u"with the centers."_s);
 
     auth.logout();
     close_connection();

@@ -78,9 +78,10 @@ void Report::print_baselines(QString &out) const
     for (const QString &size : sizes) {
         const Row *users_per_row = find(size, USERS_OVERVIEW_PER_ROW);
         const Row *centers_per_row = find(size, CENTERS_PER_ROW);
-        for (const auto &[ours_name, per_row] : {std::pair(USERS_OVERVIEW, users_per_row),
-                                                 std::pair(USERS_OVERVIEW_SERVICE, users_per_row),
-                                                 std::pair(CENTERS, centers_per_row)}) {
+        for (const auto &[ours_name, per_row] :
+             {std::pair(USERS_OVERVIEW, users_per_row),
+              std::pair(USERS_OVERVIEW_SERVICE, users_per_row), std::pair(CENTERS, centers_per_row),
+              std::pair(CENTERS_SERVICE, centers_per_row)}) {
             const Row *ours = find(size, ours_name);
             if (!ours || !per_row)
                 continue;
@@ -98,27 +99,30 @@ bool Report::print_targets(QString &out) const
         all = all && ok;
         out += u"- %1 %2\n"_s.arg(verdict(ok), text);
     };
+    const auto listed = [](const QString &intro, const QStringList &names) {
+        return names.isEmpty() ? QString() : intro + names.join(u", "_s);
+    };
     out += u"\nTargets:\n\n"_s;
 
-    QStringList trip_misses;
+    QStringList varying, too_many;
     for (const Row &row : rows_) {
         if (!is_refresh(row.kind))
             continue;
         for (const Row &other : rows_)
-            if (other.name == row.name && &other != &row &&
+            if (other.name == row.name &&
                 (other.direct.round_trips != row.direct.round_trips ||
                  other.delayed.round_trips != row.delayed.round_trips) &&
-                !trip_misses.contains(row.name))
-                trip_misses.append(row.name + u" (varies with the data set)"_s);
+                !varying.contains(row.name))
+                varying.append(row.name);
         if (row.kind == Kind::page &&
             std::max(row.direct.round_trips, row.delayed.round_trips) > MAX_PAGE_ROUND_TRIPS &&
-            !trip_misses.contains(row.name))
-            trip_misses.append(row.name);
+            !too_many.contains(row.name))
+            too_many.append(row.name);
     }
-    check(trip_misses.isEmpty(),
+    check(varying.isEmpty() && too_many.isEmpty(),
           u"round trips of every refresh are the same at every size, and at most %1 for every "
-          u"page%2"_s.arg(MAX_PAGE_ROUND_TRIPS)
-              .arg(trip_misses.isEmpty() ? QString() : u": "_s + trip_misses.join(u", "_s)));
+          u"page%2%3"_s.arg(MAX_PAGE_ROUND_TRIPS)
+              .arg(listed(u"; varying: "_s, varying), listed(u"; more: "_s, too_many)));
 
     const auto largest =
         std::max_element(rows_.begin(), rows_.end(),
@@ -126,58 +130,60 @@ bool Report::print_targets(QString &out) const
     if (largest == rows_.end())
         return all;
     const QString big = largest->size_label;
-    const Row *overview = find(big, USERS_OVERVIEW);
     const Row *per_row = find(big, USERS_OVERVIEW_PER_ROW);
-    if (overview && per_row) {
-        const double delayed = per_row->delayed.median_ms / overview->delayed.median_ms;
-        const double direct = per_row->direct.median_ms / overview->direct.median_ms;
-        check(delayed >= MIN_RATIO_DELAYED,
-              u"users overview at %1: %2× faster than per-row through the proxy (target %3×)"_s
-                  .arg(big, QString::number(delayed, 'f', 0))
-                  .arg(MIN_RATIO_DELAYED));
-        check(direct >= MIN_RATIO_DIRECT,
-              u"users overview at %1: %2× faster than per-row directly (target %3×)"_s
-                  .arg(big, QString::number(direct, 'f', 1))
-                  .arg(MIN_RATIO_DIRECT));
-        check(overview->direct.median_ms < MAX_OVERVIEW_MS,
-              u"users overview at %1 directly: %2 ms (target under %3 ms)"_s
-                  .arg(big, ms_text(overview->direct.median_ms))
-                  .arg(MAX_OVERVIEW_MS));
-    }
-
-    // Growth is compared between the smallest and the largest number of accounts, at the same
-    // number of centers when the sizes allow it.
-    const Row *small = nullptr;
-    for (const Row &row : rows_) {
-        if (row.accounts >= largest->accounts)
+    for (const QString &name : {USERS_OVERVIEW, USERS_OVERVIEW_SERVICE}) {
+        const Row *ours = find(big, name);
+        if (!ours || !per_row)
             continue;
-        const auto preference = [&](const Row &r) {
-            return std::pair(r.centers != largest->centers, r.accounts);
+        const auto ratio_check = [&](const Measurement &baseline, const Measurement &product,
+                                     double target, const QString &where) {
+            if (!baseline.runs || !product.runs)
+                return;
+            const double ratio = baseline.median_ms / product.median_ms;
+            check(ratio >= target, u"%1 at %2: %3× faster than per-row %4 (target %5×)"_s
+                                       .arg(name, big, QString::number(ratio, 'f', 1), where)
+                                       .arg(target));
         };
-        if (!small || preference(row) < preference(*small))
-            small = &row;
+        ratio_check(per_row->delayed, ours->delayed, MIN_RATIO_DELAYED, u"through the proxy"_s);
+        ratio_check(per_row->direct, ours->direct, MIN_RATIO_DIRECT, u"directly"_s);
     }
+    if (const Row *overview = find(big, USERS_OVERVIEW))
+        check(overview->direct.median_ms < MAX_OVERVIEW_MS,
+              u"%1 at %2 directly: %3 ms (target under %4 ms)"_s
+                  .arg(USERS_OVERVIEW, big, ms_text(overview->direct.median_ms))
+                  .arg(MAX_OVERVIEW_MS));
+
+    // Growth is compared from the smallest to the largest number of accounts, at the same number
+    // of centers when the sizes allow it.
+    const Row *small = nullptr;
+    const auto preference = [&](const Row &r) {
+        return std::pair(r.centers != largest->centers, r.accounts);
+    };
+    for (const Row &row : rows_)
+        if (row.accounts < largest->accounts && (!small || preference(row) < preference(*small)))
+            small = &row;
     if (small) {
         const double factor = double(largest->accounts) / small->accounts;
-        QStringList faster_than_linear;
-        for (const Row &row : rows_) {
-            if (row.size_label != big || !is_refresh(row.kind))
-                continue;
-            const Row *before = find(small->size_label, row.name);
-            if (!before)
-                continue;
-            for (const auto &[then, now] :
-                 {std::pair(before->direct, row.direct), std::pair(before->delayed, row.delayed)})
-                if (now.runs && then.runs &&
-                    now.median_ms > factor * then.median_ms + GROWTH_NOISE_MS &&
-                    !faster_than_linear.contains(row.name))
-                    faster_than_linear.append(row.name);
-        }
-        check(faster_than_linear.isEmpty(),
-              u"wall time grows at most linearly from %1 to %2 (×%3 accounts)%4"_s.arg(
-                  small->size_label, big, QString::number(factor, 'f', 0),
-                  faster_than_linear.isEmpty() ? QString()
-                                               : u": "_s + faster_than_linear.join(u", "_s)));
+        const auto growth = [&](double Measurement::*time, const QString &what) {
+            QStringList faster;
+            for (const Row &row : rows_) {
+                const Row *before = find(small->size_label, row.name);
+                if (row.size_label != big || !is_refresh(row.kind) || !before)
+                    continue;
+                for (const auto &[then, now] : {std::pair(before->direct, row.direct),
+                                                std::pair(before->delayed, row.delayed)})
+                    if (now.runs && then.runs &&
+                        now.*time > factor * (then.*time) + GROWTH_NOISE_MS &&
+                        !faster.contains(row.name))
+                        faster.append(row.name);
+            }
+            check(faster.isEmpty(), u"%1 of every refresh grows at most linearly from %2 to %3 "
+                                    u"(×%4 accounts)%5"_s.arg(what, small->size_label, big,
+                                                              QString::number(factor, 'f', 0),
+                                                              listed(u"; faster: "_s, faster)));
+        };
+        growth(&Measurement::median_ms, u"wall time"_s);
+        growth(&Measurement::median_cpu_ms, u"CPU time of the program's own thread"_s);
     }
 
     double peak = 0;

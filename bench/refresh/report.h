@@ -48,6 +48,7 @@ public:
     static inline const QString USERS_OVERVIEW_PER_ROW =
         QStringLiteral("Users overview, per-row baseline");
     static inline const QString CENTERS = QStringLiteral("Centers");
+    static inline const QString CENTERS_SERVICE = QStringLiteral("Centers, service lists only");
     static inline const QString CENTERS_PER_ROW = QStringLiteral("Centers, per-row baseline");
 
 private:
