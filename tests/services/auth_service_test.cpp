@@ -64,21 +64,19 @@ TEST_P(LoginRefusalTest, RefusesAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginRefusalTest,
     ::testing::Values(
-        LoginRefusal{"empty_username", u""_s, FIXTURE_PASSWORD,
+        LoginRefusal{"empty_username", u""_s, TEST_PASSWORD,
                      u"Vui lòng nhập tên đăng nhập và mật khẩu."_s},
         LoginRefusal{"empty_password", u"teacher"_s, u""_s,
                      u"Vui lòng nhập tên đăng nhập và mật khẩu."_s},
-        LoginRefusal{"unknown_user", u"nobody"_s, FIXTURE_PASSWORD, WRONG},
+        LoginRefusal{"unknown_user", u"nobody"_s, TEST_PASSWORD, WRONG},
         LoginRefusal{"wrong_password", u"teacher"_s, u"wrong-password"_s, WRONG},
-        LoginRefusal{"password_spaces_count", u"teacher"_s, u" "_s + FIXTURE_PASSWORD, WRONG},
-        LoginRefusal{"locked_account_right_password", u"locked"_s, FIXTURE_PASSWORD,
-                     ACCOUNT_LOCKED},
+        LoginRefusal{"password_spaces_count", u"teacher"_s, u" "_s + TEST_PASSWORD, WRONG},
+        LoginRefusal{"locked_account_right_password", u"locked"_s, TEST_PASSWORD, ACCOUNT_LOCKED},
         LoginRefusal{"locked_account_before_password", u"locked"_s, u"wrong-password"_s,
                      ACCOUNT_LOCKED},
         LoginRefusal{"no_password_hash", u"nohash"_s, u"anything"_s, WRONG},
-        LoginRefusal{"teacher_of_locked_center", u"shut.teacher"_s, FIXTURE_PASSWORD,
-                     CENTER_LOCKED},
-        LoginRefusal{"admin_of_locked_center", u"shut.admin"_s, FIXTURE_PASSWORD, CENTER_LOCKED},
+        LoginRefusal{"teacher_of_locked_center", u"shut.teacher"_s, TEST_PASSWORD, CENTER_LOCKED},
+        LoginRefusal{"admin_of_locked_center", u"shut.admin"_s, TEST_PASSWORD, CENTER_LOCKED},
         LoginRefusal{"center_lock_after_password", u"shut.admin"_s, u"wrong-password"_s, WRONG}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -88,7 +86,7 @@ TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
         insert_user(u"an.nguyen"_s, UserRole::TEACHER, open_center_, u"Nguyễn Văn An"_s);
 
     AuthService auth;
-    const Result result = auth.login(u"  AN.Nguyen "_s, FIXTURE_PASSWORD);
+    const Result result = auth.login(u"  AN.Nguyen "_s, TEST_PASSWORD);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Xin chào, Nguyễn Văn An!"_s);
     ASSERT_TRUE(auth.is_logged_in());
@@ -129,7 +127,7 @@ TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
     AuthService auth;
     store::CommandCounter::reset();
     const std::uint64_t bcrypt_before = bcrypt_computations();
-    ASSERT_TRUE(auth.login(u"teacher"_s, FIXTURE_PASSWORD).ok);
+    ASSERT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
     EXPECT_EQ(bcrypt_computations() - bcrypt_before, 1u);
     EXPECT_LE(store::CommandCounter::count(), 4u);
 }
@@ -137,22 +135,22 @@ TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
 TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCenter)
 {
     // A system administrator carrying a locked center's id still gets in.
-    users_->insert(models::build_user_doc(u"root"_s, FIXTURE_HASH, u"Root"_s, u"SUPER_ADMIN"_s,
-                                          locked_center_));
+    users_->insert(models::build_user_doc(u"root"_s, TEST_PASSWORD_HASH, u"Root"_s,
+                                          u"SUPER_ADMIN"_s, locked_center_));
     insert_user(u"orphan"_s, UserRole::TEACHER, u"0123456789abcdef01234567"_s);
     for (const QString &name : {u"root"_s, u"orphan"_s}) {
         AuthService auth;
-        EXPECT_TRUE(auth.login(name, FIXTURE_PASSWORD).ok) << name.toStdString();
+        EXPECT_TRUE(auth.login(name, TEST_PASSWORD).ok) << name.toStdString();
     }
 }
 
 TEST_F(AuthServiceTest, MissingActiveFlagAndFullNameStillLogIn)
 {
     users_->collection().insert_one({{u"username"_s, u"bare"_s},
-                                     {u"password_hash"_s, FIXTURE_HASH},
+                                     {u"password_hash"_s, TEST_PASSWORD_HASH},
                                      {u"role"_s, u"ACCOUNTANT"_s}});
     AuthService auth;
-    const Result result = auth.login(u"BARE"_s, FIXTURE_PASSWORD);
+    const Result result = auth.login(u"BARE"_s, TEST_PASSWORD);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Xin chào, BARE!"_s);
     EXPECT_EQ(audit_records().at(0).get(u"user_name"_s).as_text(), u"BARE"_s);
@@ -168,7 +166,7 @@ TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
     insert_user(u"teacher"_s, UserRole::TEACHER, open_center_, {}, {}, {u"centers"_s});
     insert_super_admin();
     users_->collection().insert_one({{u"username"_s, u"odd"_s},
-                                     {u"password_hash"_s, FIXTURE_HASH},
+                                     {u"password_hash"_s, TEST_PASSWORD_HASH},
                                      {u"role"_s, u"GUEST"_s},
                                      {u"permissions"_s, store::Array{u"files"_s}}});
 
@@ -190,7 +188,7 @@ TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
         {u"odd"_s, {}},
     };
     for (const Expectation &e : expectations) {
-        ASSERT_TRUE(auth.login(e.username, FIXTURE_PASSWORD).ok);
+        ASSERT_TRUE(auth.login(e.username, TEST_PASSWORD).ok);
         for (const MenuItem &item : MENU_ITEMS)
             EXPECT_EQ(auth.has_permission(item.key), e.held.contains(item.key))
                 << e.username.toStdString() << " " << item.key.toStdString();

@@ -307,14 +307,14 @@ TEST_F(CenterServiceTest, LockRefusesTheCenterUsersButNotTheSystemAdministrator)
     EXPECT_EQ(locked.message, u"Đã khóa trung tâm."_s);
     {
         AuthService auth;
-        EXPECT_EQ(auth.login(u"teacher"_s, FIXTURE_PASSWORD).message,
+        EXPECT_EQ(auth.login(u"teacher"_s, TEST_PASSWORD).message,
                   u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
-        EXPECT_TRUE(auth.login(u"root"_s, FIXTURE_PASSWORD).ok);
+        EXPECT_TRUE(auth.login(u"root"_s, TEST_PASSWORD).ok);
     }
     const Result unlocked = service_->toggle_lock(center, actor_);
     EXPECT_EQ(unlocked.message, u"Đã mở khóa trung tâm."_s);
     AuthService auth;
-    EXPECT_TRUE(auth.login(u"teacher"_s, FIXTURE_PASSWORD).ok);
+    EXPECT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
     // The lock changed no account's own state.
     EXPECT_FALSE(user(idle).get(u"is_active"_s).as_bool());
 

@@ -33,7 +33,7 @@ QString ServiceTest::insert_user(const QString &username, UserRole role, const Q
                                  const QString &full_name, const QString &email,
                                  const QStringList &permissions) const
 {
-    return users_->insert(models::build_user_doc(username, FIXTURE_HASH,
+    return users_->insert(models::build_user_doc(username, TEST_PASSWORD_HASH,
                                                  full_name.isEmpty() ? username : full_name,
                                                  role_value(role), center_id, email, permissions));
 }

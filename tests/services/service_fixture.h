@@ -6,6 +6,7 @@
 #include "services/actor.h"
 #include "store/document.h"
 #include "support/database_test.h"
+#include "support/test_accounts.h"
 #include "utils/constants.h"
 
 #include <QDateTime>
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace vantora::testing {
-
-// Password of every account inserted by the fixture, and its one precomputed hash. The hash has
-// the lowest bcrypt cost, as another installation's hash may: logins in tests stay quick.
-inline const QString FIXTURE_PASSWORD = QStringLiteral("secret123");
-inline const QString FIXTURE_HASH =
-    QStringLiteral("$2b$04$Vz0ESGA9AiXW5EPXk95q5eak0rTaxEXVHxVQ0J5e5mzT.8dKPmnqq");
 
 // A fresh database with the production indexes, a pinned clock and direct repository access
 // for arranging data and reading back what the services wrote.

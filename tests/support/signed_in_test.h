@@ -4,6 +4,7 @@
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 #include "support/database_test.h"
+#include "support/test_accounts.h"
 
 #include <QStringList>
 
@@ -16,9 +17,6 @@ namespace vantora::testing {
 class SignedInTest : public DatabaseTest
 {
 protected:
-    static inline const QString PASSWORD = QStringLiteral("Matkhau@1");
-    static inline const QString CHEAP_HASH =
-        QStringLiteral("$2b$04$LtUw4k.xLGkMglfxDy72Q.TvSYHmZbEONRv83XYyTQ5EmTxjnsy2u");
     static inline const QString CENTER_ID = QStringLiteral("0123456789abcdef01234567");
 
     void SetUp() override
@@ -38,12 +36,12 @@ protected:
     {
         const bool super_admin = role == QStringLiteral("SUPER_ADMIN");
         store::Document user =
-            models::build_user_doc(QStringLiteral("nguoidung"), CHEAP_HASH, full_name, role,
+            models::build_user_doc(QStringLiteral("nguoidung"), TEST_PASSWORD_HASH, full_name, role,
                                    super_admin ? QString() : CENTER_ID, {}, permissions);
         if (full_name.isEmpty())
             user.remove(QStringLiteral("full_name"));
         UserRepository().insert(user);
-        const Result login = auth_->login(QStringLiteral("nguoidung"), PASSWORD);
+        const Result login = auth_->login(QStringLiteral("nguoidung"), TEST_PASSWORD);
         ASSERT_TRUE(login.ok) << login.message.toStdString();
     }
 

@@ -7,10 +7,13 @@
 
 namespace vantora::testing {
 
-// Password of every account inserted here; its bcrypt hash is computed once per test program.
-inline const QString ACCOUNT_PASSWORD = QStringLiteral("Secret@123");
+// Password of every account that tests store directly, and its bcrypt hash at the lowest cost:
+// logins verify it for real without the cost-12 wait.
+inline const QString TEST_PASSWORD = QStringLiteral("Secret@123");
+inline const QString TEST_PASSWORD_HASH =
+    QStringLiteral("$2b$04$uxMkWNE0uNThXt2WLPjIAuqB1P0sA3hDwMRUrFtoJRIAp/e0gBW0y");
 
-// Inserts an active account with ACCOUNT_PASSWORD into the current database; returns its id.
+// Inserts an active account with TEST_PASSWORD into the current database; returns its id.
 QString insert_account(const QString &username, UserRole role, const QString &full_name = {},
                        const QString &center_id = {}, const QStringList &permissions = {});
 // Inserts a center with the given name and code; returns its id.

@@ -35,7 +35,7 @@ QString AccountScreenTest::add_user(const QString &username, const QString &role
                                     bool active) const
 {
     store::Document user = models::build_user_doc(
-        username, PASSWORD_HASH, full_name.isEmpty() ? username : full_name, role, center_id);
+        username, TEST_PASSWORD_HASH, full_name.isEmpty() ? username : full_name, role, center_id);
     user.set(u"is_active"_s, active);
     return UserRepository().insert(user);
 }
@@ -44,7 +44,7 @@ QString AccountScreenTest::sign_in(const QString &username, const QString &role,
                                    const QString &center_id)
 {
     const QString id = add_user(username, role, center_id);
-    const Result result = auth_->login(username, PASSWORD);
+    const Result result = auth_->login(username, TEST_PASSWORD);
     EXPECT_TRUE(result.ok) << result.message.toStdString();
     return id;
 }

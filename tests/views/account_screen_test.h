@@ -4,6 +4,7 @@
 #include "store/document.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
+#include "support/test_accounts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -65,11 +66,6 @@ private:
 class AccountScreenTest : public DatabaseTest
 {
 protected:
-    // A cost-4 bcrypt hash of PASSWORD: signing in verifies it for real without the cost-12 wait.
-    static inline const QString PASSWORD = QStringLiteral("secret123");
-    static inline const QString PASSWORD_HASH =
-        QStringLiteral("$2b$04$VCS7MuMxmjmnQwmedfeLK.CImWMz74XHnHeE2tkBcyf/iS/9uDTwC");
-
     void SetUp() override;
     void TearDown() override;
 

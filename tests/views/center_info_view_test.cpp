@@ -195,7 +195,7 @@ TEST_F(CenterInfoViewTest, AUserWithoutACenterIsTold)
 {
     auth().logout();
     add_user(u"root"_s, u"SUPER_ADMIN"_s);
-    ASSERT_TRUE(auth().login(u"root"_s, PASSWORD).ok);
+    ASSERT_TRUE(auth().login(u"root"_s, vantora::testing::TEST_PASSWORD).ok);
     CenterInfoView view(auth());
     view.refresh();
 

@@ -55,15 +55,15 @@ TEST_F(LoginViewTest, WrongPasswordKeepsTheFieldsAndEnterTriesAgain)
 {
     username()->setText(u"  TEACHER  "_s);
     // Blanks in a password are part of it, so the trailing one makes it wrong.
-    password()->setText(ACCOUNT_PASSWORD + u' ');
+    password()->setText(TEST_PASSWORD + u' ');
     QTest::keyClick(password(), Qt::Key_Return);
     ASSERT_EQ(boxes_->boxes.size(), 1);
     EXPECT_EQ(boxes_->boxes[0].text, u"Tên đăng nhập hoặc mật khẩu không đúng."_s);
     EXPECT_EQ(username()->text(), u"  TEACHER  "_s);
-    EXPECT_EQ(password()->text(), ACCOUNT_PASSWORD + u' ');
+    EXPECT_EQ(password()->text(), TEST_PASSWORD + u' ');
     EXPECT_FALSE(auth_->is_logged_in());
 
-    password()->setText(ACCOUNT_PASSWORD);
+    password()->setText(TEST_PASSWORD);
     QTest::keyClick(password(), Qt::Key_Return);
     EXPECT_EQ(success_->count(), 1);
     EXPECT_EQ(boxes_->boxes.size(), 1) << "the greeting is not shown";
@@ -73,7 +73,7 @@ TEST_F(LoginViewTest, WrongPasswordKeepsTheFieldsAndEnterTriesAgain)
 TEST_F(LoginViewTest, TheButtonLogsIn)
 {
     username()->setText(u"teacher"_s);
-    password()->setText(ACCOUNT_PASSWORD);
+    password()->setText(TEST_PASSWORD);
     QTest::mouseClick(view_->findChild<QPushButton *>(u"loginButton"_s), Qt::LeftButton);
     EXPECT_EQ(success_->count(), 1);
     EXPECT_TRUE(boxes_->boxes.isEmpty());

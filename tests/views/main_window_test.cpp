@@ -71,7 +71,7 @@ protected:
     {
         const QString center = role == UserRole::SUPER_ADMIN ? QString() : center_;
         insert_account(u"user"_s, role, u"Người dùng"_s, center, permissions);
-        ASSERT_TRUE(auth_->login(u"user"_s, ACCOUNT_PASSWORD).ok);
+        ASSERT_TRUE(auth_->login(u"user"_s, TEST_PASSWORD).ok);
     }
 
     // Logs in a new account of the role and builds its window on stand-in screen pages.

@@ -247,7 +247,7 @@ TEST_F(CenterAdminUsersTest, ANewPasswordIsReportedWithoutReloading)
     ASSERT_TRUE(dialogs_.ran());
     EXPECT_EQ(boxes(), QStringList{u"Thành công|Đổi mật khẩu thành công."_s});
     EXPECT_FALSE(reloaded());
-    EXPECT_NE(stored_user(teacher_)->get(u"password_hash"_s).as_text(), PASSWORD_HASH);
+    EXPECT_NE(stored_user(teacher_)->get(u"password_hash"_s).as_text(), TEST_PASSWORD_HASH);
 }
 
 TEST_F(CenterAdminUsersTest, ARefusedPasswordChangeWarns)
@@ -303,7 +303,7 @@ TEST_F(UsersViewTest, AnOverviewOfFiveThousandAccountsCostsAFixedNumberOfRoundTr
         centers << add_center(u"Trung tâm %1"_s.arg(i, 2, 10, QChar(u'0')), u"C%1"_s.arg(i));
     std::vector<store::Document> users;
     for (int i = 0; i < 5000; ++i)
-        users.push_back(models::build_user_doc(u"user%1"_s.arg(i), PASSWORD_HASH,
+        users.push_back(models::build_user_doc(u"user%1"_s.arg(i), TEST_PASSWORD_HASH,
                                                u"Người %1"_s.arg(i), u"TEACHER"_s,
                                                centers[i % centers.size()]));
     UserRepository().collection().insert_many(users);

@@ -55,7 +55,7 @@ QString ViewTest::add_user(const QString &username, const QString &role, const Q
                            const QStringList &permissions)
 {
     return UserRepository().insert(
-        models::build_user_doc(username, PASSWORD_HASH, u"Người dùng %1"_s.arg(username), role,
+        models::build_user_doc(username, TEST_PASSWORD_HASH, u"Người dùng %1"_s.arg(username), role,
                                center_id, u"%1@example.com"_s.arg(username), permissions));
 }
 
@@ -64,7 +64,7 @@ QString ViewTest::sign_in(const QString &role, const QString &center_id,
 {
     const QString username = u"signed.in"_s;
     const QString id = add_user(username, role, center_id, permissions);
-    const Result result = auth_->login(username, PASSWORD);
+    const Result result = auth_->login(username, TEST_PASSWORD);
     EXPECT_TRUE(result.ok) << result.message.toStdString();
     return id;
 }

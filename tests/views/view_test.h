@@ -4,6 +4,7 @@
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
 #include "support/scripted_chooser.h"
+#include "support/test_accounts.h"
 #include "utils/file_opener.h"
 
 #include <QList>
@@ -33,11 +34,6 @@ public:
 class ViewTest : public DatabaseTest
 {
 protected:
-    // A cost-4 bcrypt hash of PASSWORD: signing in verifies it for real, without the cost-12 wait.
-    static inline const QString PASSWORD = QStringLiteral("Secret@123");
-    static inline const QString PASSWORD_HASH =
-        QStringLiteral("$2b$04$XmLqyfjkkrSOHNjZLn8VcuDeZGse7MYPeWBjyW/0peG4SGS0TifMO");
-
     void SetUp() override;
     void TearDown() override;
 
