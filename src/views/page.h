@@ -4,8 +4,9 @@
 
 namespace vantora {
 
-// A page of the main window's stack. Pages that show stored data reload it in refresh(), which
-// the window calls on every visit; pages without data (placeholders) keep the default.
+// A page of the main window's stack, named and coloured as a page container. Pages that show
+// stored data reload it in refresh(), which the window calls on every visit; pages without data
+// (placeholders) keep the default.
 class Page : public QWidget
 {
     Q_OBJECT
@@ -14,6 +15,11 @@ public:
 
     virtual bool reloads_on_visit() const { return false; }
     virtual void refresh() {}
+
+protected:
+    // Fills the page with a frameless scroll area and returns its content widget (itself a page
+    // container) for the page's own layout.
+    QWidget *make_scrolled_content();
 };
 
 } // namespace vantora

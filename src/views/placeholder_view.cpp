@@ -34,9 +34,6 @@ PlaceholderView::PlaceholderView(const QString &module_key, QWidget *parent)
     : Page(parent)
 {
     const PhaseEntry entry = phase_entry(module_key);
-    setObjectName(u"pageContainer"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#pageContainer { background-color: %1; }"_s.arg(CONTENT_BG));
 
     auto *card = new QFrame;
     card->setObjectName(u"placeholderCard"_s);

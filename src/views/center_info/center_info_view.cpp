@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,20 +42,7 @@ CenterInfoView::CenterInfoView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    setObjectName(u"pageContainer"_s);
-    setStyleSheet(u"#pageContainer { background-color: %1; }"_s.arg(CONTENT_BG));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"QScrollArea { background-color: %1; border: none; }"_s.arg(CONTENT_BG));
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
+    QWidget *content = make_scrolled_content();
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -95,21 +94,7 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    setObjectName(u"pageContainer"_s);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"QScrollArea { background-color: %1; border: none; }"_s.arg(CONTENT_BG));
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget(scroll);
-    content->setObjectName(u"pageContainer"_s);
-    content->setStyleSheet(u"#pageContainer { background-color: %1; }"_s.arg(CONTENT_BG));
-    scroll->setWidget(content);
+    QWidget *content = make_scrolled_content();
 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(28, 28, 28, 28);

@@ -67,8 +67,6 @@ UsersView::UsersView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    setObjectName(u"pageContainer"_s);
-    setStyleSheet(u"#pageContainer { background-color: %1; }"_s.arg(CONTENT_BG));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
