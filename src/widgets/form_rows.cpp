@@ -1,5 +1,7 @@
 #include "widgets/form_rows.h"
 
+#include "widgets/styles.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +47,12 @@ QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, in
 {
     auto *edit = new QPlainTextEdit;
     edit->setMaximumHeight(max_height);
+    // The theme's input rule names QTextEdit only; the plain-text input gets the same look.
+    edit->setStyleSheet(u"QPlainTextEdit { border: 1px solid %1; border-radius: 8px;"
+                        " padding: 6px 8px; background-color: %2; color: %3;"
+                        " selection-background-color: %4; }"
+                        " QPlainTextEdit:focus { border: 1px solid %5; }"_s.arg(
+                            BORDER_COLOR, INPUT_BG, TEXT_PRIMARY, PRIMARY_LIGHT, PRIMARY_COLOR));
     form->addRow(caption, edit);
     return edit;
 }
