@@ -20,7 +20,7 @@ namespace vantora {
 
 namespace {
 
-struct CardSpec
+struct CardDefinition
 {
     QString title;
     QString key;
@@ -29,13 +29,13 @@ struct CardSpec
     bool money;
 };
 
-const QList<CardSpec> SUPER_ADMIN_CARDS = {
+const QList<CardDefinition> SUPER_ADMIN_CARDS = {
     {u"Tổng trung tâm"_s, u"total_centers"_s, u"🏫"_s, u"#2563EB"_s, false},
     {u"Đang hoạt động"_s, u"active_centers"_s, u"✅"_s, u"#16A34A"_s, false},
     {u"Đã khóa"_s, u"locked_centers"_s, u"🔒"_s, u"#DC2626"_s, false},
 };
 
-const QList<CardSpec> CENTER_CARDS = {
+const QList<CardDefinition> CENTER_CARDS = {
     {u"Học sinh"_s, u"total_students"_s, u"👨\u200D🎓"_s, u"#2563EB"_s, false},
     {u"Giáo viên"_s, u"total_teachers"_s, u"👨\u200D🏫"_s, u"#7C3AED"_s, false},
     {u"Lớp học"_s, u"total_classes"_s, u"📚"_s, u"#0891B2"_s, false},
@@ -187,13 +187,14 @@ void DashboardView::_show_cards(const store::Document &overview)
     }
 
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
-    const QList<CardSpec> &cards = super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS;
+    const QList<CardDefinition> &cards = super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS;
     const int columns = cards.size() > 3 ? 4 : 3;
     for (int i = 0; i < cards.size(); ++i) {
-        const CardSpec &spec = cards[i];
-        const store::Value value = overview.get(spec.key);
-        const QString text = spec.money ? _fmt_money(value) : QString::number(value.as_int64());
-        auto *card = new StatCard(spec.title, text, spec.icon, spec.color);
+        const CardDefinition &definition = cards[i];
+        const store::Value value = overview.get(definition.key);
+        const QString text =
+            definition.money ? _fmt_money(value) : QString::number(value.as_int64());
+        auto *card = new StatCard(definition.title, text, definition.icon, definition.color);
         // The card's inner stretch would otherwise pull it taller than its content.
         card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         card_grid_->addWidget(card, i / columns, i % columns);
