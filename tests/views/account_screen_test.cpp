@@ -1,5 +1,7 @@
 #include "views/account_screen_test.h"
 
+#include "support/widget_lookup.h"
+
 #include "config/database.h"
 #include "models/center.h"
 #include "models/user.h"
@@ -101,10 +103,7 @@ QPushButton *AccountScreenTest::button(const QTableWidget *table, int row, int c
 
 QPushButton *AccountScreenTest::button(const QWidget *parent, const QString &text)
 {
-    for (QPushButton *b : parent->findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
+    return find_button(*parent, text);
 }
 
 } // namespace vantora::testing

@@ -1,3 +1,4 @@
+#include "support/widget_lookup.h"
 #include "views/centers/center_dialogs.h"
 #include "views/centers/centers_view.h"
 
@@ -9,32 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace vantora::testing;
 
 namespace vantora {
 namespace {
-
-QLineEdit *field(const QWidget &dialog, const QString &name)
-{
-    auto *edit = dialog.findChild<QLineEdit *>(name);
-    EXPECT_NE(edit, nullptr) << name.toStdString();
-    return edit;
-}
-
-QStringList label_texts(const QWidget &dialog)
-{
-    QStringList texts;
-    for (const QLabel *label : dialog.findChildren<QLabel *>())
-        texts << label->text();
-    return texts;
-}
-
-QPushButton *button(const QWidget &dialog, const QString &text)
-{
-    for (QPushButton *b : dialog.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
 
 TEST(EditCenterDialog, StartsFromTheRecordAndReturnsTrimmedTextsEvenAnEmptyName)
 {
@@ -42,14 +21,14 @@ TEST(EditCenterDialog, StartsFromTheRecordAndReturnsTrimmedTextsEvenAnEmptyName)
         {{u"name"_s, u"Trung tâm A"_s}, {u"code"_s, u"TTA"_s}, {u"phone"_s, u"0901234567"_s}});
     EXPECT_EQ(dialog.windowTitle(), u"Sửa thông tin trung tâm"_s);
     EXPECT_TRUE(label_texts(dialog).contains(u"TTA"_s));
-    EXPECT_EQ(field(dialog, u"nameEdit"_s)->text(), u"Trung tâm A"_s);
-    EXPECT_EQ(field(dialog, u"addressEdit"_s)->text(), QString());
-    EXPECT_EQ(field(dialog, u"phoneEdit"_s)->text(), u"0901234567"_s);
-    ASSERT_NE(button(dialog, u"Lưu thay đổi"_s), nullptr);
+    EXPECT_EQ(line_edit(dialog, u"nameEdit"_s)->text(), u"Trung tâm A"_s);
+    EXPECT_EQ(line_edit(dialog, u"addressEdit"_s)->text(), QString());
+    EXPECT_EQ(line_edit(dialog, u"phoneEdit"_s)->text(), u"0901234567"_s);
+    ASSERT_NE(find_button(dialog, u"Lưu thay đổi"_s), nullptr);
 
-    field(dialog, u"nameEdit"_s)->clear();
-    field(dialog, u"addressEdit"_s)->setText(u"  1 Lê Lợi "_s);
-    field(dialog, u"emailEdit"_s)->setText(u" a@b.vn "_s);
+    line_edit(dialog, u"nameEdit"_s)->clear();
+    line_edit(dialog, u"addressEdit"_s)->setText(u"  1 Lê Lợi "_s);
+    line_edit(dialog, u"emailEdit"_s)->setText(u" a@b.vn "_s);
     const store::Document expected{{u"name"_s, u""_s},
                                    {u"address"_s, u"1 Lê Lợi"_s},
                                    {u"phone"_s, u"0901234567"_s},
@@ -63,11 +42,11 @@ TEST(AddCenterAdminDialog, NamesTheCenterAndKeepsThePasswordAsTyped)
     EXPECT_EQ(dialog.windowTitle(), u"Thêm Admin trung tâm"_s);
     EXPECT_TRUE(label_texts(dialog).contains(
         u"Trung tâm: Trung tâm A (TTA)\nMỗi trung tâm chỉ có một tài khoản Admin."_s));
-    field(dialog, u"fullNameEdit"_s)->setText(u" Lê Bình "_s);
-    field(dialog, u"usernameEdit"_s)->setText(u" admin.a "_s);
-    field(dialog, u"passwordEdit"_s)->setText(u" pw "_s);
-    field(dialog, u"emailEdit"_s)->setText(u" b@a.vn "_s);
-    EXPECT_EQ(field(dialog, u"passwordEdit"_s)->echoMode(), QLineEdit::Password);
+    line_edit(dialog, u"fullNameEdit"_s)->setText(u" Lê Bình "_s);
+    line_edit(dialog, u"usernameEdit"_s)->setText(u" admin.a "_s);
+    line_edit(dialog, u"passwordEdit"_s)->setText(u" pw "_s);
+    line_edit(dialog, u"emailEdit"_s)->setText(u" b@a.vn "_s);
+    EXPECT_EQ(line_edit(dialog, u"passwordEdit"_s)->echoMode(), QLineEdit::Password);
 
     const CenterAdminData data = dialog.get_data();
     EXPECT_EQ(data.full_name, u"Lê Bình"_s);
@@ -81,7 +60,7 @@ TEST(CreateCenterDialog, CollectsTheCenterAndItsAdministrator)
     CreateCenterDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), u"Tạo trung tâm mới"_s);
     EXPECT_NE(dialog.findChild<QScrollArea *>(), nullptr);
-    QPushButton *confirm = button(dialog, u"Tạo trung tâm"_s);
+    QPushButton *confirm = find_button(dialog, u"Tạo trung tâm"_s);
     ASSERT_NE(confirm, nullptr);
     EXPECT_TRUE(confirm->isDefault());
 
@@ -89,7 +68,7 @@ TEST(CreateCenterDialog, CollectsTheCenterAndItsAdministrator)
         u"nameEdit"_s,  u"codeEdit"_s,          u"addressEdit"_s,       u"phoneEdit"_s,
         u"emailEdit"_s, u"adminFullNameEdit"_s, u"adminUsernameEdit"_s, u"adminPasswordEdit"_s};
     for (const QString &name : names)
-        field(dialog, name)->setText(u" %1 "_s.arg(name));
+        line_edit(dialog, name)->setText(u" %1 "_s.arg(name));
     const NewCenterData data = dialog.get_data();
     EXPECT_EQ(data.name, u"nameEdit"_s);
     EXPECT_EQ(data.code, u"codeEdit"_s);
@@ -99,7 +78,7 @@ TEST(CreateCenterDialog, CollectsTheCenterAndItsAdministrator)
     EXPECT_EQ(data.admin_full_name, u"adminFullNameEdit"_s);
     EXPECT_EQ(data.admin_username, u"adminUsernameEdit"_s);
     EXPECT_EQ(data.admin_password, u" adminPasswordEdit "_s);
-    EXPECT_EQ(field(dialog, u"adminPasswordEdit"_s)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(line_edit(dialog, u"adminPasswordEdit"_s)->echoMode(), QLineEdit::Password);
 }
 
 TEST(CenterDialogs, CancelRejects)
@@ -110,7 +89,7 @@ TEST(CenterDialogs, CancelRejects)
     for (QDialog *dialog : {static_cast<QDialog *>(&edit), static_cast<QDialog *>(&add),
                             static_cast<QDialog *>(&create)}) {
         dialog->show();
-        button(*dialog, u"Hủy"_s)->click();
+        find_button(*dialog, u"Hủy"_s)->click();
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
         EXPECT_FALSE(dialog->isVisible());
     }

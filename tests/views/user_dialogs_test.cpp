@@ -1,4 +1,5 @@
 #include "support/recording_presenter.h"
+#include "support/widget_lookup.h"
 #include "utils/permissions.h"
 #include "views/users/staff_permission_group.h"
 #include "views/users/user_dialogs.h"
@@ -13,38 +14,16 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace vantora::testing;
 
 namespace vantora {
 namespace {
-
-QLineEdit *field(const QWidget &dialog, const QString &name)
-{
-    auto *edit = dialog.findChild<QLineEdit *>(name);
-    EXPECT_NE(edit, nullptr) << name.toStdString();
-    return edit;
-}
 
 QCheckBox *permission_box(const QWidget &dialog, const QString &label)
 {
     for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
         if (box->text() == label)
             return box;
-    return nullptr;
-}
-
-QStringList label_texts(const QWidget &dialog)
-{
-    QStringList texts;
-    for (const QLabel *label : dialog.findChildren<QLabel *>())
-        texts << label->text();
-    return texts;
-}
-
-QPushButton *button(const QWidget &dialog, const QString &text)
-{
-    for (QPushButton *b : dialog.findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
     return nullptr;
 }
 
@@ -100,11 +79,11 @@ TEST(CreateUserDialog, SystemAdministratorCreatesACenterAdministratorWithoutRole
 TEST(CreateUserDialog, TrimsTextsButNotThePassword)
 {
     CreateUserDialog dialog(UserRole::CENTER_ADMIN, u"c1"_s);
-    field(dialog, u"fullNameEdit"_s)->setText(u"  Nguyễn Văn A "_s);
-    field(dialog, u"usernameEdit"_s)->setText(u" nva "_s);
-    field(dialog, u"passwordEdit"_s)->setText(u" pass word "_s);
-    field(dialog, u"emailEdit"_s)->setText(u" a@b.vn  "_s);
-    EXPECT_EQ(field(dialog, u"passwordEdit"_s)->echoMode(), QLineEdit::Password);
+    line_edit(dialog, u"fullNameEdit"_s)->setText(u"  Nguyễn Văn A "_s);
+    line_edit(dialog, u"usernameEdit"_s)->setText(u" nva "_s);
+    line_edit(dialog, u"passwordEdit"_s)->setText(u" pass word "_s);
+    line_edit(dialog, u"emailEdit"_s)->setText(u" a@b.vn  "_s);
+    EXPECT_EQ(line_edit(dialog, u"passwordEdit"_s)->echoMode(), QLineEdit::Password);
 
     const NewUserData data = dialog.get_data();
     EXPECT_EQ(data.full_name, u"Nguyễn Văn A"_s);
@@ -117,7 +96,7 @@ TEST(CreateUserDialog, TrimsTextsButNotThePassword)
 TEST(CreateUserDialog, ConfirmingAnEmptyFormCloses)
 {
     CreateUserDialog dialog(UserRole::CENTER_ADMIN, u"c1"_s);
-    button(dialog, u"Tạo tài khoản"_s)->click();
+    find_button(dialog, u"Tạo tài khoản"_s)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
@@ -158,11 +137,11 @@ TEST_P(EditUserDialogTest, ReturnsTrimmedTextsAndPermissionsOnlyForStaff)
     EXPECT_EQ(dialog.windowTitle(), u"Sửa tài khoản"_s);
     EXPECT_TRUE(label_texts(dialog).contains(u"gv.an"_s));
     EXPECT_TRUE(label_texts(dialog).contains(role_label(role)));
-    EXPECT_EQ(field(dialog, u"fullNameEdit"_s)->text(), u"An"_s);
-    EXPECT_EQ(field(dialog, u"emailEdit"_s)->text(), u"an@x.vn"_s);
+    EXPECT_EQ(line_edit(dialog, u"fullNameEdit"_s)->text(), u"An"_s);
+    EXPECT_EQ(line_edit(dialog, u"emailEdit"_s)->text(), u"an@x.vn"_s);
 
-    field(dialog, u"fullNameEdit"_s)->setText(u" Trần An "_s);
-    field(dialog, u"emailEdit"_s)->setText(u"  "_s);
+    line_edit(dialog, u"fullNameEdit"_s)->setText(u" Trần An "_s);
+    line_edit(dialog, u"emailEdit"_s)->setText(u"  "_s);
     auto *group = dialog.findChild<StaffPermissionGroup *>();
     ASSERT_EQ(group != nullptr, GetParam().has_permissions);
     store::Document expected{{u"full_name"_s, u"Trần An"_s}, {u"email"_s, u""_s}};
@@ -184,7 +163,7 @@ TEST(EditUserDialog, ShowsTheRoleTextWhenItNamesNoRole)
 {
     EditUserDialog dialog({{u"username"_s, u"x"_s}, {u"role"_s, u"GUEST"_s}});
     EXPECT_TRUE(label_texts(dialog).contains(u"GUEST"_s));
-    EXPECT_EQ(field(dialog, u"emailEdit"_s)->text(), QString());
+    EXPECT_EQ(line_edit(dialog, u"emailEdit"_s)->text(), QString());
 }
 
 struct PasswordCase
@@ -204,10 +183,10 @@ TEST_P(ResetPasswordDialogTest, ChecksAgreementFirstThenLength)
     ResetPasswordDialog dialog(u"gv.an"_s);
     EXPECT_EQ(dialog.windowTitle(), u"Đặt lại mật khẩu"_s);
     EXPECT_TRUE(label_texts(dialog).contains(u"Tài khoản: gv.an"_s));
-    field(dialog, u"passwordEdit"_s)->setText(QString::fromUtf8(GetParam().password));
-    field(dialog, u"confirmationEdit"_s)->setText(QString::fromUtf8(GetParam().confirmation));
+    line_edit(dialog, u"passwordEdit"_s)->setText(QString::fromUtf8(GetParam().password));
+    line_edit(dialog, u"confirmationEdit"_s)->setText(QString::fromUtf8(GetParam().confirmation));
     dialog.show();
-    button(dialog, u"Lưu mật khẩu"_s)->click();
+    find_button(dialog, u"Lưu mật khẩu"_s)->click();
 
     if (GetParam().refusal) {
         ASSERT_EQ(presenter->boxes.size(), 1);
@@ -215,7 +194,8 @@ TEST_P(ResetPasswordDialogTest, ChecksAgreementFirstThenLength)
         EXPECT_EQ(presenter->boxes[0].title, u"Lỗi"_s);
         EXPECT_EQ(presenter->boxes[0].text, QString::fromUtf8(GetParam().refusal));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(field(dialog, u"passwordEdit"_s)->text(), QString::fromUtf8(GetParam().password));
+        EXPECT_EQ(line_edit(dialog, u"passwordEdit"_s)->text(),
+                  QString::fromUtf8(GetParam().password));
     } else {
         EXPECT_TRUE(presenter->boxes.isEmpty());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -239,7 +219,7 @@ TEST(ResetPasswordDialog, CancelClosesWithoutChecking)
     testing::ScopedPresenter presenter;
     ResetPasswordDialog dialog(u"gv.an"_s);
     dialog.show();
-    button(dialog, u"Hủy"_s)->click();
+    find_button(dialog, u"Hủy"_s)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(presenter->boxes.isEmpty());
