@@ -1,5 +1,7 @@
 #include "refresh_bench.h"
 
+#include "config/database.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -96,6 +98,7 @@ int main(int argc, char **argv)
         return met ? 0 : 3;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "refresh: %s\n", error.what());
+        vantora::close_connection();
         return 1;
     }
 }
