@@ -146,18 +146,20 @@ TEST_P(ShortcutFailureTest, GivesTheReasonAndLogsIt)
     const Result result = create_shortcut(profile_ + u"/Desktop/Vantora.lnk"_s, executable(),
                                           work_.path(), c.timeout);
     EXPECT_FALSE(result.ok);
-    if (c.message)
+    if (c.message) {
         EXPECT_EQ(result.message, QString::fromUtf8(c.message));
-    else
+    } else {
         EXPECT_FALSE(result.message.isEmpty());
+    }
     const QString line =
         c.log_line ? QString::fromUtf8(c.log_line) : u"ERROR Shortcut error: "_s + result.message;
     EXPECT_EQ(log.lines(u"utils.windows_install"_s), QStringList{line});
 
     // A process that overran its time is killed, not left behind.
     QFile pid(work_.filePath(u"pid"_s));
-    if (pid.open(QIODevice::ReadOnly))
+    if (pid.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(QFileInfo::exists(u"/proc/"_s + QString::fromUtf8(pid.readAll()).trimmed()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
