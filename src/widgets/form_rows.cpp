@@ -57,6 +57,18 @@ QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, in
     return edit;
 }
 
+AccountRows add_account_rows(QFormLayout *form, const QString &full_name_caption)
+{
+    AccountRows rows{add_line_edit_row(form, full_name_caption),
+                     add_line_edit_row(form, u"Tên đăng nhập *"_s),
+                     add_password_row(form, u"Mật khẩu *"_s), add_line_edit_row(form, u"Email"_s)};
+    rows.full_name->setObjectName(u"fullNameEdit"_s);
+    rows.username->setObjectName(u"usernameEdit"_s);
+    rows.password->setObjectName(u"passwordEdit"_s);
+    rows.email->setObjectName(u"emailEdit"_s);
+    return rows;
+}
+
 QGroupBox *make_form_group(const QString &title, int spacing, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);

@@ -21,6 +21,16 @@ QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &
                       bool bold = false);
 QPlainTextEdit *add_plain_text_row(QFormLayout *form, const QString &caption, int max_height);
 
+// The rows of a new account, named fullNameEdit, usernameEdit, passwordEdit and emailEdit.
+struct AccountRows
+{
+    QLineEdit *full_name;
+    QLineEdit *username;
+    QLineEdit *password;
+    QLineEdit *email;
+};
+AccountRows add_account_rows(QFormLayout *form, const QString &full_name_caption);
+
 // A group box whose layout is a form; a negative spacing keeps the style's default.
 QGroupBox *make_form_group(const QString &title, int spacing = -1, QWidget *parent = nullptr);
 QFormLayout *group_form(QGroupBox *group);

@@ -77,14 +77,11 @@ AddCenterAdminDialog::AddCenterAdminDialog(const QString &center_name, const QSt
     notice->setWordWrap(true);
     qobject_cast<QVBoxLayout *>(layout())->insertWidget(0, notice);
 
-    full_name_ = add_line_edit_row(form, u"Họ tên admin *"_s);
-    full_name_->setObjectName(u"fullNameEdit"_s);
-    username_ = add_line_edit_row(form, u"Tên đăng nhập *"_s);
-    username_->setObjectName(u"usernameEdit"_s);
-    password_ = add_password_row(form, u"Mật khẩu *"_s);
-    password_->setObjectName(u"passwordEdit"_s);
-    email_ = add_line_edit_row(form, u"Email"_s);
-    email_->setObjectName(u"emailEdit"_s);
+    const AccountRows rows = add_account_rows(form, u"Họ tên admin *"_s);
+    full_name_ = rows.full_name;
+    username_ = rows.username;
+    password_ = rows.password;
+    email_ = rows.email;
     add_footer(this, u"Tạo Admin"_s);
 }
 

@@ -53,14 +53,11 @@ CreateUserDialog::CreateUserDialog(std::optional<UserRole> actor_role, const QSt
 
     auto *form = new QFormLayout;
     form->setSpacing(12);
-    full_name_ = add_line_edit_row(form, u"Họ tên *"_s);
-    full_name_->setObjectName(u"fullNameEdit"_s);
-    username_ = add_line_edit_row(form, u"Tên đăng nhập *"_s);
-    username_->setObjectName(u"usernameEdit"_s);
-    password_ = add_password_row(form, u"Mật khẩu *"_s);
-    password_->setObjectName(u"passwordEdit"_s);
-    email_ = add_line_edit_row(form, u"Email"_s);
-    email_->setObjectName(u"emailEdit"_s);
+    const AccountRows rows = add_account_rows(form, u"Họ tên *"_s);
+    full_name_ = rows.full_name;
+    username_ = rows.username;
+    password_ = rows.password;
+    email_ = rows.email;
     const QList<UserRole> roles = get_creatable_roles(actor_role);
     if (roles.size() > 1) {
         role_ = new QComboBox(this);
