@@ -71,12 +71,13 @@ Database Client::database(const QString &name) const
 QString redact_uri(const QString &text)
 {
     // Greedy up to the last '@' of the token, so a password holding an unescaped '@', ':' or
-    // '/' is hidden as a whole.
-    static const QRegularExpression userinfo(
-        QStringLiteral("(mongodb(?:\\+srv)?://[^\\s:@/?#]*):\\S*@"),
-        QRegularExpression::CaseInsensitiveOption);
+    // '/' is hidden as a whole. Never destroyed: the driver still logs while a client that
+    // outlived main() closes at exit.
+    static const auto *userinfo =
+        new QRegularExpression(QStringLiteral("(mongodb(?:\\+srv)?://[^\\s:@/?#]*):\\S*@"),
+                               QRegularExpression::CaseInsensitiveOption);
     QString redacted = text;
-    redacted.replace(userinfo, QStringLiteral("\\1:***@"));
+    redacted.replace(*userinfo, QStringLiteral("\\1:***@"));
     return redacted;
 }
 
