@@ -18,7 +18,7 @@ const QString AUTH_MODULE = u"auth"_s;
 
 QString full_name_of(const store::Document &user)
 {
-    return user.get(u"full_name"_s).as_text();
+    return user.text(u"full_name"_s);
 }
 
 } // namespace
@@ -36,12 +36,11 @@ Result AuthService::login(const QString &username, const QString &password)
     if (const store::Value *active = user->find(u"is_active"_s); active && !active->truthy())
         return Result::failure(u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s);
 
-    if (!verify_password(password, user->get(u"password_hash"_s).as_text()))
+    if (!verify_password(password, user->text(u"password_hash"_s)))
         return Result::failure(WRONG_CREDENTIALS);
 
     const QString center_id = id_text(user->get(u"center_id"_s));
-    if (!center_id.isEmpty() &&
-        user->get(u"role"_s).as_text() != role_value(UserRole::SUPER_ADMIN)) {
+    if (!center_id.isEmpty() && user->text(u"role"_s) != role_value(UserRole::SUPER_ADMIN)) {
         const auto center = centers_.find_by_id(center_id);
         if (center && center->get(u"is_locked"_s).truthy())
             return Result::failure(u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
@@ -88,7 +87,7 @@ std::optional<UserRole> AuthService::get_role() const
 {
     if (!current_user_)
         return std::nullopt;
-    return parse_role(current_user_->get(u"role"_s).as_text());
+    return parse_role(current_user_->text(u"role"_s));
 }
 
 Actor AuthService::current_actor() const

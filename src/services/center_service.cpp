@@ -22,11 +22,6 @@ const QString CENTER_NOT_FOUND = u"Không tìm thấy trung tâm."_s;
 const QString ADMIN_USERNAME_TAKEN = u"Tên đăng nhập admin đã tồn tại."_s;
 const QString CODE_TAKEN = u"Mã trung tâm đã tồn tại."_s;
 
-QString text_of(const store::Document &record, const QString &key)
-{
-    return record.get(key).as_text();
-}
-
 } // namespace
 
 const QStringList CenterService::STATS_KEYS = {
@@ -126,7 +121,7 @@ Result CenterService::update_center(const QString &center_id, const store::Docum
     if (!centers_.update(center_id, fields))
         return Result::failure(u"Không thể cập nhật trung tâm."_s);
 
-    audit_.log(actor.id, actor.name, u"Cập nhật trung tâm %1"_s.arg(text_of(*center, u"name"_s)),
+    audit_.log(actor.id, actor.name, u"Cập nhật trung tâm %1"_s.arg(center->text(u"name"_s)),
                CENTERS_MODULE, fields, id_text(center->get(u"_id"_s)));
     return Result::success(u"Cập nhật trung tâm thành công."_s);
 }
@@ -140,10 +135,10 @@ Result CenterService::toggle_lock(const QString &center_id, const Actor &actor)
     if (!centers_.lock_center(center_id, locking))
         return Result::failure(u"Không thể thay đổi trạng thái trung tâm."_s);
 
-    audit_.log(actor.id, actor.name,
-               (locking ? u"Khóa trung tâm %1"_s : u"Mở khóa trung tâm %1"_s)
-                   .arg(text_of(*center, u"name"_s)),
-               CENTERS_MODULE, {{u"is_locked"_s, locking}});
+    audit_.log(
+        actor.id, actor.name,
+        (locking ? u"Khóa trung tâm %1"_s : u"Mở khóa trung tâm %1"_s).arg(center->text(u"name"_s)),
+        CENTERS_MODULE, {{u"is_locked"_s, locking}});
     return Result::success(locking ? u"Đã khóa trung tâm."_s : u"Đã mở khóa trung tâm."_s);
 }
 
@@ -157,10 +152,9 @@ Result CenterService::delete_center(const QString &center_id, const Actor &actor
     if (!centers_.remove(center_id))
         return Result::failure(u"Không thể xóa trung tâm."_s);
 
-    const QString name = text_of(*center, u"name"_s);
-    audit_.log(actor.id, actor.name,
-               u"Xóa trung tâm %1 (%2)"_s.arg(name, text_of(*center, u"code"_s)), CENTERS_MODULE,
-               {{u"center_id"_s, center_id}});
+    const QString name = center->text(u"name"_s);
+    audit_.log(actor.id, actor.name, u"Xóa trung tâm %1 (%2)"_s.arg(name, center->text(u"code"_s)),
+               CENTERS_MODULE, {{u"center_id"_s, center_id}});
     return Result::success(u"Đã xóa trung tâm '%1' và các tài khoản liên quan."_s.arg(name));
 }
 
@@ -188,8 +182,8 @@ Result CenterService::update_subscription(const QString &center_id, const QStrin
         return Result::failure(u"Không thể cập nhật gói đăng ký."_s);
 
     audit_.log(actor.id, actor.name,
-               u"Cập nhật subscription trung tâm %1"_s.arg(text_of(*center, u"name"_s)),
-               CENTERS_MODULE, subscription, id_text(center->get(u"_id"_s)));
+               u"Cập nhật subscription trung tâm %1"_s.arg(center->text(u"name"_s)), CENTERS_MODULE,
+               subscription, id_text(center->get(u"_id"_s)));
     return Result::success(u"Cập nhật gói đăng ký thành công."_s);
 }
 

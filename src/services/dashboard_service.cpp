@@ -49,7 +49,7 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
     if (!center_id.isEmpty()) {
         store::Document overview = center_service_.get_center_stats(center_id);
         const auto center = centers_.find_by_id(center_id);
-        overview.set(u"center_name"_s, center ? center->get(u"name"_s).as_text() : QString());
+        overview.set(u"center_name"_s, center ? center->text(u"name"_s) : QString());
         return overview;
     }
     return CenterService::empty_stats();

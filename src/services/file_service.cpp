@@ -66,13 +66,13 @@ Result FileService::delete_file(const QString &file_id, const QString &actor_id,
         return Result::failure(u"Không có quyền xóa file của trung tâm khác."_s);
 
     // Copy first, record second: a failure never leaves a copy that no record points to.
-    const Result removed = file_manager_.delete_file(record->get(u"file_path"_s).as_text());
+    const Result removed = file_manager_.delete_file(record->text(u"file_path"_s));
     if (!removed.ok)
         return removed;
     repository_.remove(file_id);
 
-    audit_.log(actor_id, actor_name, u"Xóa file %1"_s.arg(record->get(u"file_name"_s).as_text()),
-               u"files"_s, {}, id_text(*record, u"center_id"_s));
+    audit_.log(actor_id, actor_name, u"Xóa file %1"_s.arg(record->text(u"file_name"_s)), u"files"_s,
+               {}, id_text(*record, u"center_id"_s));
     return Result::success(u"Đã xóa file."_s);
 }
 
@@ -92,11 +92,11 @@ FileService::replace_file(const QString &file_id, const QString &new_source_path
     if (record->contains(u"related_id"_s))
         related_id = id_text(*record, u"related_id"_s);
     ResultWith<StoredFileInfo> uploaded =
-        upload_file(new_source_path, id_text(*record, u"center_id"_s),
-                    record->get(u"module"_s).as_text(), actor_id, actor_name, related_id);
+        upload_file(new_source_path, id_text(*record, u"center_id"_s), record->text(u"module"_s),
+                    actor_id, actor_name, related_id);
     if (uploaded.ok) {
         // The new file is in place; a leftover old copy does not change that.
-        file_manager_.delete_file(record->get(u"file_path"_s).as_text());
+        file_manager_.delete_file(record->text(u"file_path"_s));
         repository_.remove(file_id);
     }
     return uploaded;
@@ -107,7 +107,7 @@ Result FileService::open_file(const QString &file_id)
     const std::optional<store::Document> record = repository_.find_by_id(file_id);
     if (!record)
         return Result::failure(NOT_FOUND);
-    return file_manager_.open_file(record->get(u"file_path"_s).as_text());
+    return file_manager_.open_file(record->text(u"file_path"_s));
 }
 
 std::vector<store::Document> FileService::get_files(const QString &center_id,
@@ -122,7 +122,7 @@ std::vector<store::Document> FileService::search_files(const QString &center_id,
     std::vector<store::Document> results = repository_.search(center_id, keyword);
     QSet<QString> listed;
     for (const store::Document &record : results)
-        listed.insert(record.get(u"file_path"_s).as_text());
+        listed.insert(record.text(u"file_path"_s));
 
     for (const FileSearchMatch &match : file_manager_.search_files(keyword)) {
         if (listed.contains(match.file_path))
@@ -141,7 +141,7 @@ std::optional<QString> FileService::get_file_path(const QString &file_id) const
     const std::optional<store::Document> record = repository_.find_by_id(file_id);
     if (!record)
         return std::nullopt;
-    return record->get(u"file_path"_s).as_text();
+    return record->text(u"file_path"_s);
 }
 
 } // namespace vantora

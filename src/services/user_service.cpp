@@ -22,14 +22,9 @@ const QString NO_ACTOR_ROLE = u"Không xác định được quyền thực hi�
 const QString USERNAME_TAKEN = u"Tên đăng nhập đã tồn tại."_s;
 const QString EMAIL_TAKEN = u"Email đã được sử dụng."_s;
 
-QString text_of(const store::Document &record, const QString &key)
-{
-    return record.get(key).as_text();
-}
-
 std::optional<UserRole> role_of(const store::Document &user)
 {
-    return parse_role(text_of(user, u"role"_s));
+    return parse_role(user.text(u"role"_s));
 }
 
 } // namespace
@@ -80,10 +75,10 @@ void UserService::_attach_center_info(std::vector<store::Document> &users) const
     for (store::Document &user : users) {
         const auto center = centers.constFind(id_text(user.get(u"center_id"_s)));
         const bool found = center != centers.constEnd();
-        const QString name = found ? text_of(*center, u"name"_s) : QString();
+        const QString name = found ? center->text(u"name"_s) : QString();
         user.set(u"_center_name"_s, name);
-        user.set(u"_center_code"_s, found ? text_of(*center, u"code"_s) : QString());
-        keyed.push_back({name.toUcs4(), text_of(user, u"full_name"_s).toUcs4(), std::move(user)});
+        user.set(u"_center_code"_s, found ? center->text(u"code"_s) : QString());
+        keyed.push_back({name.toUcs4(), user.text(u"full_name"_s).toUcs4(), std::move(user)});
     }
     // Code point order, as the server would compare the texts; equal pairs keep their order.
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
@@ -196,7 +191,7 @@ Result UserService::update_user(const QString &user_id, const store::Document &u
             fields.set(updates.key_at(i), updates.value_at(i));
 
     if (fields.contains(u"email"_s))
-        if (const auto message = validate_email(fields.get(u"email"_s).as_text()))
+        if (const auto message = validate_email(fields.text(u"email"_s)))
             return Result::failure(*message);
     if (fields.contains(u"permissions"_s)) {
         if (role_of(target) == UserRole::STAFF)
@@ -220,7 +215,7 @@ Result UserService::update_user(const QString &user_id, const store::Document &u
     if (!written)
         return Result::failure(u"Không thể cập nhật tài khoản."_s);
 
-    audit_.log(actor.id, actor.name, u"Cập nhật tài khoản %1"_s.arg(text_of(target, u"username"_s)),
+    audit_.log(actor.id, actor.name, u"Cập nhật tài khoản %1"_s.arg(target.text(u"username"_s)),
                USERS_MODULE, fields, id_text(target.get(u"center_id"_s)));
     return Result::success(u"Cập nhật tài khoản thành công."_s);
 }
@@ -242,9 +237,8 @@ Result UserService::change_password(const QString &user_id, const QString &new_p
     if (!users_.update(user_id, fields))
         return Result::failure(u"Không thể đổi mật khẩu."_s);
 
-    audit_.log(actor.id, actor.name,
-               u"Đổi mật khẩu tài khoản %1"_s.arg(text_of(target, u"username"_s)), USERS_MODULE, {},
-               id_text(target.get(u"center_id"_s)));
+    audit_.log(actor.id, actor.name, u"Đổi mật khẩu tài khoản %1"_s.arg(target.text(u"username"_s)),
+               USERS_MODULE, {}, id_text(target.get(u"center_id"_s)));
     return Result::success(u"Đổi mật khẩu thành công."_s);
 }
 
@@ -267,7 +261,7 @@ Result UserService::toggle_active(const QString &user_id, const Actor &actor)
     if (!users_.update(user_id, fields))
         return Result::failure(u"Không thể thay đổi trạng thái tài khoản."_s);
 
-    const QString username = text_of(target, u"username"_s);
+    const QString username = target.text(u"username"_s);
     audit_.log(actor.id, actor.name,
                (now_active ? u"Mở khóa tài khoản %1"_s : u"Khóa tài khoản %1"_s).arg(username),
                USERS_MODULE, {}, id_text(target.get(u"center_id"_s)));

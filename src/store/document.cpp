@@ -22,6 +22,11 @@ Value Document::get(const QString &key) const
     return value ? *value : Value();
 }
 
+QString Document::text(const QString &key) const
+{
+    return get(key).as_text();
+}
+
 const Value *Document::find(const QString &key) const
 {
     const auto it = std::find(keys_.begin(), keys_.end(), key);

@@ -30,6 +30,8 @@ public:
     bool contains(const QString &key) const;
     // The value of the key, or a null value when the key is missing.
     Value get(const QString &key) const;
+    // The text stored under the key; empty when missing or not a text.
+    QString text(const QString &key) const;
     // Pointer to the stored value, or nullptr when missing.
     const Value *find(const QString &key) const;
     // Replaces the value in place when the key exists, else appends it.
@@ -83,23 +85,36 @@ public:
 
     Value() = default;
     Value(Null) {}
-    Value(bool v) : data_(v) {}
+    Value(bool v)
+        : data_(v)
+    {}
     // Any integer: 32-bit when it fits the type, else 64-bit (so int, long and qint64 all work).
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T v)
+    requires(!std::same_as<T, bool>) Value(T v)
     {
         if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
             data_ = static_cast<std::int32_t>(v);
         else
             data_ = static_cast<std::int64_t>(v);
     }
-    Value(double v) : data_(v) {}
-    Value(QString v) : data_(std::move(v)) {}
-    Value(ObjectId v) : data_(v) {}
-    Value(DateTime v) : data_(v) {}
-    Value(Document v) : data_(std::move(v)) {}
-    Value(Array v) : data_(std::move(v)) {}
+    Value(double v)
+        : data_(v)
+    {}
+    Value(QString v)
+        : data_(std::move(v))
+    {}
+    Value(ObjectId v)
+        : data_(v)
+    {}
+    Value(DateTime v)
+        : data_(v)
+    {}
+    Value(Document v)
+        : data_(std::move(v))
+    {}
+    Value(Array v)
+        : data_(std::move(v))
+    {}
     // An absent identifier is stored as null.
     Value(const std::optional<ObjectId> &v);
     // Guards against a pointer silently becoming a bool.
@@ -110,10 +125,10 @@ public:
     bool is_text() const { return type() == Type::Text; }
     bool is_number() const;
 
-    bool as_bool() const;             // false unless a bool
-    std::int64_t as_int64() const;    // int32/int64/double (truncated), else 0
-    double as_double() const;         // any number, else 0
-    QString as_text() const;          // the text, else empty
+    bool as_bool() const;          // false unless a bool
+    std::int64_t as_int64() const; // int32/int64/double (truncated), else 0
+    double as_double() const;      // any number, else 0
+    QString as_text() const;       // the text, else empty
     std::optional<ObjectId> as_object_id() const;
     std::optional<DateTime> as_datetime() const;
     const Document &as_document() const &; // an empty document unless a document

@@ -29,7 +29,7 @@ QFrame *make_user_box(const AuthService &auth, QWidget *parent)
     auto *avatar = new QLabel(u"👤"_s, box);
     avatar->setStyleSheet(u"font-size: 16px; background: transparent;"_s);
     const std::optional<UserRole> role = auth.get_role();
-    const QString name = auth.current_user()->get(u"full_name"_s).as_text();
+    const QString name = auth.current_user()->text(u"full_name"_s);
     auto *user = new QLabel(name + u" · "_s + (role ? role_label(*role) : QString()), box);
     user->setObjectName(u"headerUser"_s);
     user->setTextFormat(Qt::PlainText);

@@ -111,13 +111,13 @@ void CenterInfoView::refresh()
         return;
 
     for (const auto &[key, edit] : line_fields_)
-        edit->setText(center->get(key).as_text());
-    code_->setText(center->get(u"code"_s).as_text());
+        edit->setText(center->text(key));
+    code_->setText(center->text(u"code"_s));
     for (const auto &[key, edit] : text_fields_)
-        edit->setPlainText(center->get(key).as_text());
+        edit->setPlainText(center->text(key));
     // An empty stored path leaves the picker's choice alone.
-    logo_picker_->set_file_path(center->get(LOGO_KEY).as_text());
-    signature_picker_->set_file_path(center->get(SIGNATURE_KEY).as_text());
+    logo_picker_->set_file_path(center->text(LOGO_KEY));
+    signature_picker_->set_file_path(center->text(SIGNATURE_KEY));
 }
 
 CenterInfoView::PictureUpload CenterInfoView::_upload_picture(FilePickerWidget *picker,
@@ -125,7 +125,7 @@ CenterInfoView::PictureUpload CenterInfoView::_upload_picture(FilePickerWidget *
                                                               const QString &key)
 {
     const QString path = picker->file_path();
-    if (path.isEmpty() || path == center.get(key).as_text())
+    if (path.isEmpty() || path == center.text(key))
         return {};
     const QString center_id = auth_.get_center_id();
     const Actor actor = auth_.current_actor();

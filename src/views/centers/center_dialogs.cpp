@@ -44,14 +44,14 @@ EditCenterDialog::EditCenterDialog(const store::Document &center, QWidget *paren
     : QDialog(parent)
 {
     QFormLayout *form = build_center_dialog(this, u"Sửa thông tin trung tâm"_s);
-    add_label_row(form, u"Mã trung tâm"_s, center.get(u"code"_s).as_text(), true);
-    name_ = add_line_edit_row(form, u"Tên trung tâm *"_s, center.get(u"name"_s).as_text());
+    add_label_row(form, u"Mã trung tâm"_s, center.text(u"code"_s), true);
+    name_ = add_line_edit_row(form, u"Tên trung tâm *"_s, center.text(u"name"_s));
     name_->setObjectName(u"nameEdit"_s);
-    address_ = add_line_edit_row(form, u"Địa chỉ"_s, center.get(u"address"_s).as_text());
+    address_ = add_line_edit_row(form, u"Địa chỉ"_s, center.text(u"address"_s));
     address_->setObjectName(u"addressEdit"_s);
-    phone_ = add_line_edit_row(form, u"Số điện thoại"_s, center.get(u"phone"_s).as_text());
+    phone_ = add_line_edit_row(form, u"Số điện thoại"_s, center.text(u"phone"_s));
     phone_->setObjectName(u"phoneEdit"_s);
-    email_ = add_line_edit_row(form, u"Email"_s, center.get(u"email"_s).as_text());
+    email_ = add_line_edit_row(form, u"Email"_s, center.text(u"email"_s));
     email_->setObjectName(u"emailEdit"_s);
     add_footer(this, u"Lưu thay đổi"_s);
 }

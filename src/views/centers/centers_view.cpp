@@ -193,11 +193,11 @@ void CentersView::_fill_row(int row, const store::Document &center,
 {
     const bool locked = center.get(u"is_locked"_s).as_bool();
     const QString texts[] = {
-        center.get(u"name"_s).as_text(),
-        center.get(u"code"_s).as_text(),
-        admin ? admin->get(u"username"_s).as_text() : u"— Chưa có —"_s,
-        center.get(u"phone"_s).as_text(),
-        center.get(u"email"_s).as_text(),
+        center.text(u"name"_s),
+        center.text(u"code"_s),
+        admin ? admin->text(u"username"_s) : u"— Chưa có —"_s,
+        center.text(u"phone"_s),
+        center.text(u"email"_s),
         locked ? u"🔒 Đã khóa"_s : u"✅ Hoạt động"_s,
     };
     for (int column = NAME; column < ACTIONS; ++column)
@@ -241,8 +241,7 @@ void CentersView::_edit_center(const store::Document &center)
 
 void CentersView::_add_admin(const store::Document &center)
 {
-    AddCenterAdminDialog dialog(center.get(u"name"_s).as_text(), center.get(u"code"_s).as_text(),
-                                this);
+    AddCenterAdminDialog dialog(center.text(u"name"_s), center.text(u"code"_s), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const CenterAdminData data = dialog.get_data();
@@ -268,19 +267,17 @@ void CentersView::_toggle_lock(const QString &center_id)
     if (!center)
         return;
     const QString action = center->get(u"is_locked"_s).as_bool() ? u"mở khóa"_s : u"khóa"_s;
-    if (!confirm(
-            this, u"Xác nhận"_s,
-            u"Bạn có chắc muốn %1 trung tâm '%2'?"_s.arg(action, center->get(u"name"_s).as_text())))
+    if (!confirm(this, u"Xác nhận"_s,
+                 u"Bạn có chắc muốn %1 trung tâm '%2'?"_s.arg(action, center->text(u"name"_s))))
         return;
     _report(center_service_.toggle_lock(center_id, auth_.current_actor()));
 }
 
 void CentersView::_delete_center(const store::Document &center)
 {
-    const QString question =
-        u"Bạn có chắc muốn XÓA trung tâm '%1'?\n\n"
-        "Toàn bộ tài khoản thuộc trung tâm sẽ bị xóa.\n"
-        "Thao tác này không thể hoàn tác."_s.arg(center.get(u"name"_s).as_text());
+    const QString question = u"Bạn có chắc muốn XÓA trung tâm '%1'?\n\n"
+                             "Toàn bộ tài khoản thuộc trung tâm sẽ bị xóa.\n"
+                             "Thao tác này không thể hoàn tác."_s.arg(center.text(u"name"_s));
     if (!confirm(this, u"Xác nhận xóa"_s, question))
         return;
     _report(center_service_.delete_center(id_text(center.get(u"_id"_s)), auth_.current_actor()));

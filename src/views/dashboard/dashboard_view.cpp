@@ -169,9 +169,9 @@ void DashboardView::refresh()
     if (!user)
         return;
 
-    greeting_->setText(u"Xin chào, %1! 👋"_s.arg(user->get(u"full_name"_s).as_text()));
+    greeting_->setText(u"Xin chào, %1! 👋"_s.arg(user->text(u"full_name"_s)));
 
-    const QString role = user->get(u"role"_s).as_text();
+    const QString role = user->text(u"role"_s);
     const store::Document overview = dashboard_service_.get_overview(auth_.get_center_id(), role);
 
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();

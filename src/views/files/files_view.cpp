@@ -135,9 +135,9 @@ void FilesView::_show_files(const std::vector<store::Document> &files)
     table_->setRowCount(static_cast<int>(files.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const store::Document &file = files[static_cast<std::size_t>(row)];
-        const QStringList texts = {
-            file.get(u"file_name"_s).as_text(), file.get(u"file_type"_s).as_text(),
-            _format_size(file.get(u"file_size"_s).as_int64()), file.get(u"module"_s).as_text()};
+        const QStringList texts = {file.text(u"file_name"_s), file.text(u"file_type"_s),
+                                   _format_size(file.get(u"file_size"_s).as_int64()),
+                                   file.text(u"module"_s)};
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
 
@@ -145,7 +145,7 @@ void FilesView::_show_files(const std::vector<store::Document> &files)
         const QString file_id = id_text(file.get(u"_id"_s));
         if (file_id.isEmpty()) {
             // A data-folder match has no record: it can be opened by its path, nothing more.
-            const QString path = file.get(u"file_path"_s).as_text();
+            const QString path = file.text(u"file_path"_s);
             actions->add_button(u"Mở"_s, u"outline"_s, [this, path] { _open_path(path); });
         } else {
             actions->add_button(u"Mở"_s, u"outline"_s, [this, file_id] { _open(file_id); });

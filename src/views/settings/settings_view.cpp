@@ -115,11 +115,9 @@ void SettingsView::refresh()
 
 QString SettingsView::_format_log(const store::Document &record)
 {
-    const QString name =
-        record.contains(u"user_name"_s) ? record.get(u"user_name"_s).as_text() : u"?"_s;
+    const QString name = record.contains(u"user_name"_s) ? record.text(u"user_name"_s) : u"?"_s;
     return u"%1 | %2 | %3 [%4]"_s.arg(name, created_at_text(record.get(u"created_at"_s)),
-                                      record.get(u"action"_s).as_text(),
-                                      record.get(u"module"_s).as_text());
+                                      record.text(u"action"_s), record.text(u"module"_s));
 }
 
 void SettingsView::_browse()

@@ -118,12 +118,12 @@ EditUserDialog::EditUserDialog(const store::Document &user, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
 
     auto *form = new QFormLayout;
-    add_label_row(form, u"Tên đăng nhập"_s, user.get(u"username"_s).as_text(), true);
-    const QString role_text = user.get(u"role"_s).as_text();
+    add_label_row(form, u"Tên đăng nhập"_s, user.text(u"username"_s), true);
+    const QString role_text = user.text(u"role"_s);
     add_label_row(form, u"Vai trò"_s, role_label(role_text));
-    full_name_ = add_line_edit_row(form, u"Họ tên *"_s, user.get(u"full_name"_s).as_text());
+    full_name_ = add_line_edit_row(form, u"Họ tên *"_s, user.text(u"full_name"_s));
     full_name_->setObjectName(u"fullNameEdit"_s);
-    email_ = add_line_edit_row(form, u"Email"_s, user.get(u"email"_s).as_text());
+    email_ = add_line_edit_row(form, u"Email"_s, user.text(u"email"_s));
     email_->setObjectName(u"emailEdit"_s);
     layout->addLayout(form);
 

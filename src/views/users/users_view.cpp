@@ -161,7 +161,7 @@ void UsersView::_apply_filter()
     }
     std::vector<store::Document> kept;
     for (const store::Document &user : overview_)
-        if (user.get(u"role"_s).as_text() == role)
+        if (user.text(u"role"_s) == role)
             kept.push_back(user);
     _fill_table(kept);
 }
@@ -175,15 +175,15 @@ void UsersView::_fill_table(const std::vector<store::Document> &users)
         const store::Document &user = users[static_cast<std::size_t>(row)];
         QStringList texts;
         if (overview)
-            texts << user.get(u"_center_name"_s).as_text();
-        texts << user.get(u"full_name"_s).as_text() << user.get(u"username"_s).as_text()
-              << role_label(user.get(u"role"_s).as_text()) << user.get(u"email"_s).as_text()
+            texts << user.text(u"_center_name"_s);
+        texts << user.text(u"full_name"_s) << user.text(u"username"_s)
+              << role_label(user.text(u"role"_s)) << user.text(u"email"_s)
               << (is_active(user) ? u"✅ Hoạt động"_s : u"🔒 Đã khóa"_s);
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
 
         const int actions = static_cast<int>(texts.size());
-        if (!overview || user.get(u"role"_s).as_text() == role_value(UserRole::CENTER_ADMIN))
+        if (!overview || user.text(u"role"_s) == role_value(UserRole::CENTER_ADMIN))
             _make_actions(user)->place_in(table_, row, actions);
         else
             table_->setItem(row, actions, make_view_only_item());
@@ -207,7 +207,7 @@ void UsersView::_create_user()
     if (actor.role != UserRole::CENTER_ADMIN)
         return;
     const std::optional<store::Document> center = center_service_.get_center(actor.center_id);
-    const QString center_name = center ? center->get(u"name"_s).as_text() : QString();
+    const QString center_name = center ? center->text(u"name"_s) : QString();
     CreateUserDialog dialog(actor.role, actor.center_id, center_name, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -229,7 +229,7 @@ void UsersView::_edit_user(const store::Document &user)
 
 void UsersView::_change_password(const store::Document &user)
 {
-    ResetPasswordDialog dialog(user.get(u"username"_s).as_text(), this);
+    ResetPasswordDialog dialog(user.text(u"username"_s), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A new password changes nothing the table shows.
@@ -240,8 +240,8 @@ void UsersView::_change_password(const store::Document &user)
 
 void UsersView::_toggle_active(const store::Document &user)
 {
-    const QString question = u"Bạn có chắc muốn thay đổi trạng thái tài khoản '%1'?"_s.arg(
-        user.get(u"username"_s).as_text());
+    const QString question =
+        u"Bạn có chắc muốn thay đổi trạng thái tài khoản '%1'?"_s.arg(user.text(u"username"_s));
     if (!confirm(this, u"Xác nhận"_s, question))
         return;
     _report(user_service_.toggle_active(id_text(user.get(u"_id"_s)), auth_.current_actor()));
