@@ -6,7 +6,9 @@
 #include <QDir>
 
 #include <cstdlib>
+#if defined(__GNUC__)
 #include <cxxabi.h>
+#endif
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -20,12 +22,27 @@ namespace {
 int saved_argc = 0;
 char **saved_argv = nullptr;
 
+// GCC and Clang report mangled type names; MSVC's are readable already.
 QString demangled(const std::type_info &type)
 {
+#if defined(__GNUC__)
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> name(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+#else
+    return QString::fromUtf8(type.name());
+#endif
+}
+
+QString current_exception_type()
+{
+#if defined(__GNUC__)
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    return type ? demangled(*type) : u"unknown"_s;
+#else
+    return u"unknown"_s;
+#endif
 }
 
 void notify_user(const QString &log_path)
@@ -49,7 +66,9 @@ void notify_user(const QString &log_path)
 
 } // namespace
 
-VantoraApplication::VantoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+VantoraApplication::VantoraApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{}
 
 bool VantoraApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -71,9 +90,7 @@ void report_current_exception()
     } catch (const std::exception &error) {
         runtime::log_unhandled_exception(demangled(typeid(error)), QString::fromUtf8(error.what()));
     } catch (...) {
-        const std::type_info *type = abi::__cxa_current_exception_type();
-        runtime::log_unhandled_exception(type ? demangled(*type) : u"unknown"_s,
-                                         u"non-standard exception"_s);
+        runtime::log_unhandled_exception(current_exception_type(), u"non-standard exception"_s);
     }
 }
 
