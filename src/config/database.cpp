@@ -152,6 +152,25 @@ void ensure_indexes()
            {{QStringLiteral("key"), 1}, {QStringLiteral("center_id"), 1}}, unique);
     create(QStringLiteral("audit_logs"), {{QStringLiteral("center_id"), 1}});
     create(QStringLiteral("audit_logs"), {{QStringLiteral("created_at"), 1}});
+    create(QStringLiteral("students"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
+    create(QStringLiteral("students"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("full_name"), 1}});
+    create(QStringLiteral("classes"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
+    create(QStringLiteral("classes"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("teacher_id"), 1}});
+    create(QStringLiteral("enrollments"),
+           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1}}, unique);
+    create(QStringLiteral("enrollments"), {{QStringLiteral("student_id"), 1}});
+    create(QStringLiteral("enrollments"), {{QStringLiteral("center_id"), 1}});
+    create(QStringLiteral("lessons"),
+           {{QStringLiteral("class_id"), 1}, {QStringLiteral("date"), 1},
+            {QStringLiteral("start"), 1}},
+           unique);
+    create(QStringLiteral("lessons"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
+    create(QStringLiteral("lessons"), {{QStringLiteral("attendance.student_id"), 1}});
 }
 
 } // namespace vantora

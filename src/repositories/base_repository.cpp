@@ -75,6 +75,60 @@ store::Array BaseRepository::object_ids(const QStringList &ids)
     return out;
 }
 
+Document BaseRepository::in_ids(const QStringList &ids)
+{
+    return {{QStringLiteral("$in"), object_ids(ids)}};
+}
+
+BaseRepository::Page BaseRepository::find_page(const Document &filter_query, std::int64_t skip,
+                                               std::int64_t limit, const Document &sort) const
+{
+    store::Array rows;
+    if (!sort.empty())
+        rows.push_back(Document{{QStringLiteral("$sort"), sort}});
+    if (skip > 0)
+        rows.push_back(Document{{QStringLiteral("$skip"), skip}});
+    rows.push_back(Document{{QStringLiteral("$limit"), limit}});
+    const std::vector<Document> reply = collection().aggregate({
+        Document{{QStringLiteral("$match"), filter_query}},
+        Document{{QStringLiteral("$facet"),
+                  Document{{QStringLiteral("rows"), rows},
+                           {QStringLiteral("total"),
+                            store::Array{Document{{QStringLiteral("$count"),
+                                                   QStringLiteral("n")}}}}}}},
+    });
+    Page page;
+    if (reply.empty())
+        return page;
+    for (const store::Value &row : reply.front().get(QStringLiteral("rows")).as_array())
+        page.rows.push_back(row.as_document());
+    const store::Array total = reply.front().get(QStringLiteral("total")).as_array();
+    if (!total.empty())
+        page.total = total.at(0).as_document().get(QStringLiteral("n")).as_int64();
+    return page;
+}
+
+std::map<QString, std::int64_t> BaseRepository::count_by(const Document &filter_query,
+                                                         const QString &key) const
+{
+    Document match = filter_query;
+    if (!match.contains(key))
+        match.set(key, Document{{QStringLiteral("$exists"), true}});
+    const std::vector<Document> groups = collection().aggregate({
+        Document{{QStringLiteral("$match"), match}},
+        Document{{QStringLiteral("$group"),
+                  Document{{QStringLiteral("_id"), QStringLiteral("$") + key},
+                           {QStringLiteral("n"), Document{{QStringLiteral("$sum"), 1}}}}}},
+    });
+    std::map<QString, std::int64_t> counts;
+    for (const Document &group : groups) {
+        const store::Value value = group.get(QStringLiteral("_id"));
+        const QString text = value.as_object_id() ? value.as_object_id()->to_hex() : value.as_text();
+        counts[text] += group.get(QStringLiteral("n")).as_int64();
+    }
+    return counts;
+}
+
 std::vector<Document> BaseRepository::find_by_ids(const QStringList &doc_ids) const
 {
     store::Array ids = object_ids(doc_ids);

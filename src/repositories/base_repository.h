@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,13 @@ class BaseRepository
 {
 public:
     static constexpr std::int64_t DEFAULT_LIMIT = 100;
+
+    // One page of a sorted list with the number of all matches.
+    struct Page
+    {
+        std::vector<store::Document> rows;
+        std::int64_t total = 0;
+    };
 
     virtual ~BaseRepository() = default;
 
@@ -39,11 +47,20 @@ public:
     std::optional<store::Document> find_one(const store::Document &filter_query) const;
     // One $in query for many ids (ids that do not parse are ignored); unordered, no limit.
     std::vector<store::Document> find_by_ids(const QStringList &doc_ids) const;
+    // The page and the total in one round trip (one aggregation).
+    Page find_page(const store::Document &filter_query, std::int64_t skip, std::int64_t limit,
+                   const store::Document &sort) const;
 
 protected:
     explicit BaseRepository(QString collection_name);
     // The identifiers among the texts, for an $in filter; texts that do not parse are dropped.
     static store::Array object_ids(const QStringList &ids);
+    // {$in: ids} over the identifiers among the texts.
+    static store::Document in_ids(const QStringList &ids);
+    // How many documents share each value of the key among those matching: one aggregation.
+    // Keys are the values' identifier texts (or texts); documents without the key are not counted.
+    std::map<QString, std::int64_t> count_by(const store::Document &filter_query,
+                                             const QString &key) const;
 
 private:
     QString collection_name_;

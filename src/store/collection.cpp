@@ -92,6 +92,8 @@ std::vector<Document> Collection::find(const Document &filter, const FindOptions
         opts.set(QStringLiteral("skip"), options.skip);
     if (options.limit != 0)
         opts.set(QStringLiteral("limit"), options.limit);
+    if (!options.projection.empty())
+        opts.set(QStringLiteral("projection"), options.projection);
     const BsonDocument filter_bson = to_bson(filter);
     const BsonDocument opts_bson = to_bson(opts);
 
@@ -165,6 +167,47 @@ Collection::UpdateCounts Collection::update_one(const ObjectId &id, const Docume
     });
     return {reply.get(QStringLiteral("matchedCount")).as_int64(),
             reply.get(QStringLiteral("modifiedCount")).as_int64()};
+}
+
+namespace {
+
+Collection::UpdateCounts update_counts(const Document &reply)
+{
+    return {reply.get(QStringLiteral("matchedCount")).as_int64(),
+            reply.get(QStringLiteral("modifiedCount")).as_int64(),
+            reply.get(QStringLiteral("upsertedId")).as_object_id()};
+}
+
+} // namespace
+
+Collection::UpdateCounts Collection::update_many(const Document &filter,
+                                                 const Document &update) const
+{
+    const BsonDocument selector = to_bson(filter);
+    const BsonDocument update_bson = to_bson(update);
+    return update_counts(checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_update_many(handle_, selector.get(), update_bson.get(), nullptr,
+                                             r, error);
+    }));
+}
+
+Collection::UpdateCounts Collection::replace_one(const Document &filter,
+                                                 const Document &replacement, bool upsert) const
+{
+    const BsonDocument selector = to_bson(filter);
+    const BsonDocument replacement_bson = to_bson(replacement);
+    const BsonDocument opts = to_bson(Document{{QStringLiteral("upsert"), upsert}});
+    return update_counts(checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_replace_one(handle_, selector.get(), replacement_bson.get(),
+                                             opts.get(), r, error);
+    }));
+}
+
+std::vector<Document> Collection::aggregate(const Array &pipeline) const
+{
+    const BsonDocument pipeline_bson = to_bson(Document{{QStringLiteral("pipeline"), pipeline}});
+    return drain(mongoc_collection_aggregate(handle_, MONGOC_QUERY_NONE, pipeline_bson.get(),
+                                             nullptr, nullptr));
 }
 
 std::int64_t Collection::delete_one(const ObjectId &id) const

@@ -18,6 +18,7 @@ struct FindOptions
     Document sort; // key -> 1 (ascending) or -1 (descending), in order; empty: no sort
     std::int64_t skip = 0;
     std::int64_t limit = 0; // 0: no limit
+    Document projection;    // empty: whole documents
 };
 
 // RAII owner of a driver collection handle; move-only. Every failure throws DatabaseError.
@@ -47,9 +48,18 @@ public:
     {
         std::int64_t matched = 0;
         std::int64_t modified = 0;
+        std::optional<ObjectId> upserted_id; // set when an upsert inserted
     };
     // {$set: fields} on the document with this _id.
     UpdateCounts update_one(const ObjectId &id, const Document &fields) const;
+    // An update document of operators ({$set: ...}) on every match.
+    UpdateCounts update_many(const Document &filter, const Document &update) const;
+    // Replaces the first match with the whole document (no _id), or inserts it when nothing
+    // matches and upsert is set: the stored keys keep the replacement's order.
+    UpdateCounts replace_one(const Document &filter, const Document &replacement,
+                             bool upsert = false) const;
+    // The pipeline's results, read completely before returning.
+    std::vector<Document> aggregate(const Array &pipeline) const;
     std::int64_t delete_one(const ObjectId &id) const;
     std::int64_t delete_many(const Document &filter) const;
     // The index definitions as the server lists them; none for a collection that does not exist.

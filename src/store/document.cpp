@@ -98,6 +98,12 @@ Value::Value(const std::optional<ObjectId> &v)
         data_ = *v;
 }
 
+Value::Value(const std::optional<Date> &v)
+{
+    if (v)
+        data_ = v->to_datetime();
+}
+
 bool Value::is_number() const
 {
     const Type t = type();
@@ -150,6 +156,13 @@ std::optional<DateTime> Value::as_datetime() const
 {
     if (const auto *v = std::get_if<DateTime>(&data_))
         return *v;
+    return std::nullopt;
+}
+
+std::optional<Date> Value::as_date() const
+{
+    if (const auto time = as_datetime())
+        return Date::from_datetime(*time);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/date.h"
 #include "store/date_time.h"
 #include "store/object_id.h"
 
@@ -109,6 +110,11 @@ public:
     Value(DateTime v)
         : data_(v)
     {}
+    // A calendar day is stored as its UTC midnight; an absent one as null.
+    Value(const Date &v)
+        : data_(v.to_datetime())
+    {}
+    Value(const std::optional<Date> &v);
     Value(Document v)
         : data_(std::move(v))
     {}
@@ -131,6 +137,7 @@ public:
     QString as_text() const;       // the text, else empty
     std::optional<ObjectId> as_object_id() const;
     std::optional<DateTime> as_datetime() const;
+    std::optional<Date> as_date() const; // the UTC calendar day of a stored date-time
     const Document &as_document() const &; // an empty document unless a document
     const Array &as_array() const &;       // an empty array unless an array
     // On a temporary (doc.get(k).as_array()) these return values, so that nothing refers into

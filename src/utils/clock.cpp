@@ -17,6 +17,11 @@ QDateTime now_utc()
     return QDateTime::currentDateTimeUtc();
 }
 
+QDate today()
+{
+    return now_utc().toLocalTime().date();
+}
+
 void set_clock_for_tests(std::function<QDateTime()> clock)
 {
     override_clock() = std::move(clock);

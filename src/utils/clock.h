@@ -8,6 +8,8 @@ namespace vantora::clock {
 
 // The one source of "now" so tests can pin created_at, updated_at, last_login and audit times.
 QDateTime now_utc();
+// The calendar day of now in this computer's time zone (what "today" means to its user).
+QDate today();
 
 // Installs a replacement clock; an empty function restores the system clock.
 void set_clock_for_tests(std::function<QDateTime()> clock);

@@ -6,8 +6,13 @@ namespace vantora {
 
 bool is_duplicate_key_on(const store::DatabaseError &error, const QString &field)
 {
+    return is_duplicate_key_on(error, QStringList{field});
+}
+
+bool is_duplicate_key_on(const store::DatabaseError &error, const QStringList &fields)
+{
     return error.kind() == store::DatabaseError::Kind::duplicate_key &&
-           error.index_name() == field + u"_1"_s;
+           error.index_name() == fields.join(u"_1_"_s) + u"_1"_s;
 }
 
 } // namespace vantora

@@ -137,13 +137,13 @@ TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)
     EXPECT_TRUE(check_connection().ok);
 }
 
-TEST_F(ConnectionTest, EnsureIndexesCreatesTheNineIndexesOnceAndAgainChangesNothing)
+TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
 {
     ensure_indexes();
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 5u);
+    EXPECT_EQ(store::CommandCounter::count(), 9u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -154,6 +154,18 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesTheNineIndexesOnceAndAgainChangesNoth
         {QStringLiteral("settings"), {QStringLiteral("_id_"), QStringLiteral("key_1_center_id_1")}},
         {QStringLiteral("audit_logs"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("created_at_1")}},
+        {QStringLiteral("students"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_code_1"),
+          QStringLiteral("center_id_1_full_name_1")}},
+        {QStringLiteral("classes"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_code_1"),
+          QStringLiteral("center_id_1_teacher_id_1")}},
+        {QStringLiteral("enrollments"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1"),
+          QStringLiteral("class_id_1_student_id_1"), QStringLiteral("student_id_1")}},
+        {QStringLiteral("lessons"),
+         {QStringLiteral("_id_"), QStringLiteral("attendance.student_id_1"),
+          QStringLiteral("center_id_1_date_1"), QStringLiteral("class_id_1_date_1_start_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
@@ -214,8 +226,8 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Five listings and all nine definitions, the non-unique user name index among them.
-    EXPECT_EQ(store::CommandCounter::count(), 14u);
+    // Nine listings and all nineteen definitions, the non-unique user name index among them.
+    EXPECT_EQ(store::CommandCounter::count(), 28u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

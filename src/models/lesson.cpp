@@ -1,0 +1,44 @@
+#include "models/lesson.h"
+
+#include "models/base.h"
+#include "utils/id_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::models {
+
+store::Document build_lesson_doc(const QString &center_id, const LessonData &data,
+                                 const QString &marked_by)
+{
+    store::Document doc = base_fields(center_id);
+    store::Array attendance;
+    for (const AttendanceMark &mark : data.attendance)
+        attendance.push_back(store::Document{
+            {u"student_id"_s, to_object_id(mark.student_id)},
+            {u"status"_s, mark.status},
+            {u"note"_s, mark.note.trimmed()},
+        });
+    doc.set(u"class_id"_s, to_object_id(data.class_id));
+    doc.set(u"date"_s, store::Date(data.date));
+    doc.set(u"start"_s, data.start.trimmed());
+    doc.set(u"end"_s, data.end.trimmed());
+    doc.set(u"teacher_id"_s, to_object_id(data.teacher_id));
+    doc.set(u"note"_s, data.note.trimmed());
+    doc.set(u"attendance"_s, attendance);
+    doc.set(u"marked_by"_s, to_object_id(marked_by));
+    doc.set(u"marked_at"_s, doc.get(u"created_at"_s));
+    return doc;
+}
+
+QList<AttendanceMark> attendance_marks(const store::Value &attendance)
+{
+    QList<AttendanceMark> marks;
+    for (const store::Value &item : attendance.as_array()) {
+        const store::Document &mark = item.as_document();
+        marks.append({id_text(mark.get(u"student_id"_s)), mark.text(u"status"_s),
+                      mark.text(u"note"_s)});
+    }
+    return marks;
+}
+
+} // namespace vantora::models

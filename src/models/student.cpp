@@ -1,0 +1,78 @@
+#include "models/student.h"
+
+#include "models/base.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::models {
+
+QString student_code(int number)
+{
+    return u"HS%1"_s.arg(number, 5, 10, QLatin1Char('0'));
+}
+
+std::optional<int> student_code_number(const QString &code)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"HS(\\d{5})"_s));
+    const auto match = pattern.match(code);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
+store::Document student_fields(const StudentData &data)
+{
+    return {
+        {u"full_name"_s, data.full_name.trimmed()},
+        {u"date_of_birth"_s,
+         data.date_of_birth ? std::optional(store::Date(*data.date_of_birth)) : std::nullopt},
+        {u"gender"_s, data.gender.trimmed()},
+        {u"phone"_s, data.phone.trimmed()},
+        {u"email"_s, data.email.trimmed()},
+        {u"school"_s, data.school.trimmed()},
+        {u"grade"_s, data.grade.trimmed()},
+        {u"address"_s, data.address.trimmed()},
+        {u"parent_name"_s, data.parent_name.trimmed()},
+        {u"parent_phone"_s, data.parent_phone.trimmed()},
+        {u"note"_s, data.note.trimmed()},
+        {u"status"_s, data.status.trimmed()},
+    };
+}
+
+store::Document build_student_doc(const QString &center_id, const QString &code,
+                                  const StudentData &data, const QDate &enrolled_at)
+{
+    store::Document doc = base_fields(center_id);
+    doc.set(u"code"_s, code);
+    const store::Document fields = student_fields(data);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        doc.set(fields.key_at(i), fields.value_at(i));
+    doc.set(u"enrolled_at"_s, store::Date(enrolled_at));
+    doc.set(u"left_at"_s, data.status.trimmed() == u"left"_s
+                              ? store::Value(store::Date(enrolled_at))
+                              : store::Value(store::Null{}));
+    return doc;
+}
+
+StudentData student_data(const store::Document &student)
+{
+    StudentData data;
+    data.full_name = student.text(u"full_name"_s);
+    if (const auto day = student.get(u"date_of_birth"_s).as_date())
+        data.date_of_birth = day->to_qdate();
+    data.gender = student.text(u"gender"_s);
+    data.phone = student.text(u"phone"_s);
+    data.email = student.text(u"email"_s);
+    data.school = student.text(u"school"_s);
+    data.grade = student.text(u"grade"_s);
+    data.address = student.text(u"address"_s);
+    data.parent_name = student.text(u"parent_name"_s);
+    data.parent_phone = student.text(u"parent_phone"_s);
+    data.note = student.text(u"note"_s);
+    data.status = student.text(u"status"_s);
+    return data;
+}
+
+} // namespace vantora::models

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace vantora::models {
+
+// What a person types about a student; the service gives the code and the dates.
+struct StudentData
+{
+    QString full_name;
+    std::optional<QDate> date_of_birth;
+    QString gender; // "male", "female" or ""
+    QString phone;
+    QString email;
+    QString school;
+    QString grade;
+    QString address;
+    QString parent_name;
+    QString parent_phone;
+    QString note;
+    QString status = QStringLiteral("active");
+};
+
+// "HS" and five digits; the number of a code that is not of that form is nullopt.
+QString student_code(int number);
+std::optional<int> student_code_number(const QString &code);
+
+// The editable keys from full_name to status, in the stored order, texts trimmed.
+store::Document student_fields(const StudentData &data);
+store::Document build_student_doc(const QString &center_id, const QString &code,
+                                  const StudentData &data, const QDate &enrolled_at);
+// The editable values of a stored student.
+StudentData student_data(const store::Document &student);
+
+} // namespace vantora::models

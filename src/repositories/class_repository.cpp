@@ -1,0 +1,20 @@
+#include "repositories/class_repository.h"
+
+#include "models/base.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+std::vector<store::Document> ClassRepository::find_by_teacher(const QString &center_id,
+                                                              const QString &teacher_id) const
+{
+    const auto teacher = models::to_object_id(teacher_id);
+    if (!teacher)
+        return {};
+    return collection().find({{u"center_id"_s, models::to_object_id(center_id)},
+                              {u"teacher_id"_s, *teacher}},
+                             {.sort = {{u"code"_s, 1}}});
+}
+
+} // namespace vantora
