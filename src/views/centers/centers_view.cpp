@@ -5,11 +5,13 @@
 #include "views/centers/center_dialogs.h"
 #include "views/users/user_dialogs.h"
 #include "widgets/action_cell.h"
+#include "widgets/data_table.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
 #include "widgets/page_title.h"
 #include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -108,25 +110,13 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
 
-    auto *toolbar = new QFrame(this);
-    toolbar->setObjectName(u"centersToolbar"_s);
-    toolbar->setStyleSheet(
-        u"#centersToolbar { background-color: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 12px; }"_s);
-    auto *toolbar_row = new QHBoxLayout(toolbar);
-    toolbar_row->setContentsMargins(20, 16, 20, 16);
-    auto *heading = new QVBoxLayout;
-    heading->addWidget(make_page_title(u"Quản lý trung tâm"_s, toolbar));
-    heading->addWidget(
-        make_page_subtitle(u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, toolbar));
-    toolbar_row->addLayout(heading);
-    toolbar_row->addStretch();
-    create_button_ = new QPushButton(u"+  Tạo trung tâm mới"_s, toolbar);
-    create_button_->setObjectName(u"createCenterButton"_s);
-    style_primary_button(create_button_, 200);
+    auto *toolbar = new ToolbarCard(u"Quản lý trung tâm"_s,
+                                    u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, this);
+    create_button_ = toolbar->add_button(u"+  Tạo trung tâm mới"_s, u"createCenterButton"_s,
+                                         u"primary"_s, 200);
     connect(create_button_, &QPushButton::clicked, this, &CentersView::open_create_dialog);
     // Shown by refresh() once the role is known.
     create_button_->hide();
-    toolbar_row->addWidget(create_button_);
     layout->addWidget(toolbar);
 
     empty_state_ = new QWidget(this);
@@ -147,13 +137,7 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     empty_state_->hide();
     layout->addWidget(empty_state_, 1);
 
-    table_ = new QTableWidget(0, COLUMN_COUNT, this);
-    table_->setObjectName(u"centersTable"_s);
-    table_->setHorizontalHeaderLabels(COLUMN_HEADERS);
-    table_->horizontalHeader()->setSectionResizeMode(NAME, QHeaderView::Stretch);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setAlternatingRowColors(true);
+    table_ = make_data_table(COLUMN_HEADERS, NAME, u"centersTable"_s, this);
     layout->addWidget(table_, 1);
 }
 

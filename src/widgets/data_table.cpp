@@ -1,0 +1,32 @@
+#include "widgets/data_table.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace vantora {
+
+QTableWidget *make_data_table(const QStringList &headers, int stretch_column,
+                              const QString &object_name, QWidget *parent)
+{
+    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    table->setObjectName(object_name);
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setSectionResizeMode(stretch_column, QHeaderView::Stretch);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    return table;
+}
+
+QTableWidgetItem *make_table_item(const QString &text, const QString &color)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (!color.isEmpty())
+        item->setForeground(QBrush(QColor(color)));
+    return item;
+}
+
+} // namespace vantora
