@@ -6,11 +6,45 @@
 
 #include <mongoc/mongoc.h>
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <utility>
 
+Q_LOGGING_CATEGORY(lcClient, "store.client")
+
 namespace vantora::store {
+
+namespace {
+
+// Options that switch off part of the server's TLS verification: the user's explicit choice,
+// so the connection is made, but never silently.
+void warn_of_unverified_tls(const mongoc_uri_t *uri)
+{
+    if (!mongoc_uri_get_tls(uri))
+        return;
+    static const struct
+    {
+        const char *key; // the driver's canonical, lower-case name
+        const char *name;
+    } OPTIONS[] = {
+        {MONGOC_URI_TLSINSECURE, "tlsInsecure"},
+        {MONGOC_URI_TLSALLOWINVALIDCERTIFICATES, "tlsAllowInvalidCertificates"},
+        {MONGOC_URI_TLSALLOWINVALIDHOSTNAMES, "tlsAllowInvalidHostnames"},
+    };
+    QStringList unchecked;
+    for (const auto &option : OPTIONS)
+        if (mongoc_uri_get_option_as_bool(uri, option.key, false))
+            unchecked << QString::fromLatin1(option.name);
+    if (!unchecked.isEmpty())
+        qCWarning(lcClient).noquote()
+            << QStringLiteral("TLS verification of the database server is partly off (%1): its "
+                              "identity is not fully checked")
+                   .arg(unchecked.join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 Client::Client(const QString &uri, const ClientOptions &options)
 {
@@ -23,6 +57,7 @@ Client::Client(const QString &uri, const ClientOptions &options)
     mongoc_uri_t *parsed = mongoc_uri_new_with_error(uri.toUtf8().constData(), &error);
     if (!parsed)
         throw DatabaseError(DatabaseError::Kind::other, QString::fromUtf8(error.message));
+    warn_of_unverified_tls(parsed);
     mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_SERVERSELECTIONTIMEOUTMS,
                                    options.server_selection_timeout_ms);
     mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_CONNECTTIMEOUTMS, options.connect_timeout_ms);
