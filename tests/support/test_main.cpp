@@ -1,5 +1,6 @@
 #include "app/vantora_application.h"
 #include "support/test_server.h"
+#include "support/tls_server.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,11 @@ namespace {
 class StopServers : public ::testing::Environment
 {
 public:
-    void TearDown() override { vantora::testing::TestServer::stop_all(); }
+    void TearDown() override
+    {
+        vantora::testing::TlsServer::stop();
+        vantora::testing::TestServer::stop_all();
+    }
 };
 } // namespace
 
