@@ -52,9 +52,11 @@ int run_startup(QApplication &app)
 
 void prepare_startup(const QString &dir)
 {
-    load_settings(dir);
+    // Logging first, so that warnings about the configuration files reach the log.
+    set_base_dir(dir);
     runtime::write_crash_log(u"Vantora startup"_s);
     setup_logging();
+    load_settings(dir);
 }
 
 int run_application(int argc, char **argv)

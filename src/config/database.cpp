@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "store/database_error.h"
 #include "store/driver.h"
+#include "store/uri.h"
 
 #include <QLoggingCategory>
 
@@ -36,6 +37,10 @@ bool is_refused_credentials(const QString &text)
     const QString lower = text.toLower();
     return lower.contains(u"authentication failed") || lower.contains(u"bad auth");
 }
+
+const QString UNESCAPED_AT = QStringLiteral(
+    "Tên đăng nhập hoặc mật khẩu trong MONGODB_URI chứa ký tự '@' chưa được mã hóa.\n"
+    "Vui lòng viết '@' thành %40 (file .env).");
 
 Result unexpected_error(const QString &text)
 {
@@ -72,8 +77,11 @@ store::Client &get_client()
                 store::DatabaseError::Kind::connection,
                 QStringLiteral(
                     "Chưa cấu hình MONGODB_URI. Vui lòng tạo file .env với biến MONGODB_URI."));
+        if (store::has_unescaped_at_in_userinfo(uri))
+            throw store::DatabaseError(store::DatabaseError::Kind::other, UNESCAPED_AT);
         state.client.emplace(uri, store::ClientOptions{.server_selection_timeout_ms = 10000,
-                                                       .connect_timeout_ms = 10000});
+                                                       .connect_timeout_ms = 10000,
+                                                       .socket_timeout_ms = 15000});
     }
     return *state.client;
 }
@@ -90,6 +98,11 @@ Result check_connection()
 {
     if (settings().mongodb_uri.isEmpty())
         return Result::failure(QStringLiteral("Chưa cấu hình MONGODB_URI trong file .env."));
+    // The driver would take the rest of the password for a host name and try to reach it.
+    if (store::has_unescaped_at_in_userinfo(settings().mongodb_uri)) {
+        qCCritical(lcDatabase) << "MONGODB_URI: the user name or password holds an unescaped '@'";
+        return Result::failure(UNESCAPED_AT);
+    }
     try {
         get_client().database(QStringLiteral("admin")).run_command({{QStringLiteral("ping"), 1}});
         return Result::success(QStringLiteral("Kết nối MongoDB thành công."));

@@ -2,13 +2,23 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcEnvFile, "config.env_file")
 
 namespace vantora {
 
 namespace {
+
+// Values that expand each other (A=${A}${A} on line after line) would otherwise double until
+// memory runs out.
+constexpr qsizetype MAX_EXPANDED_LENGTH = 64 * 1024;
 
 bool valid_name(const QString &name)
 {
@@ -16,7 +26,8 @@ bool valid_name(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-QString expand(const QString &text, const EnvFile::Lookup &lookup)
+// The text with its references replaced; nullopt when the result grows past the limit.
+std::optional<QString> expand(const QString &text, const EnvFile::Lookup &lookup)
 {
     static const QRegularExpression reference(u"\\$\\{([A-Za-z_][A-Za-z0-9_]*)(?::-([^}]*))?\\}"_s);
     QString out;
@@ -29,8 +40,12 @@ QString expand(const QString &text, const EnvFile::Lookup &lookup)
         const QString value = lookup(m.captured(1), &found);
         out += (found && !value.isEmpty()) ? value : m.captured(2);
         last = m.capturedEnd();
+        if (out.size() > MAX_EXPANDED_LENGTH)
+            return std::nullopt;
     }
     out += text.mid(last);
+    if (out.size() > MAX_EXPANDED_LENGTH)
+        return std::nullopt;
     return out;
 }
 
@@ -117,7 +132,8 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
         const qsizetype eol = line_end(pos);
         qsizetype next = eol + 1;
         qsizetype cur = skip_blanks(pos);
-        if (QStringView(text).mid(cur, 7) == u"export "_s || QStringView(text).mid(cur, 7) == u"export\t"_s)
+        if (QStringView(text).mid(cur, 7) == u"export "_s ||
+            QStringView(text).mid(cur, 7) == u"export\t"_s)
             cur = skip_blanks(cur + 7);
         const qsizetype eq = text.indexOf(u'=', cur);
         if (cur >= eol || text[cur] == u'#' || eq < 0 || eq >= eol) {
@@ -126,7 +142,7 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
         }
         const QString name = text.mid(cur, eq - cur).trimmed();
         const qsizetype value_start = skip_blanks(eq + 1);
-        QString value;
+        std::optional<QString> value;
         if (value_start < eol && (text[value_start] == u'"' || text[value_start] == u'\'')) {
             const qsizetype close = closing_quote(text, value_start);
             if (close < 0) {
@@ -135,19 +151,34 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
             }
             const QString inner = text.mid(value_start + 1, close - value_start - 1);
             value = text[value_start] == u'"' ? expand(unescape_double_quoted(inner), lookup)
-                                              : inner;
+                                              : std::optional<QString>(inner);
             next = line_end(close) + 1;
         } else {
+            static const QRegularExpression comment(u"[ \\t]#"_s);
             QString raw = text.mid(value_start, eol - value_start);
-            const qsizetype comment = raw.indexOf(u" #"_s);
-            if (comment >= 0)
-                raw = raw.left(comment);
+            if (const qsizetype at = raw.indexOf(comment); at >= 0)
+                raw = raw.left(at);
             value = expand(raw.trimmed(), lookup);
         }
-        if (valid_name(name)) {
-            entries.append({name, value});
-            seen.insert(name, value);
+        if (!valid_name(name)) {
+            pos = next;
+            continue;
         }
+        if (!value) {
+            qCWarning(lcEnvFile).noquote()
+                << u"Ignoring %1: its value expands to more than %2 characters"_s.arg(name).arg(
+                       MAX_EXPANDED_LENGTH);
+            pos = next;
+            continue;
+        }
+        // As in every common reader, a key given twice keeps its last value.
+        const auto earlier = std::find_if(entries.begin(), entries.end(),
+                                          [&](const auto &entry) { return entry.first == name; });
+        if (earlier == entries.end())
+            entries.append({name, *value});
+        else
+            earlier->second = *value;
+        seen.insert(name, *value);
         pos = next;
     }
     return entries;

@@ -17,8 +17,10 @@ public:
     using Entries = QList<QPair<QString, QString>>;
     using Lookup = std::function<QString(const QString &name, bool *found)>;
 
-    // Entries in file order; ${NAME} is looked up first through `outer`, then among the
-    // entries read so far; unknown names expand to nothing. Malformed lines are skipped.
+    // One entry per name, in the order names first appear, with the name's last value; ${NAME}
+    // is looked up first through `outer`, then among the entries read so far; unknown names
+    // expand to nothing. Malformed lines are skipped, and so, with a warning, is a value that
+    // expands to more than 64 KiB.
     static Entries parse(const QByteArray &content, const Lookup &outer = {});
     // Parses the file (missing: no entries) with the process environment as `outer`.
     static Entries read(const QString &path);

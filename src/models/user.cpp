@@ -21,4 +21,10 @@ store::Document build_user_doc(const QString &username, const QString &password_
     return doc;
 }
 
+bool is_active_account(const store::Document &user)
+{
+    const store::Value *active = user.find(QStringLiteral("is_active"));
+    return !active || (active->type() == store::Value::Type::Bool && active->as_bool());
+}
+
 } // namespace vantora::models

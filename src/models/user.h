@@ -12,4 +12,8 @@ store::Document build_user_doc(const QString &username, const QString &password_
                                const QString &center_id = {}, const QString &email = {},
                                const QStringList &permissions = {});
 
+// Only the value true, or no flag at all, makes an account active: a stored text such as "no"
+// or a number does not.
+bool is_active_account(const store::Document &user);
+
 } // namespace vantora::models

@@ -32,8 +32,7 @@ Result AuthService::login(const QString &username, const QString &password)
     if (!user)
         return Result::failure(WRONG_CREDENTIALS);
 
-    // An account without the flag counts as active.
-    if (const store::Value *active = user->find(u"is_active"_s); active && !active->truthy())
+    if (!models::is_active_account(*user))
         return Result::failure(u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s);
 
     if (!verify_password(password, user->text(u"password_hash"_s)))

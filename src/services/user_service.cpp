@@ -254,9 +254,7 @@ Result UserService::toggle_active(const QString &user_id, const Actor &actor)
     if (id_text(target.get(u"_id"_s)) == actor.id)
         return Result::failure(u"Không thể khóa tài khoản của chính bạn."_s);
 
-    // An account without the flag counts as active, so it becomes locked.
-    const store::Value *stored = target.find(u"is_active"_s);
-    const bool now_active = stored ? !stored->truthy() : false;
+    const bool now_active = !models::is_active_account(target);
     store::Document fields{{u"is_active"_s, now_active}};
     if (!users_.update(user_id, fields))
         return Result::failure(u"Không thể thay đổi trạng thái tài khoản."_s);

@@ -3,13 +3,17 @@
 #include "store/command_counter.h"
 #include "store/database_error.h"
 #include "store/driver.h"
+#include "store/uri.h"
 
 #include <mongoc/mongoc.h>
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcClient, "store.client")
@@ -44,6 +48,45 @@ void warn_of_unverified_tls(const mongoc_uri_t *uri)
                    .arg(unchecked.join(QStringLiteral(", ")));
 }
 
+// The secret parts of the connection strings clients were created with. Read by the driver's
+// log handler on the pool's monitoring thread, and never destroyed, for the same reason as the
+// pattern below.
+struct Secrets
+{
+    std::mutex mutex;
+    QStringList texts; // longest first, so that a piece never hides part of a longer one
+};
+
+Secrets &secrets()
+{
+    static auto *value = new Secrets;
+    return *value;
+}
+
+// The whole user information, its password, and the password's pieces between the characters
+// the driver may cut it at, each as written and percent-decoded.
+void remember_secrets_of(const QString &uri)
+{
+    const QString userinfo = userinfo_in_uri(uri);
+    const qsizetype colon = userinfo.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return;
+    const QString password = userinfo.mid(colon + 1);
+    QStringList found = {userinfo, password};
+    static const QRegularExpression separators(QStringLiteral("[@/:]"));
+    found << password.split(separators, Qt::SkipEmptyParts);
+    for (const QString &text : QStringList(found))
+        found << QUrl::fromPercentEncoding(text.toUtf8());
+
+    Secrets &known = secrets();
+    const std::lock_guard lock(known.mutex);
+    for (const QString &text : std::as_const(found))
+        if (!text.isEmpty() && !known.texts.contains(text))
+            known.texts << text;
+    std::sort(known.texts.begin(), known.texts.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+}
+
 } // namespace
 
 Client::Client(const QString &uri, const ClientOptions &options)
@@ -53,6 +96,7 @@ Client::Client(const QString &uri, const ClientOptions &options)
     if (uri.contains(QChar(0)))
         throw DatabaseError(DatabaseError::Kind::other,
                             QStringLiteral("Invalid URI: it contains a NUL character"));
+    remember_secrets_of(uri);
     bson_error_t error;
     mongoc_uri_t *parsed = mongoc_uri_new_with_error(uri.toUtf8().constData(), &error);
     if (!parsed)
@@ -61,6 +105,9 @@ Client::Client(const QString &uri, const ClientOptions &options)
     mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_SERVERSELECTIONTIMEOUTMS,
                                    options.server_selection_timeout_ms);
     mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_CONNECTTIMEOUTMS, options.connect_timeout_ms);
+    if (!mongoc_uri_has_option(parsed, MONGOC_URI_SOCKETTIMEOUTMS))
+        mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_SOCKETTIMEOUTMS,
+                                       options.socket_timeout_ms);
     pool_ = mongoc_client_pool_new_with_error(parsed, &error);
     mongoc_uri_destroy(parsed);
     if (!pool_)
@@ -113,6 +160,10 @@ QString redact_uri(const QString &text)
                                QRegularExpression::CaseInsensitiveOption);
     QString redacted = text;
     redacted.replace(*userinfo, QStringLiteral("\\1:***@"));
+    Secrets &known = secrets();
+    const std::lock_guard lock(known.mutex);
+    for (const QString &secret : std::as_const(known.texts))
+        redacted.replace(secret, QStringLiteral("***"));
     return redacted;
 }
 

@@ -13,6 +13,9 @@ struct ClientOptions
 {
     int server_selection_timeout_ms = 10000;
     int connect_timeout_ms = 10000;
+    // Used unless the connection string sets socketTimeoutMS: without it a server that stops
+    // answering without closing the connection holds every call for the driver's five minutes.
+    int socket_timeout_ms = 15000;
 };
 
 // Owns a client pool and the one client popped from it. The pool monitors replica sets in the
@@ -37,7 +40,9 @@ private:
     mongoc_client_t *client_ = nullptr;
 };
 
-// The connection string with any password replaced, for texts that are shown or logged.
+// The text with the password of any connection string in it replaced, and every part of the
+// user information of the connection strings clients were created with, wherever it appears:
+// a password holding an unescaped '@' reaches the driver's messages as part of a host name.
 QString redact_uri(const QString &text);
 
 } // namespace vantora::store

@@ -21,4 +21,23 @@ QString database_in_uri(const QString &uri)
     return result;
 }
 
+QString userinfo_in_uri(const QString &uri)
+{
+    const qsizetype scheme_end = uri.indexOf(QStringLiteral("://"));
+    if (scheme_end < 0)
+        return {};
+    const qsizetype start = scheme_end + 3;
+    const qsizetype query = uri.indexOf(QLatin1Char('?'), start);
+    const qsizetype end = query < 0 ? uri.size() : query;
+    const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < start)
+        return {};
+    return uri.mid(start, at - start);
+}
+
+bool has_unescaped_at_in_userinfo(const QString &uri)
+{
+    return userinfo_in_uri(uri).contains(QLatin1Char('@'));
+}
+
 } // namespace vantora::store

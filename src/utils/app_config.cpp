@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <system_error>
 
 Q_LOGGING_CATEGORY(lcAppConfig, "utils.app_config")
 
@@ -20,6 +21,10 @@ using ordered_json = nlohmann::ordered_json;
 namespace vantora {
 
 namespace {
+
+// The record is flat; the copy into Qt's types recurses, so a hostile file nested thousands of
+// levels deep would overflow the stack.
+constexpr int MAX_DEPTH = 32;
 
 QJsonValue to_qjson(const ordered_json &value)
 {
@@ -95,10 +100,21 @@ ordered_json load_ordered()
         // A byte-order mark is not JSON, even though the parser would skip it.
         if (bytes.startsWith("\xEF\xBB\xBF"))
             throw std::runtime_error("Unexpected UTF-8 BOM (decode using utf-8-sig)");
-        ordered_json parsed = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        const ordered_json::parser_callback_t limit_depth =
+            [](int depth, ordered_json::parse_event_t event, ordered_json &) {
+                if ((event == ordered_json::parse_event_t::object_start ||
+                     event == ordered_json::parse_event_t::array_start) &&
+                    depth >= MAX_DEPTH)
+                    throw std::runtime_error("nested more than " + std::to_string(MAX_DEPTH) +
+                                             " levels deep");
+                return true;
+            };
+        ordered_json parsed =
+            ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), limit_depth);
         return parsed.is_object() ? parsed : ordered_json::object();
     } catch (const std::exception &error) {
-        qCWarning(lcAppConfig).noquote() << u"Could not load app config: %1"_s.arg(QString::fromUtf8(error.what()));
+        qCWarning(lcAppConfig).noquote()
+            << u"Could not load app config: %1"_s.arg(QString::fromUtf8(error.what()));
         return ordered_json::object();
     }
 }
@@ -137,9 +153,15 @@ void AppConfig::save(Updates updates)
     if (!QDir().mkpath(base_dir()))
         throw std::runtime_error("cannot create folder " + base_dir().toStdString());
     QFile file(local_config_file());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // QFile keeps no error code; a refusal of permission must still read as one.
+        const QFileInfo target(file.fileName());
+        if (!(target.exists() ? target : QFileInfo(base_dir())).isWritable())
+            throw std::system_error(std::make_error_code(std::errc::permission_denied),
+                                    "cannot write " + file.fileName().toStdString());
         throw std::runtime_error("cannot write " + file.fileName().toStdString() + ": " +
                                  file.errorString().toStdString());
+    }
     const std::string text = record.dump(2, ' ', false);
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
         throw std::runtime_error("cannot write " + file.fileName().toStdString());

@@ -271,6 +271,9 @@ Result FileManager::open_file(const QString &file_path) const
     const std::optional<QString> inside = _path_inside_data_folder(file_path);
     if (!inside)
         return Result::failure(u"Không được phép mở file ngoài thư mục dữ liệu."_s);
+    // A folder would be shown, or what a crafted one holds run; stored copies are files.
+    if (!QFileInfo(*inside).isFile())
+        return Result::failure(u"File không tồn tại."_s);
 
     if (const std::optional<QString> error = file_opener().open(*inside)) {
         qCCritical(lcFileManager, "File open error: %s", qUtf8Printable(*error));

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
 namespace vantora {
 namespace {
 
@@ -125,6 +130,49 @@ TEST_F(ConnectionTest, UnparsableConnectionStringIsAnUnexpectedError)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().startsWith(u"ERROR Unexpected database error: "));
     EXPECT_FALSE(lines.front().contains(u"Hidden-Pass"));
+}
+
+TEST_F(ConnectionTest, AnUnescapedAtInThePasswordIsRefusedBeforeConnecting)
+{
+    use_uri(QStringLiteral("mongodb://vantora:Hidden@Pass9@127.0.0.1:1/vantora"));
+    testing::LogCapture log;
+    const Result result = check_connection();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              QStringLiteral("Tên đăng nhập hoặc mật khẩu trong MONGODB_URI chứa ký tự '@' chưa "
+                             "được mã hóa.\nVui lòng viết '@' thành %40 (file .env)."));
+    EXPECT_FALSE(is_connected());
+    EXPECT_THROW(get_client(), DatabaseError);
+    EXPECT_FALSE(is_connected());
+    ASSERT_EQ(log.lines(QStringLiteral("config.database")).size(), 1);
+    for (const auto &record : log.records())
+        EXPECT_FALSE(record.message.contains(u"Pass9")) << record.message.toStdString();
+}
+
+// A server that stops answering without closing its connections (a stopped process, a cut
+// network) must give a connection error, not hold the window for the driver's five minutes.
+TEST_F(ConnectionTest, AServerThatStopsAnsweringIsAConnectionError)
+{
+    ASSERT_TRUE(check_connection().ok);
+    const store::Collection users = get_database().collection(QStringLiteral("users"));
+    const auto server = pid_t(testing::TestServer::get().process_id());
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    // The server answers again in any case; after a minute, in time to answer the call itself.
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::jthread resume([&](std::stop_token stop) {
+        std::unique_lock lock(mutex);
+        stopped.wait_for(lock, stop, std::chrono::seconds(60), [] { return false; });
+        ::kill(server, SIGCONT);
+    });
+    try {
+        users.count({});
+        ADD_FAILURE() << "the call waited until the server answered again";
+    } catch (const DatabaseError &error) {
+        EXPECT_EQ(error.kind(), DatabaseError::Kind::connection) << error.what();
+    }
+    resume.request_stop();
 }
 
 TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)

@@ -80,6 +80,35 @@ INSTANTIATE_TEST_SUITE_P(
         LoginRefusal{"center_lock_after_password", u"shut.admin"_s, u"wrong-password"_s, WRONG}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Stored documents may come from elsewhere: only true or no flag at all lets the account in.
+TEST_F(AuthServiceTest, OnlyTrueOrAnAbsentActiveFlagLogsIn)
+{
+    const std::pair<const char *, std::optional<store::Value>> cases[] = {
+        {"absent", std::nullopt},
+        {"true", store::Value(true)},
+        {"false", store::Value(false)},
+        {"text no", store::Value(u"no"_s)},
+        {"text true", store::Value(u"true"_s)},
+        {"number 1", store::Value(1)},
+        {"null", store::Value(store::Null{})},
+    };
+    for (const auto &[name, flag] : cases) {
+        const QString username = u"flag.%1"_s.arg(QString::fromLatin1(name).replace(u' ', u'.'));
+        store::Document account = models::build_user_doc(username, TEST_PASSWORD_HASH, username,
+                                                         u"TEACHER"_s, open_center_);
+        account.remove(u"is_active"_s);
+        if (flag)
+            account.set(u"is_active"_s, *flag);
+        users_->insert(account);
+        AuthService auth;
+        const Result result = auth.login(username, TEST_PASSWORD);
+        const bool active = !flag || std::string(name) == "true";
+        EXPECT_EQ(result.ok, active) << name;
+        if (!active)
+            EXPECT_EQ(result.message, ACCOUNT_LOCKED) << name;
+    }
+}
+
 TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
 {
     const QString id =

@@ -53,6 +53,7 @@ public:
             const auto match = ready.match(QString::fromUtf8(seen));
             if (match.hasMatch()) {
                 running.server.host_port_ = match.captured(1);
+                running.server.process_id_ = running.process->processId();
                 return running;
             }
         }

@@ -16,11 +16,14 @@ public:
     // A connection string naming the given database.
     QString uri(const QString &database, const QString &options = {}) const;
     const QString &host_port() const { return host_port_; }
+    // For tests that stop and resume the server's process.
+    qint64 process_id() const { return process_id_; }
 
     static void stop_all();
 
 private:
-    QString host_port_;      // 127.0.0.1:PORT
+    QString host_port_; // 127.0.0.1:PORT
+    qint64 process_id_ = 0;
     QString default_options_; // replicaSet=rs0 for the replica-set profile
     friend class TestServerLauncher;
 };

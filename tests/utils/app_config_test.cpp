@@ -38,7 +38,8 @@ struct SaveCase
 };
 
 class AppConfigSave : public AppConfigTest, public ::testing::WithParamInterface<SaveCase>
-{};
+{
+};
 
 TEST_P(AppConfigSave, WritesExactBytes)
 {
@@ -52,14 +53,17 @@ TEST_P(AppConfigSave, WritesExactBytes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppConfigSave,
     ::testing::Values(
-        SaveCase{"first save", {}, u"data_folder"_s, u"C:\\Dữ liệu"_s,
+        SaveCase{"first save",
+                 {},
+                 u"data_folder"_s,
+                 u"C:\\Dữ liệu"_s,
                  "{\n  \"data_folder\": \"C:\\\\D\xe1\xbb\xaf li\xe1\xbb\x87u\"\n}"},
         SaveCase{"append keeps order", "{\"data_folder\": \"/d\", \"setup_completed\": true}",
                  u"shortcuts_created"_s, false,
                  "{\n  \"data_folder\": \"/d\",\n  \"setup_completed\": true,\n"
                  "  \"shortcuts_created\": false\n}"},
-        SaveCase{"existing key keeps position", "{\"a\": 1, \"data_folder\": \"/x\", \"z\": [1, 2]}",
-                 u"data_folder"_s, u"/y"_s,
+        SaveCase{"existing key keeps position",
+                 "{\"a\": 1, \"data_folder\": \"/x\", \"z\": [1, 2]}", u"data_folder"_s, u"/y"_s,
                  "{\n  \"a\": 1,\n  \"data_folder\": \"/y\",\n  \"z\": [\n    1,\n    2\n  ]\n}"},
         SaveCase{"malformed file is replaced", "{oops", u"setup_completed"_s, true,
                  "{\n  \"setup_completed\": true\n}"},
@@ -111,6 +115,33 @@ TEST_F(AppConfigTest, LoadWarnsOnlyForUnreadableJson)
         const auto lines = capture.lines(u"utils.app_config"_s);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].startsWith(u"WARNING Could not load app config: "_s));
+    }
+}
+
+// Nesting up to the limit is read; deeper files, however built, are refused as unreadable.
+TEST_F(AppConfigTest, DeeplyNestedFilesAreRefusedWithAWarning)
+{
+    const auto nested = [](int depth, const QByteArray &open, const QByteArray &close) {
+        return "{\"setup_completed\": true, \"x\": " + open.repeated(depth - 1) + "1" +
+               close.repeated(depth - 1) + "}";
+    };
+    const std::tuple<const char *, QByteArray, bool> cases[] = {
+        {"arrays at the limit", nested(32, "[", "]"), true},
+        {"arrays one deeper", nested(33, "[", "]"), false},
+        {"objects one deeper", nested(33, "{\"k\":", "}"), false},
+        {"50,000 levels", nested(50000, "[", "]"), false},
+    };
+    for (const auto &[name, content, readable] : cases) {
+        vantora::testing::LogCapture capture;
+        write(content);
+        EXPECT_EQ(AppConfig::is_setup_completed(), readable) << name;
+        const QStringList lines = capture.lines(u"utils.app_config"_s);
+        if (readable) {
+            EXPECT_TRUE(lines.isEmpty()) << name;
+        } else {
+            ASSERT_EQ(lines.size(), 1) << name;
+            EXPECT_TRUE(lines[0].startsWith(u"WARNING Could not load app config: "_s)) << name;
+        }
     }
 }
 

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +34,33 @@ void sparse_file(const QString &path, std::int64_t size)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(size));
 }
+
+// A file this process cannot write while the object lives. Root ignores permission bits but not
+// the immutable attribute.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(QString path)
+        : path_(std::move(path))
+        , root_(geteuid() == 0)
+    {
+        made_ = root_ ? QProcess::execute(u"chattr"_s, {u"+i"_s, path_}) == 0
+                      : QFile::setPermissions(path_, QFile::ReadOwner);
+    }
+    ~ReadOnlyFile()
+    {
+        if (root_)
+            QProcess::execute(u"chattr"_s, {u"-i"_s, path_});
+        else
+            QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool made() const { return made_; }
+
+private:
+    QString path_;
+    bool root_;
+    bool made_ = false;
+};
 
 class RecordingOpener : public FileOpener
 {
@@ -113,6 +142,18 @@ TEST_F(FileManagerTest, SetDataFolderThatCannotBeCreatedKeepsThePreviousOne)
     EXPECT_TRUE(
         log.lines(u"utils.file_manager"_s)[0].startsWith(u"ERROR Failed to set data folder: "_s));
     EXPECT_EQ(manager().data_root(), data_);
+    EXPECT_EQ(AppConfig::get_data_folder(), data_);
+}
+
+TEST_F(FileManagerTest, AnInstallationFileThatCannotBeWrittenIsAPermissionRefusal)
+{
+    const ReadOnlyFile installation(local_config_file());
+    ASSERT_TRUE(installation.made());
+    testing::LogCapture log;
+    const Result result = manager().set_data_folder(work_.filePath(u"Other"_s));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u"Không có quyền ghi vào thư mục đã chọn."_s);
+    EXPECT_TRUE(log.lines(u"utils.file_manager"_s).isEmpty());
     EXPECT_EQ(AppConfig::get_data_folder(), data_);
 }
 
@@ -284,6 +325,22 @@ TEST_F(FileManagerTest, OpenReportsTheDesktopsRefusal)
     EXPECT_EQ(result.message, u"Không thể mở file: no application"_s);
     EXPECT_EQ(log.lines(u"utils.file_manager"_s),
               QStringList{u"ERROR File open error: no application"_s});
+}
+
+// The desktop opener would show a folder, or run what a crafted folder holds: only files open.
+TEST_F(FileManagerTest, OpeningAFolderOfTheDataFolderIsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(data_ + u"/documents/plan.pdf"_s));
+    ASSERT_TRUE(QFile::link(data_ + u"/images"_s, data_ + u"/documents/link.pdf"_s));
+    QStringList opened;
+    set_file_opener(std::make_unique<RecordingOpener>(&opened));
+    for (const QString &folder : {data_ + u"/documents"_s, data_ + u"/documents/plan.pdf"_s,
+                                  data_ + u"/documents/link.pdf"_s}) {
+        const Result result = manager().open_file(folder);
+        EXPECT_FALSE(result.ok) << folder.toStdString();
+        EXPECT_EQ(result.message, u"File không tồn tại."_s) << folder.toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(FileManagerTest, DeletingAFolderOfTheLayoutFails)

@@ -1,5 +1,6 @@
 #include "views/users/users_view.h"
 
+#include "models/user.h"
 #include "services/auth_service.h"
 #include "utils/id_text.h"
 #include "views/users/user_dialogs.h"
@@ -45,13 +46,6 @@ const QStringList OVERVIEW_COLUMNS = {u"Trung tâm"_s, u"Họ tên"_s, u"Tên đ
                                       u"Thao tác"_s};
 const QStringList CENTER_COLUMNS = {u"Họ tên"_s, u"Tên đăng nhập"_s, u"Vai trò"_s,
                                     u"Email"_s,  u"Trạng thái"_s,    u"Thao tác"_s};
-
-// An account without the flag counts as active, as it does at login.
-bool is_active(const store::Document &user)
-{
-    const store::Value *active = user.find(u"is_active"_s);
-    return !active || active->truthy();
-}
 
 // An item rather than a label widget: the overview may hold thousands of such rows.
 QTableWidgetItem *make_view_only_item()
@@ -178,7 +172,7 @@ void UsersView::_fill_table(const std::vector<store::Document> &users)
             texts << user.text(u"_center_name"_s);
         texts << user.text(u"full_name"_s) << user.text(u"username"_s)
               << role_label(user.text(u"role"_s)) << user.text(u"email"_s)
-              << (is_active(user) ? u"✅ Hoạt động"_s : u"🔒 Đã khóa"_s);
+              << (models::is_active_account(user) ? u"✅ Hoạt động"_s : u"🔒 Đã khóa"_s);
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
 
@@ -195,7 +189,7 @@ ActionCell *UsersView::_make_actions(const store::Document &user)
     auto *cell = new ActionCell(6);
     cell->add_button(u"Sửa"_s, u"outline"_s, [this, user] { _edit_user(user); });
     cell->add_button(u"Mật khẩu"_s, u"outline"_s, [this, user] { _change_password(user); });
-    const bool active = is_active(user);
+    const bool active = models::is_active_account(user);
     cell->add_button(active ? u"Khóa"_s : u"Mở khóa"_s, active ? u"secondary"_s : u"outline"_s,
                      [this, user] { _toggle_active(user); });
     return cell;
