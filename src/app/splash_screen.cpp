@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,9 @@ SplashScreen::SplashScreen()
     font.setBold(true);
     setFont(font);
     resize(460, 180);
+    // QSplashScreen centres itself for the size of its pixmap, which it has none of.
+    if (const QScreen *shown_on = screen())
+        move(shown_on->availableGeometry().center() - rect().center());
 }
 
 void SplashScreen::show_step(const QString &message)

@@ -12,6 +12,8 @@
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
 
+#include <QIcon>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,7 @@ int run_startup(QApplication &app)
 {
     apply_light_theme(app);
     app.setStyleSheet(GLOBAL_STYLE);
+    app.setWindowIcon(QIcon(APP_ICON));
     set_file_opener(std::make_unique<DesktopFileOpener>());
 
     SplashScreen splash;

@@ -11,14 +11,16 @@ namespace vantora {
 inline const QString APP_NAME = QStringLiteral("Vantora");
 inline const QString APP_VERSION = QStringLiteral("1.0.0");
 inline const QString APP_TITLE = QStringLiteral("Vantora – Quản lý cơ sở dạy học");
+// The application icon, built into the program.
+inline const QString APP_ICON = QStringLiteral(":/vantora/vantora.png");
 inline constexpr std::int64_t MAX_FILE_SIZE = 100LL * 1048576LL;
 
 inline const QSet<QString> ALLOWED_IMAGE_EXTENSIONS = {
     QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".jpeg"),
     QStringLiteral(".jpg"), QStringLiteral(".png"), QStringLiteral(".webp")};
 inline const QSet<QString> ALLOWED_VIDEO_EXTENSIONS = {
-    QStringLiteral(".avi"), QStringLiteral(".mkv"), QStringLiteral(".mov"),
-    QStringLiteral(".mp4"), QStringLiteral(".wmv")};
+    QStringLiteral(".avi"), QStringLiteral(".mkv"), QStringLiteral(".mov"), QStringLiteral(".mp4"),
+    QStringLiteral(".wmv")};
 inline const QSet<QString> ALLOWED_DOCUMENT_EXTENSIONS = {
     QStringLiteral(".csv"), QStringLiteral(".doc"), QStringLiteral(".docx"),
     QStringLiteral(".pdf"), QStringLiteral(".ppt"), QStringLiteral(".pptx"),
@@ -27,10 +29,10 @@ inline const QSet<QString> ALLOWED_EXTENSIONS =
     ALLOWED_IMAGE_EXTENSIONS + ALLOWED_VIDEO_EXTENSIONS + ALLOWED_DOCUMENT_EXTENSIONS;
 
 inline const QStringList DATA_SUBDIRS = {
-    QStringLiteral("students"),     QStringLiteral("teachers"), QStringLiteral("classes"),
-    QStringLiteral("assignments"),  QStringLiteral("tests"),    QStringLiteral("admissions"),
-    QStringLiteral("reports"),      QStringLiteral("certificates"), QStringLiteral("images"),
-    QStringLiteral("videos"),       QStringLiteral("documents"), QStringLiteral("backups")};
+    QStringLiteral("students"),    QStringLiteral("teachers"),     QStringLiteral("classes"),
+    QStringLiteral("assignments"), QStringLiteral("tests"),        QStringLiteral("admissions"),
+    QStringLiteral("reports"),     QStringLiteral("certificates"), QStringLiteral("images"),
+    QStringLiteral("videos"),      QStringLiteral("documents"),    QStringLiteral("backups")};
 
 // The effective settings, computed once at start-up.
 struct Settings

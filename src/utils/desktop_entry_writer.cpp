@@ -37,7 +37,29 @@ QString exec_argument(QString program)
     return escape_value(u'"' + program + u'"').replace(u'%', u"%%"_s);
 }
 
+// Writes the built-in icon; a launcher without it still starts the program.
+bool write_icon(const QString &path)
+{
+    QFile icon(APP_ICON);
+    std::filesystem::create_directories(
+        std::filesystem::path(QFileInfo(path).absolutePath().toStdU16String()));
+    QSaveFile file(path);
+    if (!icon.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly) ||
+        file.write(icon.readAll()) < 0 || !file.commit()) {
+        qCWarning(lcDesktopEntryWriter, "Icon not written: %s", qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString DesktopEntryWriter::icon_path() const
+{
+    // The applications menu is DATA/applications; icon themes live in DATA/icons.
+    return QDir::cleanPath(profile_folders().start_menu +
+                           u"/../icons/hicolor/256x256/apps/vantora.png"_s);
+}
 
 QString DesktopEntryWriter::desktop_shortcut_path() const
 {
@@ -55,17 +77,18 @@ Result DesktopEntryWriter::create_shortcut(const QString &shortcut_path, const Q
     std::filesystem::create_directories(
         std::filesystem::path(QFileInfo(shortcut_path).absolutePath().toStdU16String()));
 
-    const QString entry =
-        u"[Desktop Entry]\n"
-        u"Type=Application\n"
-        u"Version=1.4\n"
-        u"Name=%1\n"
-        u"Comment=%2\n"
-        u"Exec=%3\n"
-        u"Path=%4\n"
-        u"Terminal=false\n"
-        u"Categories=Office;\n"_s.arg(escape_value(APP_NAME), escape_value(APP_TITLE),
-                                      exec_argument(target), escape_value(working_dir));
+    QString entry = u"[Desktop Entry]\n"
+                    u"Type=Application\n"
+                    u"Version=1.4\n"
+                    u"Name=%1\n"
+                    u"Comment=%2\n"
+                    u"Exec=%3\n"
+                    u"Path=%4\n"
+                    u"Terminal=false\n"
+                    u"Categories=Office;\n"_s.arg(escape_value(APP_NAME), escape_value(APP_TITLE),
+                                                  exec_argument(target), escape_value(working_dir));
+    if (const QString icon = icon_path(); write_icon(icon))
+        entry += u"Icon=%1\n"_s.arg(escape_value(icon));
 
     QSaveFile file(shortcut_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {

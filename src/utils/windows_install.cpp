@@ -7,6 +7,7 @@
 #include "utils/powershell_shortcut_writer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -64,6 +65,8 @@ Result create_shortcut(const QString &shortcut_path, const QString &target,
         u"$s.Description = %4; $s.Save()"_s.arg(quoted(shortcut_path), quoted(target),
                                                 quoted(working_dir), quoted(APP_TITLE));
 
+    // One limit for starting and finishing together.
+    const QDeadlineTimer deadline(timeout);
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
@@ -73,8 +76,8 @@ Result create_shortcut(const QString &shortcut_path, const QString &target,
     process.start(u"powershell"_s,
                   {u"-NoProfile"_s, u"-ExecutionPolicy"_s, u"Bypass"_s, u"-Command"_s, script});
 
-    const int wait_ms = static_cast<int>(timeout.count());
-    if (!process.waitForStarted(wait_ms) || !process.waitForFinished(wait_ms)) {
+    const auto remaining_ms = [&deadline] { return int(deadline.remainingTime()); };
+    if (!process.waitForStarted(remaining_ms()) || !process.waitForFinished(remaining_ms())) {
         const QString error = process.errorString();
         if (process.state() != QProcess::NotRunning) {
             process.kill();

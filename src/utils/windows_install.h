@@ -21,7 +21,8 @@ struct ShortcutInstallResult
 };
 
 // Writes a Windows .lnk file by running Windows PowerShell with the WScript.Shell object. Runs on
-// every platform wherever a "powershell" program is found on PATH.
+// every platform wherever a "powershell" program is found on PATH. Starting and finishing share
+// the one time-out; a process still running then is killed.
 Result create_shortcut(const QString &shortcut_path, const QString &target,
                        const QString &working_dir,
                        std::chrono::milliseconds timeout = SHORTCUT_TIMEOUT);

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/constants.h"
+#include "widgets/elided_label.h"
 #include "widgets/styles.h"
 
 #include <QHBoxLayout>
@@ -30,9 +31,9 @@ QFrame *make_user_box(const AuthService &auth, QWidget *parent)
     avatar->setStyleSheet(u"font-size: 16px; background: transparent;"_s);
     const std::optional<UserRole> role = auth.get_role();
     const QString name = auth.current_user()->text(u"full_name"_s);
-    auto *user = new QLabel(name + u" · "_s + (role ? role_label(*role) : QString()), box);
+    // A long name gives way before the search field and the logout button do.
+    auto *user = new ElidedLabel(name + u" · "_s + (role ? role_label(*role) : QString()), box);
     user->setObjectName(u"headerUser"_s);
-    user->setTextFormat(Qt::PlainText);
     user->setStyleSheet(
         u"color: %1; font-size: 12px; background: transparent;"_s.arg(TEXT_SECONDARY));
     row->addWidget(avatar);

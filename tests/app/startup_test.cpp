@@ -54,10 +54,11 @@ TEST_F(StartupTest, IndexesAreCreatedAndStartupEndsWell)
     script.on<LoginView>([](LoginView &login) { login.close(); });
     EXPECT_EQ(run_startup(app()), 0);
     EXPECT_TRUE(boxes->boxes.isEmpty());
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
     int indexes = 0;
     for (const char *name : {"users", "centers", "files", "settings", "audit_logs"}) {
-        const auto reply = get_database().run_command(
-            {{u"listIndexes"_s, QString::fromLatin1(name)}});
+        const auto reply =
+            get_database().run_command({{u"listIndexes"_s, QString::fromLatin1(name)}});
         const store::Value cursor = reply.get(u"cursor"_s);
         const store::Value batch = cursor.as_document().get(u"firstBatch"_s);
         for (const auto &index : batch.as_array())

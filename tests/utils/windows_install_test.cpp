@@ -204,10 +204,15 @@ TEST_F(ShortcutTest, InstallStopsAtTheFirstFailure)
     EXPECT_EQ(calls().size(), 2);
 }
 
-QString read_text(const QString &path)
+QByteArray read_bytes(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString read_text(const QString &path)
+{
+    return QString::fromUtf8(read_bytes(path));
 }
 
 int validate(const QString &path, QString *output)
@@ -234,6 +239,11 @@ TEST_F(ShortcutTest, LinuxLaunchersAreValidAndOverwritten)
     EXPECT_TRUE(entry.contains(u"\nExec=\""_s + exe + u"\"\n"_s)) << entry.toStdString();
     EXPECT_TRUE(entry.contains(u"\nPath="_s + QFileInfo(exe).absolutePath() + u'\n'));
     EXPECT_TRUE(entry.contains(u"\nComment="_s + APP_TITLE + u'\n'));
+    const QString icon = profile_ + u"/Start Menu/icons/hicolor/256x256/apps/vantora.png"_s;
+    EXPECT_TRUE(entry.contains(u"\nIcon="_s + icon + u'\n')) << entry.toStdString();
+    QFile built_in(APP_ICON);
+    ASSERT_TRUE(built_in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read_bytes(icon), built_in.readAll());
     for (const QString &path : first.created) {
         QString output;
         EXPECT_EQ(validate(path, &output), 0) << output.toStdString();

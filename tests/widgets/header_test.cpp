@@ -4,6 +4,7 @@
 #include "support/signed_in_test.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -107,6 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
                       UserBoxCase{"UnknownRole", "GUEST", u"Khách"_s, u"Khách · "_s},
                       UserBoxCase{"MissingName", "TEACHER", {}, u" · Giáo viên"_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// 950 pixels: the header of a window at its minimum width of 1200, beside the sidebar.
+TEST_F(HeaderTest, ALongNameGivesWayAtTheWindowsMinimumWidth)
+{
+    const QString name = u"Nguyễn Thị Phương Thảo Hoàng Lê Minh Khuê Trần Bảo Ngọc Anh"_s;
+    sign_in(u"CENTER_ADMIN"_s, {}, name);
+    Header header(*auth_);
+    header.resize(950, 64);
+    header.show();
+    header.layout()->activate();
+    QLabel *user = user_label(header);
+    QWidget *box = header.findChild<QWidget *>(u"headerUserBox"_s);
+    auto *logout = header.findChild<QPushButton *>(u"logoutButton"_s);
+    EXPECT_LE(logout->geometry().right(), header.width() - 24);
+    EXPECT_EQ(logout->width(), 110);
+    EXPECT_LT(search(header)->geometry().right(), box->geometry().left());
+    EXPECT_LT(box->geometry().right(), logout->geometry().left());
+    EXPECT_EQ(search(header)->width(), 320);
+    EXPECT_TRUE(user->text().startsWith(name));
+    EXPECT_LT(user->width(), user->fontMetrics().horizontalAdvance(user->text()));
+    EXPECT_EQ(user->toolTip(), user->text());
+}
 
 TEST_F(HeaderTest, NoUserBoxWhenNobodyIsLoggedIn)
 {

@@ -56,6 +56,8 @@ CreateCenterDialog::CreateCenterDialog(QWidget *parent)
     layout->setSpacing(0);
 
     auto *scroll = new QScrollArea(this);
+    // Only the fields take the focus, the first of them when the dialog opens.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,6 +94,7 @@ CreateCenterDialog::CreateCenterDialog(QWidget *parent)
     footer->set_banded();
     footer->connect_dialog(this);
     layout->addWidget(footer);
+    name_->setFocus();
 }
 
 NewCenterData CreateCenterDialog::get_data() const

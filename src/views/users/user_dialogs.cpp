@@ -77,6 +77,11 @@ CreateUserDialog::CreateUserDialog(std::optional<UserRole> actor_role, const QSt
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Tạo tài khoản"_s, DialogFooter::Look::variants);
     footer->connect_dialog(this);
     layout->addWidget(footer);
+
+    // The combo box exists before the rows are parented, so it would come first.
+    if (role_)
+        setTabOrder(email_, role_);
+    full_name_->setFocus();
 }
 
 std::optional<UserRole> CreateUserDialog::_selected_role() const
@@ -89,6 +94,10 @@ std::optional<UserRole> CreateUserDialog::_selected_role() const
 void CreateUserDialog::_update_permission_visibility()
 {
     permissions_->setVisible(_selected_role() == UserRole::STAFF);
+    // A layout grows its window but never shrinks it: without this the hidden group's height
+    // would be spread between the rows.
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 NewUserData CreateUserDialog::get_data() const
