@@ -6,6 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
+std::vector<store::Document> ClassRepository::find_by_center(const QString &center_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    store::FindOptions by_code;
+    by_code.sort = {{u"code"_s, 1}};
+    return collection().find({{u"center_id"_s, *center}}, by_code);
+}
+
 std::vector<store::Document> ClassRepository::find_by_teacher(const QString &center_id,
                                                               const QString &teacher_id) const
 {

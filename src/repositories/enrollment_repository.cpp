@@ -26,6 +26,21 @@ EnrollmentRepository::find_active_by_classes(const QStringList &class_ids) const
         {{u"class_id"_s, in_ids(class_ids)}, {u"status"_s, ENROLLMENT_ACTIVE}});
 }
 
+std::vector<store::Document>
+EnrollmentRepository::find_by_class_with_students(const QString &class_id) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id)
+        return {};
+    return collection().aggregate({
+        store::Document{{u"$match"_s, store::Document{{u"class_id"_s, *id}}}},
+        store::Document{{u"$lookup"_s, store::Document{{u"from"_s, u"students"_s},
+                                                       {u"localField"_s, u"student_id"_s},
+                                                       {u"foreignField"_s, u"_id"_s},
+                                                       {u"as"_s, u"student"_s}}}},
+    });
+}
+
 std::map<QString, std::int64_t>
 EnrollmentRepository::count_active_by_classes(const QStringList &class_ids) const
 {

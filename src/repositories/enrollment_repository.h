@@ -15,6 +15,9 @@ public:
     std::vector<store::Document> find_active_by_students(const QStringList &student_ids) const;
     // The active enrollments of all the given classes in one query.
     std::vector<store::Document> find_active_by_classes(const QStringList &class_ids) const;
+    // Every enrollment of the class, active or ended, each with its student document under
+    // "student" (a list of one, empty when the student is gone): one aggregation.
+    std::vector<store::Document> find_by_class_with_students(const QString &class_id) const;
     // Active enrollments per class id, for all the given classes in one aggregation.
     std::map<QString, std::int64_t> count_active_by_classes(const QStringList &class_ids) const;
     // Ends every active enrollment of the student on that day; the number ended.

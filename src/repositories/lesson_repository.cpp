@@ -6,6 +6,49 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
+std::optional<store::Document>
+LessonRepository::find_lesson(const QString &class_id, const QDate &day, const QString &start) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id || !day.isValid())
+        return std::nullopt;
+    return find_one({{u"class_id"_s, *id}, {u"date"_s, store::Date(day)}, {u"start"_s, start}});
+}
+
+LessonRepository::ClassLessons LessonRepository::find_class_lessons(const QString &class_id,
+                                                                    const QDate &day,
+                                                                    std::int64_t recent_limit) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id || !day.isValid())
+        return {};
+    const std::vector<store::Document> reply = collection().aggregate({
+        store::Document{{u"$match"_s, store::Document{{u"class_id"_s, *id}}}},
+        store::Document{{u"$sort"_s, store::Document{{u"date"_s, -1}, {u"start"_s, -1}}}},
+        store::Document{
+            {u"$facet"_s,
+             store::Document{
+                 {u"of_day"_s, store::Array{store::Document{
+                                   {u"$match"_s, store::Document{{u"date"_s, store::Date(day)}}}}}},
+                 {u"recent"_s, store::Array{store::Document{{u"$limit"_s, recent_limit}}}},
+             }}},
+    });
+    ClassLessons lessons;
+    if (reply.empty())
+        return lessons;
+    for (const store::Value &lesson : reply.front().get(u"of_day"_s).as_array())
+        lessons.of_day.push_back(lesson.as_document());
+    for (const store::Value &lesson : reply.front().get(u"recent"_s).as_array())
+        lessons.recent.push_back(lesson.as_document());
+    return lessons;
+}
+
+bool LessonRepository::replace(const QString &lesson_id, const store::Document &lesson) const
+{
+    const auto id = models::to_object_id(lesson_id);
+    return id && collection().replace_one({{u"_id"_s, *id}}, lesson).matched > 0;
+}
+
 bool LessonRepository::any_for_class(const QString &class_id) const
 {
     const auto id = models::to_object_id(class_id);
@@ -27,9 +70,8 @@ std::map<QString, std::int64_t> LessonRepository::attendance_counts(const QStrin
         store::Document{{u"$match"_s, store::Document{{u"attendance.student_id"_s, *id}}}},
         store::Document{{u"$unwind"_s, u"$attendance"_s}},
         store::Document{{u"$match"_s, store::Document{{u"attendance.student_id"_s, *id}}}},
-        store::Document{{u"$group"_s,
-                         store::Document{{u"_id"_s, u"$attendance.status"_s},
-                                         {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+        store::Document{{u"$group"_s, store::Document{{u"_id"_s, u"$attendance.status"_s},
+                                                      {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
     });
     std::map<QString, std::int64_t> counts;
     for (const store::Document &group : groups)

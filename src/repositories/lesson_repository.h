@@ -4,12 +4,34 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace vantora {
 
 class LessonRepository : public BaseRepository
 {
 public:
-    LessonRepository() : BaseRepository(QStringLiteral("lessons")) {}
+    LessonRepository()
+        : BaseRepository(QStringLiteral("lessons"))
+    {}
+
+    // What the attendance page shows of a class: the lessons of one day and the newest lessons,
+    // each newest first.
+    struct ClassLessons
+    {
+        std::vector<store::Document> of_day;
+        std::vector<store::Document> recent;
+    };
+
+    // The lesson of a class at a day and start time (the unique key), if stored.
+    std::optional<store::Document> find_lesson(const QString &class_id, const QDate &day,
+                                               const QString &start) const;
+    // Both lists in one aggregation.
+    ClassLessons find_class_lessons(const QString &class_id, const QDate &day,
+                                    std::int64_t recent_limit) const;
+    // Replaces the stored lesson whole (its _id stays; the replacement may carry it); true when
+    // it was found.
+    bool replace(const QString &lesson_id, const store::Document &lesson) const;
 
     bool any_for_class(const QString &class_id) const;
     // Whether the student is marked in any lesson.
@@ -19,8 +41,7 @@ public:
     // Lessons per teacher id from first to last (both included), for all the given teachers in
     // one aggregation.
     std::map<QString, std::int64_t> count_by_teachers(const QStringList &teacher_ids,
-                                                      const QDate &first,
-                                                      const QDate &last) const;
+                                                      const QDate &first, const QDate &last) const;
 };
 
 } // namespace vantora

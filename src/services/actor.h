@@ -3,6 +3,7 @@
 #include "utils/constants.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,17 @@ struct Actor
     QString name;
     std::optional<UserRole> role;
     QString center_id;
+    // The keys granted to a staff member; the other roles hold their role's keys.
+    QStringList permissions;
+
+    bool has_permission(const QString &key) const
+    {
+        if (!role)
+            return false;
+        if (*role == UserRole::STAFF)
+            return permissions.contains(key);
+        return ROLE_PERMISSIONS.value(*role).contains(key);
+    }
 };
 
 } // namespace vantora

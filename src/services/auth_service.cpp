@@ -67,12 +67,7 @@ void AuthService::logout()
 
 bool AuthService::has_permission(const QString &permission) const
 {
-    const auto role = get_role();
-    if (!role)
-        return false;
-    if (*role == UserRole::STAFF)
-        return current_user_->get(u"permissions"_s).as_array().to_strings().contains(permission);
-    return ROLE_PERMISSIONS.value(*role).contains(permission);
+    return current_actor().has_permission(permission);
 }
 
 QString AuthService::get_center_id() const
@@ -93,8 +88,12 @@ Actor AuthService::current_actor() const
 {
     if (!current_user_)
         return {};
-    return {id_text(current_user_->get(u"_id"_s)), full_name_of(*current_user_), get_role(),
-            get_center_id()};
+    const auto role = get_role();
+    return {id_text(current_user_->get(u"_id"_s)), full_name_of(*current_user_), role,
+            get_center_id(),
+            role == UserRole::STAFF
+                ? current_user_->get(u"permissions"_s).as_array().to_strings()
+                : QStringList()};
 }
 
 Result AuthService::seed_super_admin(const QString &username, const QString &password)

@@ -1,0 +1,411 @@
+#include "service_fixture.h"
+
+#include "models/base.h"
+#include "models/lesson.h"
+#include "repositories/lesson_repository.h"
+#include "services/attendance_service.h"
+#include "store/command_counter.h"
+#include "support/study_records.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+const QDate TODAY(2024, 5, 1); // a Wednesday: the fixture's clock
+const models::ClassSlot WEDNESDAY{3, u"18:00"_s, u"19:30"_s, u"P201"_s};
+
+using Marks = QList<models::AttendanceMark>;
+
+class AttendanceServiceTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        center_ = insert_center(u"Hà Nội"_s, u"HN"_s);
+        other_center_ = insert_center(u"Đà Nẵng"_s, u"DN"_s);
+        teacher_ = insert_user(u"gv.lan"_s, UserRole::TEACHER, center_, u"Trần Thị Lan"_s);
+        other_teacher_ = insert_user(u"gv.minh"_s, UserRole::TEACHER, center_, u"Lê Minh"_s);
+        admin_ = insert_user(u"hn.admin"_s, UserRole::CENTER_ADMIN, center_);
+        math_ = insert_class(center_, u"TOAN6A"_s, teacher_, {WEDNESDAY});
+        literature_ = insert_class(center_, u"VAN6A"_s, other_teacher_);
+        an_ = insert_student(center_, 1, u"Nguyễn Văn An"_s);
+        binh_ = insert_student(center_, 2, u"Phạm Thị Bình"_s);
+        insert_enrollment(center_, math_, an_, TODAY.addDays(-60));
+        insert_enrollment(center_, math_, binh_, TODAY.addDays(-60));
+        service_.emplace();
+        lessons_.emplace();
+    }
+
+    Actor actor_for(const QString &id, UserRole role, const QString &center_id,
+                    const QStringList &permissions = {}) const
+    {
+        return {id, u"Người điểm danh"_s, role, center_id, permissions};
+    }
+    Actor admin() const { return actor_for(admin_, UserRole::CENTER_ADMIN, center_); }
+    Actor teacher() const { return actor_for(teacher_, UserRole::TEACHER, center_); }
+
+    AttendanceInput input(const QString &class_id, const QDate &day, const Marks &marks) const
+    {
+        return {class_id, day, u"18:00"_s, u"19:30"_s, u"Ôn tập chương 1"_s, marks};
+    }
+    Marks marks(const QString &an_status, const QString &binh_status) const
+    {
+        return {{an_, an_status, {}}, {binh_, binh_status, u"  ốm  "_s}};
+    }
+    std::vector<store::Document> stored_lessons() const
+    {
+        return lessons_->find_all({}, 0, 0, {{u"_id"_s, 1}});
+    }
+
+    QString center_, other_center_, teacher_, other_teacher_, admin_;
+    QString math_, literature_, an_, binh_;
+    std::optional<AttendanceService> service_;
+    std::optional<LessonRepository> lessons_;
+};
+
+TEST_F(AttendanceServiceTest, TheRosterOfADayHoldsTheEnrollmentsOfThatDay)
+{
+    const QString chi = insert_student(center_, 3, u"Đỗ Chi"_s);
+    insert_enrollment(center_, math_, chi, QDate(2024, 4, 10), QDate(2024, 4, 20));
+    struct Case
+    {
+        QDate day;
+        bool on_roster;
+    };
+    for (const Case &c : {Case{QDate(2024, 4, 9), false}, Case{QDate(2024, 4, 10), true},
+                          Case{QDate(2024, 4, 19), true}, Case{QDate(2024, 4, 20), false},
+                          Case{QDate(2024, 4, 30), false}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        const auto sheet = service_->get_sheet(admin(), math_, c.day);
+        ASSERT_TRUE(sheet);
+        QStringList names;
+        for (const RosterEntry &entry : sheet->roster)
+            names << entry.full_name;
+        EXPECT_EQ(names.contains(u"Đỗ Chi"_s), c.on_roster) << names.join(u", "_s).toStdString();
+        EXPECT_TRUE(names.contains(u"Nguyễn Văn An"_s));
+    }
+}
+
+TEST_F(AttendanceServiceTest, AStudentWhoLeftKeepsTheMarksOfPastLessons)
+{
+    const QString chi = insert_student(center_, 3, u"Đỗ Chi"_s);
+    insert_enrollment(center_, math_, chi, QDate(2024, 4, 1));
+    const QDate past(2024, 4, 17); // a Wednesday
+    ASSERT_TRUE(service_->save_attendance(admin(), input(math_, past, {{chi, u"late"_s, {}}})).ok);
+    // Chi leaves the class before the lesson of the 17th, as recorded later.
+    EnrollmentRepository().collection().update_many(
+        {{u"student_id"_s, *models::to_object_id(chi)}},
+        {{u"$set"_s, store::Document{{u"left_at"_s, store::Date(QDate(2024, 4, 15))},
+                                     {u"status"_s, u"left"_s}}}});
+
+    const auto sheet = service_->get_sheet(admin(), math_, past);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->sessions.size(), 1);
+    const AttendanceSession &session = sheet->sessions[0];
+    EXPECT_TRUE(session.stored);
+    ASSERT_EQ(session.roster.size(), 3);
+    const RosterEntry &kept = session.roster.back();
+    EXPECT_EQ(kept.full_name, u"Đỗ Chi"_s);
+    EXPECT_EQ(kept.status, u"late"_s);
+    EXPECT_FALSE(kept.enrolled);
+}
+
+TEST_F(AttendanceServiceTest, SavingStoresOneLessonAndAuditsIt)
+{
+    const auto result =
+        service_->save_attendance(admin(), input(math_, TODAY, marks(u"present"_s, u"excused"_s)));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Đã lưu điểm danh lớp TOAN6A ngày 01/05/2024."_s);
+
+    const auto lessons = stored_lessons();
+    ASSERT_EQ(lessons.size(), 1u);
+    const store::Document &lesson = lessons[0];
+    EXPECT_EQ(id_text(lesson.get(u"_id"_s)), *result.value);
+    QStringList keys;
+    for (std::size_t i = 0; i < lesson.size(); ++i)
+        keys << lesson.key_at(i);
+    EXPECT_EQ(keys, (QStringList{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                 u"class_id"_s, u"date"_s, u"start"_s, u"end"_s, u"teacher_id"_s,
+                                 u"note"_s, u"attendance"_s, u"marked_by"_s, u"marked_at"_s}));
+    EXPECT_EQ(id_text(lesson.get(u"teacher_id"_s)), teacher_);
+    EXPECT_EQ(id_text(lesson.get(u"marked_by"_s)), admin_);
+    EXPECT_EQ(lesson.get(u"date"_s).as_date()->to_qdate(), TODAY);
+    const Marks stored = models::attendance_marks(lesson.get(u"attendance"_s));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].status, u"excused"_s);
+    EXPECT_EQ(stored[1].note, u"ốm"_s);
+
+    const auto audits = audit_records();
+    ASSERT_EQ(audits.size(), 1u);
+    EXPECT_EQ(audits[0].text(u"action"_s), u"Điểm danh lớp TOAN6A ngày 01/05/2024"_s);
+    EXPECT_EQ(audits[0].text(u"module"_s), u"attendance"_s);
+    EXPECT_EQ(id_text(audits[0].get(u"center_id"_s)), center_);
+    EXPECT_EQ(audits[0].get(u"data"_s).as_document().text(u"lesson_id"_s), *result.value);
+}
+
+TEST_F(AttendanceServiceTest, SavingAgainCorrectsTheSameLesson)
+{
+    const auto first =
+        service_->save_attendance(admin(), input(math_, TODAY, marks(u"present"_s, u"absent"_s)));
+    ASSERT_TRUE(first.ok);
+    const store::Value created = stored_lessons()[0].get(u"created_at"_s);
+    clock::set_clock_for_tests([] { return fixed_now().addSecs(3600); });
+
+    const auto second =
+        service_->save_attendance(teacher(), input(math_, TODAY, marks(u"late"_s, u"present"_s)));
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    EXPECT_EQ(*second.value, *first.value);
+    const auto lessons = stored_lessons();
+    ASSERT_EQ(lessons.size(), 1u);
+    EXPECT_EQ(lessons[0].get(u"created_at"_s), created);
+    EXPECT_NE(lessons[0].get(u"updated_at"_s), created);
+    EXPECT_EQ(lessons[0].key_at(0), u"_id"_s);
+    EXPECT_EQ(id_text(lessons[0].get(u"marked_by"_s)), teacher_);
+    const Marks stored = models::attendance_marks(lessons[0].get(u"attendance"_s));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].status, u"late"_s);
+    EXPECT_EQ(stored[1].status, u"present"_s);
+    EXPECT_EQ(audit_records().size(), 2u);
+
+    // Another start time the same day is another lesson.
+    auto evening = input(math_, TODAY, marks(u"present"_s, u"present"_s));
+    evening.start = u"20:00"_s;
+    evening.end = u"21:00"_s;
+    ASSERT_TRUE(service_->save_attendance(admin(), evening).ok);
+    EXPECT_EQ(stored_lessons().size(), 2u);
+}
+
+TEST_F(AttendanceServiceTest, ALessonStoredByAnotherInstallationMeanwhileIsCorrected)
+{
+    // The rules read the clock for today; the next reading stamps the new lesson, after the
+    // look-up of a stored one: there another installation stores the same lesson first.
+    int readings = 0;
+    store::Value theirs_created;
+    clock::set_clock_for_tests([&] {
+        if (++readings == 2) {
+            models::LessonData data{
+                math_, TODAY, u"18:00"_s, u"19:30"_s, teacher_, {}, {{an_, u"absent"_s, {}}}};
+            LessonRepository().insert(models::build_lesson_doc(center_, data, teacher_));
+            theirs_created = stored_lessons()[0].get(u"created_at"_s);
+        }
+        return fixed_now().addSecs(readings);
+    });
+    const auto result =
+        service_->save_attendance(admin(), input(math_, TODAY, marks(u"present"_s, u"late"_s)));
+    ASSERT_GE(readings, 2);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+
+    const auto lessons = stored_lessons();
+    ASSERT_EQ(lessons.size(), 1u);
+    EXPECT_EQ(id_text(lessons[0].get(u"_id"_s)), *result.value);
+    EXPECT_EQ(lessons[0].get(u"created_at"_s), theirs_created);
+    const Marks stored = models::attendance_marks(lessons[0].get(u"attendance"_s));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].status, u"present"_s);
+    EXPECT_EQ(audit_records().size(), 1u);
+}
+
+TEST_F(AttendanceServiceTest, RulesByRoleAndDay)
+{
+    const QString staff =
+        insert_user(u"nv.ha"_s, UserRole::STAFF, center_, {}, {}, {u"attendance"_s});
+    const QString clerk =
+        insert_user(u"nv.tu"_s, UserRole::STAFF, center_, {}, {}, {u"students"_s});
+    const QString accountant = insert_user(u"kt.hoa"_s, UserRole::ACCOUNTANT, center_);
+    const QString other_admin = insert_user(u"dn.admin"_s, UserRole::CENTER_ADMIN, other_center_);
+    const QString root = insert_super_admin();
+    const QString future = u"Không thể điểm danh cho ngày trong tương lai."_s;
+    const QString too_old = u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s;
+    const QString not_found = u"Không tìm thấy lớp học."_s;
+    const QString no_right = u"Bạn không có quyền điểm danh."_s;
+    struct Case
+    {
+        const char *who;
+        Actor actor;
+        QString class_id;
+        int days_back;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {"admin today", admin(), math_, 0, {}},
+        {"admin a year back", admin(), math_, 365, {}},
+        {"admin tomorrow", admin(), math_, -1, future},
+        {"staff with the key, long ago",
+         actor_for(staff, UserRole::STAFF, center_, {u"attendance"_s}),
+         math_,
+         40,
+         {}},
+        {"staff without the key", actor_for(clerk, UserRole::STAFF, center_, {u"students"_s}),
+         math_, 0, no_right},
+        {"accountant", actor_for(accountant, UserRole::ACCOUNTANT, center_), math_, 0, no_right},
+        {"teacher today", teacher(), math_, 0, {}},
+        {"teacher 7 days back", teacher(), math_, 7, {}},
+        {"teacher 8 days back", teacher(), math_, 8, too_old},
+        {"teacher tomorrow", teacher(), math_, -1, future},
+        {"teacher of another class", teacher(), literature_, 0, u"Bạn không phụ trách lớp này."_s},
+        {"admin of another center", actor_for(other_admin, UserRole::CENTER_ADMIN, other_center_),
+         math_, 0, not_found},
+        {"system administrator", super_actor(root), math_, 0, not_found},
+        {"no class chosen", admin(), {}, 0, u"Chưa chọn lớp học."_s},
+        {"a class that does not exist", admin(), u"64b7f0a1c2d3e4f5a6b7c8d9"_s, 0, not_found},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        const std::size_t lessons_before = stored_lessons().size();
+        const std::size_t audits_before = audit_records().size();
+        const auto result =
+            service_->save_attendance(c.actor, input(c.class_id, TODAY.addDays(-c.days_back),
+                                                     marks(u"present"_s, u"late"_s)));
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(result.ok) << result.message.toStdString();
+            EXPECT_TRUE(lessons_->find_lesson(c.class_id, TODAY.addDays(-c.days_back), u"18:00"_s));
+            EXPECT_EQ(audit_records().size(), audits_before + 1);
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.message, c.refusal);
+            EXPECT_EQ(stored_lessons().size(), lessons_before);
+            EXPECT_EQ(audit_records().size(), audits_before);
+        }
+    }
+}
+
+TEST_F(AttendanceServiceTest, TheLessonTimeIsChecked)
+{
+    struct Case
+    {
+        QString start, end, message;
+    };
+    for (const Case &c : {Case{u"19:30"_s, u"18:00"_s, u"Giờ kết thúc phải sau giờ bắt đầu."_s},
+                          Case{u"18:00"_s, u"18:00"_s, u"Giờ kết thúc phải sau giờ bắt đầu."_s},
+                          Case{u"25:00"_s, u"26:00"_s, u"Giờ học không hợp lệ."_s},
+                          Case{{}, u"19:30"_s, u"Giờ học không hợp lệ."_s}}) {
+        auto lesson = input(math_, TODAY, marks(u"present"_s, u"present"_s));
+        lesson.start = c.start;
+        lesson.end = c.end;
+        const auto result = service_->save_attendance(admin(), lesson);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message);
+    }
+    EXPECT_TRUE(stored_lessons().empty());
+}
+
+TEST_F(AttendanceServiceTest, TheSheetGivesTheDaysSlotsStoredMarksAndRecentLessons)
+{
+    ASSERT_TRUE(service_
+                    ->save_attendance(
+                        admin(), input(math_, TODAY.addDays(-7), marks(u"present"_s, u"absent"_s)))
+                    .ok);
+    ASSERT_TRUE(
+        service_->save_attendance(admin(), input(math_, TODAY, marks(u"late"_s, u"present"_s))).ok);
+
+    const auto today = service_->get_sheet(teacher(), math_, TODAY);
+    ASSERT_TRUE(today);
+    ASSERT_EQ(today->sessions.size(), 1);
+    EXPECT_EQ(today->sessions[0].start, u"18:00"_s);
+    EXPECT_TRUE(today->sessions[0].stored);
+    EXPECT_EQ(today->sessions[0].note, u"Ôn tập chương 1"_s);
+    ASSERT_EQ(today->sessions[0].roster.size(), 2);
+    EXPECT_EQ(today->sessions[0].roster[0].full_name, u"Nguyễn Văn An"_s);
+    EXPECT_EQ(today->sessions[0].roster[0].code, u"HS00001"_s);
+    EXPECT_EQ(today->sessions[0].roster[0].status, u"late"_s);
+    ASSERT_EQ(today->recent.size(), 2);
+    EXPECT_EQ(today->recent[0].date, TODAY);
+    EXPECT_EQ(today->recent[0].attended, 2);
+    EXPECT_EQ(today->recent[1].attended, 1);
+    EXPECT_EQ(today->recent[1].absent, 1);
+    EXPECT_EQ(today->recent[1].total, 2);
+
+    // Thursday: no slot and nothing stored, so the time is entered; the roster is unmarked.
+    const auto thursday = service_->get_sheet(admin(), math_, TODAY.addDays(-6));
+    ASSERT_TRUE(thursday);
+    EXPECT_TRUE(thursday->sessions.isEmpty());
+    ASSERT_EQ(thursday->roster.size(), 2);
+    EXPECT_TRUE(thursday->roster[0].status.isEmpty());
+
+    EXPECT_FALSE(service_->get_sheet(teacher(), literature_, TODAY));
+    EXPECT_FALSE(service_->get_sheet(actor_for(admin_, UserRole::CENTER_ADMIN, other_center_),
+                                     math_, TODAY));
+}
+
+TEST_F(AttendanceServiceTest, ATeacherListsOnlyTheClassesTaught)
+{
+    auto codes = [](const std::vector<store::Document> &classes) {
+        QStringList list;
+        for (const store::Document &klass : classes)
+            list << klass.text(u"code"_s);
+        return list;
+    };
+    insert_class(other_center_, u"ANH1"_s, {});
+    EXPECT_EQ(codes(service_->classes_for(admin())), (QStringList{u"TOAN6A"_s, u"VAN6A"_s}));
+    EXPECT_EQ(codes(service_->classes_for(teacher())), QStringList{u"TOAN6A"_s});
+    EXPECT_TRUE(service_->classes_for(super_actor(insert_super_admin())).empty());
+
+    const AttendancePage page = service_->load_page(teacher(), literature_, TODAY);
+    ASSERT_TRUE(page.sheet);
+    EXPECT_EQ(page.sheet->class_doc.text(u"code"_s), u"TOAN6A"_s);
+}
+
+TEST_F(AttendanceServiceTest, TheRateIsComputedFromStoredLessons)
+{
+    const QString statuses[] = {u"present"_s, u"late"_s,    u"absent"_s,
+                                u"excused"_s, u"present"_s, u"present"_s};
+    for (int week = 0; week < 6; ++week)
+        ASSERT_TRUE(service_
+                        ->save_attendance(admin(), input(math_, TODAY.addDays(-7 * week),
+                                                         marks(statuses[week], u"present"_s)))
+                        .ok);
+    const AttendanceRate rate = service_->attendance_rate(an_);
+    EXPECT_EQ(rate.attended, 4);
+    EXPECT_EQ(rate.total, 6);
+    EXPECT_EQ(attendance_rate_text(rate), u"Chuyên cần: 4/6 buổi (67%)"_s);
+    EXPECT_EQ(attendance_rate_text(service_->attendance_rate(binh_)),
+              u"Chuyên cần: 6/6 buổi (100%)"_s);
+    EXPECT_EQ(attendance_rate_text(service_->attendance_rate(insert_student(center_, 9, u"X"_s))),
+              u"Chuyên cần: chưa có buổi học nào được điểm danh."_s);
+}
+
+TEST_F(AttendanceServiceTest, LessonsTaughtAreCountedPerTeacherInTheMonth)
+{
+    for (const QDate &day : {QDate(2024, 4, 3), QDate(2024, 4, 24), QDate(2024, 5, 1)})
+        ASSERT_TRUE(service_->save_attendance(admin(), input(math_, day, {})).ok);
+    ASSERT_TRUE(service_->save_attendance(admin(), input(literature_, QDate(2024, 4, 30), {})).ok);
+    const auto april = service_->lessons_taught({teacher_, other_teacher_}, QDate(2024, 4, 17));
+    EXPECT_EQ(april, (std::map<QString, std::int64_t>{{teacher_, 2}, {other_teacher_, 1}}));
+    EXPECT_EQ(service_->lessons_taught({teacher_}, TODAY),
+              (std::map<QString, std::int64_t>{{teacher_, 1}}));
+}
+
+TEST_F(AttendanceServiceTest, RoundTripsDoNotGrowWithTheClass)
+{
+    for (int n = 3; n <= 25; ++n)
+        insert_enrollment(center_, math_, insert_student(center_, n, u"Học sinh %1"_s.arg(n)),
+                          TODAY.addDays(-30));
+    Marks all;
+    const auto sheet = service_->get_sheet(admin(), math_, TODAY);
+    for (const RosterEntry &entry : sheet->roster)
+        all.append({entry.student_id, u"present"_s, {}});
+    ASSERT_EQ(all.size(), 25);
+
+    store::CommandCounter::reset();
+    ASSERT_TRUE(service_->save_attendance(admin(), input(math_, TODAY, all)).ok);
+    // The class, the stored lesson, the write and the audit record.
+    EXPECT_EQ(store::CommandCounter::count(), 4u);
+    store::CommandCounter::reset();
+    ASSERT_TRUE(service_->save_attendance(admin(), input(math_, TODAY, all)).ok);
+    EXPECT_EQ(store::CommandCounter::count(), 4u);
+
+    store::CommandCounter::reset();
+    const AttendancePage page = service_->load_page(admin(), math_, TODAY);
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    ASSERT_TRUE(page.sheet);
+    EXPECT_EQ(page.sheet->sessions[0].roster.size(), 25);
+}
+
+} // namespace
+} // namespace vantora::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/class.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace vantora::testing {
+
+// Stores study records of a center straight through the builders; each returns the new id.
+QString insert_student(const QString &center_id, int number, const QString &full_name);
+// A class with the given code, name "Lớp {code}", teacher and weekly slots, status active.
+QString insert_class(const QString &center_id, const QString &code, const QString &teacher_id,
+                     const QList<models::ClassSlot> &schedule = {},
+                     const QString &room = QStringLiteral("P101"));
+// An enrollment from `joined`; with `left` it has ended that day.
+QString insert_enrollment(const QString &center_id, const QString &class_id,
+                          const QString &student_id, const QDate &joined,
+                          const std::optional<QDate> &left = std::nullopt);
+
+} // namespace vantora::testing
