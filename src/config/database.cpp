@@ -81,7 +81,9 @@ store::Client &get_client()
             throw store::DatabaseError(store::DatabaseError::Kind::other, UNESCAPED_AT);
         state.client.emplace(uri, store::ClientOptions{.server_selection_timeout_ms = 10000,
                                                        .connect_timeout_ms = 10000,
-                                                       .socket_timeout_ms = 15000});
+                                                       .socket_timeout_ms = 15000,
+                                                       .ca_file = qEnvironmentVariable(
+                                                           "SSL_CERT_FILE")});
     }
     return *state.client;
 }

@@ -29,7 +29,7 @@ std::optional<Document> BaseRepository::find_by_id(const QString &doc_id) const
 std::vector<Document> BaseRepository::find_all(const Document &filter_query, std::int64_t skip,
                                                std::int64_t limit, const Document &sort) const
 {
-    return collection().find(filter_query, {.sort = sort, .skip = skip, .limit = limit});
+    return collection().find(filter_query, {.sort = sort, .skip = skip, .limit = limit, .projection = {}});
 }
 
 std::int64_t BaseRepository::count(const Document &filter_query) const

@@ -24,7 +24,7 @@ std::vector<store::Document> ClassRepository::find_by_teacher(const QString &cen
         return {};
     return collection().find({{u"center_id"_s, models::to_object_id(center_id)},
                               {u"teacher_id"_s, *teacher}},
-                             {.sort = {{u"code"_s, 1}}});
+                             {.sort = {{u"code"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
 }
 
 } // namespace vantora

@@ -108,6 +108,10 @@ Client::Client(const QString &uri, const ClientOptions &options)
     if (!mongoc_uri_has_option(parsed, MONGOC_URI_SOCKETTIMEOUTMS))
         mongoc_uri_set_option_as_int32(parsed, MONGOC_URI_SOCKETTIMEOUTMS,
                                        options.socket_timeout_ms);
+    if (mongoc_uri_get_tls(parsed) && !options.ca_file.isEmpty() &&
+        !mongoc_uri_has_option(parsed, MONGOC_URI_TLSCAFILE))
+        mongoc_uri_set_option_as_utf8(parsed, MONGOC_URI_TLSCAFILE,
+                                      options.ca_file.toUtf8().constData());
     pool_ = mongoc_client_pool_new_with_error(parsed, &error);
     mongoc_uri_destroy(parsed);
     if (!pool_)

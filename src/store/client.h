@@ -16,6 +16,10 @@ struct ClientOptions
     // Used unless the connection string sets socketTimeoutMS: without it a server that stops
     // answering without closing the connection holds every call for the driver's five minutes.
     int socket_timeout_ms = 15000;
+    // The CA bundle to verify a TLS server with when the connection string names none. Handed
+    // to the driver itself, since not every TLS library it may be built with (Windows' own)
+    // reads SSL_CERT_FILE.
+    QString ca_file;
 };
 
 // Owns a client pool and the one client popped from it. The pool monitors replica sets in the

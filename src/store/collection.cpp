@@ -108,7 +108,7 @@ std::vector<Document> Collection::list_indexes() const
 
 std::optional<Document> Collection::find_one(const Document &filter) const
 {
-    std::vector<Document> found = find(filter, {.sort = {}, .skip = 0, .limit = 1});
+    std::vector<Document> found = find(filter, {.sort = {}, .skip = 0, .limit = 1, .projection = {}});
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
@@ -157,18 +157,6 @@ std::vector<ObjectId> Collection::insert_many(const std::vector<Document> &docum
     return ids;
 }
 
-Collection::UpdateCounts Collection::update_one(const ObjectId &id, const Document &fields) const
-{
-    const BsonDocument selector = id_filter(id);
-    const BsonDocument update = to_bson(Document{{QStringLiteral("$set"), fields}});
-    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
-        return mongoc_collection_update_one(handle_, selector.get(), update.get(), nullptr, r,
-                                            error);
-    });
-    return {reply.get(QStringLiteral("matchedCount")).as_int64(),
-            reply.get(QStringLiteral("modifiedCount")).as_int64()};
-}
-
 namespace {
 
 Collection::UpdateCounts update_counts(const Document &reply)
@@ -179,6 +167,17 @@ Collection::UpdateCounts update_counts(const Document &reply)
 }
 
 } // namespace
+
+Collection::UpdateCounts Collection::update_one(const ObjectId &id, const Document &fields) const
+{
+    const BsonDocument selector = id_filter(id);
+    const BsonDocument update = to_bson(Document{{QStringLiteral("$set"), fields}});
+    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_update_one(handle_, selector.get(), update.get(), nullptr, r,
+                                            error);
+    });
+    return update_counts(reply);
+}
 
 Collection::UpdateCounts Collection::update_many(const Document &filter,
                                                  const Document &update) const

@@ -112,7 +112,7 @@ TEST_F(CollectionTest, FindSortsThenSkipsThenLimits)
 {
     insert_numbers(10);
     const auto found = items().find({{QStringLiteral("even"), true}},
-                                    {.sort = {{QStringLiteral("n"), -1}}, .skip = 1, .limit = 3});
+                                    {.sort = {{QStringLiteral("n"), -1}}, .skip = 1, .limit = 3, .projection = {}});
     EXPECT_EQ(numbers(found), (std::vector<std::int64_t>{6, 4, 2}));
     EXPECT_EQ(items().find({}).size(), 10u);
     EXPECT_EQ(items().count({{QStringLiteral("even"), false}}), 5);
@@ -188,7 +188,10 @@ TEST_F(CollectionTest, CommandCounterCountsEachCommand)
 TEST(ClientTest, UnreachableServerIsAConnectionErrorWithoutThePassword)
 {
     Client client(QStringLiteral("mongodb://admin:TopSecret@127.0.0.1:1/db"),
-                  {.server_selection_timeout_ms = 300, .connect_timeout_ms = 300});
+                  {.server_selection_timeout_ms = 300,
+                   .connect_timeout_ms = 300,
+                   .socket_timeout_ms = 300,
+                   .ca_file = {}});
     try {
         client.database(QStringLiteral("admin")).run_command({{QStringLiteral("ping"), 1}});
         FAIL() << "ping succeeded";
