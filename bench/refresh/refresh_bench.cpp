@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 #include "services/center_service.h"
+#include "services/login_throttle.h"
 #include "services/user_service.h"
 #include "utils/app_config.h"
 #include "utils/file_manager.h"
@@ -213,6 +214,16 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     add(u"Login (one bcrypt)"_s, Report::Kind::action,
         Sampler::measure(
             runs, [&] { login(seeded.center_admin_username); }, [&] { auth.logout(); }));
+    // The name's count is cleared before each run, so that no run meets a lock.
+    const LoginThrottle throttle;
+    add(u"Failed login (one bcrypt)"_s, Report::Kind::action,
+        Sampler::measure(
+            runs,
+            [&] {
+                if (auth.login(seeded.center_admin_username, u"wrong password"_s).ok)
+                    throw failure(u"a wrong password logged in"_s);
+            },
+            [&] { throttle.clear(seeded.center_admin_username); }));
     const auto page = Report::Kind::page;
     add(u"Dashboard (center)"_s, page, measure_refresh<DashboardView>(auth, runs));
     add(u"Users of one center"_s, page, measure_refresh<UsersView>(auth, runs));

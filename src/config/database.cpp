@@ -186,6 +186,8 @@ void ensure_indexes()
     create(QStringLiteral("lessons"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
     create(QStringLiteral("lessons"), {{QStringLiteral("attendance.student_id"), 1}});
+    // One document of failed logins per user name, also when installations fail at once.
+    create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }
 
 } // namespace vantora

@@ -16,7 +16,7 @@ Result check_connection();
 void close_connection();
 // Whether the client exists now: created on first use, forgotten by close_connection.
 bool is_connected();
-// Creates the nine indexes the collections rely on; errors reach the caller.
+// Creates the indexes the collections rely on; errors reach the caller.
 void ensure_indexes();
 
 } // namespace vantora

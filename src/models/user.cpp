@@ -4,13 +4,18 @@
 
 namespace vantora::models {
 
+QString normalized_username(const QString &username)
+{
+    return username.trimmed().toLower();
+}
+
 store::Document build_user_doc(const QString &username, const QString &password_hash,
                                const QString &full_name, const QString &role,
                                const QString &center_id, const QString &email,
                                const QStringList &permissions)
 {
     store::Document doc = base_fields(center_id);
-    doc.set(QStringLiteral("username"), username.trimmed().toLower());
+    doc.set(QStringLiteral("username"), normalized_username(username));
     doc.set(QStringLiteral("password_hash"), password_hash);
     doc.set(QStringLiteral("full_name"), full_name.trimmed());
     doc.set(QStringLiteral("role"), role);

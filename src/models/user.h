@@ -7,6 +7,9 @@
 
 namespace vantora::models {
 
+// User names are stored and looked up trimmed and in lower case.
+QString normalized_username(const QString &username);
+
 store::Document build_user_doc(const QString &username, const QString &password_hash,
                                const QString &full_name, const QString &role,
                                const QString &center_id = {}, const QString &email = {},

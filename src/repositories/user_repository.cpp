@@ -1,16 +1,12 @@
 #include "repositories/user_repository.h"
 
 #include "models/base.h"
+#include "models/user.h"
 #include "utils/constants.h"
 
 namespace vantora {
 
-namespace {
-QString normalized_username(const QString &username)
-{
-    return username.trimmed().toLower();
-}
-} // namespace
+using models::normalized_username;
 
 std::optional<store::Document> UserRepository::find_by_username(const QString &username) const
 {

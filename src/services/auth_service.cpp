@@ -28,15 +28,20 @@ Result AuthService::login(const QString &username, const QString &password)
     if (username.isEmpty() || password.isEmpty())
         return Result::failure(u"Vui lòng nhập tên đăng nhập và mật khẩu."_s);
 
-    std::optional<store::Document> user = users_.find_by_username(username);
+    // The account and its failures come in one round trip; a locked name is refused before
+    // anything about the account is judged.
+    LoginAttemptRepository::Lookup found = throttle_.find_with_user(username);
+    if (const auto refusal = LoginThrottle::refusal(found.attempts))
+        return Result::failure(*refusal);
+    std::optional<store::Document> &user = found.user;
     if (!user)
-        return Result::failure(WRONG_CREDENTIALS);
+        return _refuse_wrong_password(username, WRONG_CREDENTIALS);
 
     if (!models::is_active_account(*user))
         return Result::failure(u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s);
 
     if (!verify_password(password, user->text(u"password_hash"_s)))
-        return Result::failure(WRONG_CREDENTIALS);
+        return _refuse_wrong_password(username, WRONG_CREDENTIALS);
 
     const QString center_id = id_text(user->get(u"center_id"_s));
     if (!center_id.isEmpty() && user->text(u"role"_s) != role_value(UserRole::SUPER_ADMIN)) {
@@ -45,6 +50,8 @@ Result AuthService::login(const QString &username, const QString &password)
             return Result::failure(u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
     }
 
+    if (found.attempts)
+        throttle_.clear(username);
     const QString user_id = id_text(user->get(u"_id"_s));
     store::Document updates{{u"last_login"_s, store::DateTime::from_qdatetime(clock::now_utc())}};
     users_.update(user_id, updates);
@@ -55,6 +62,47 @@ Result AuthService::login(const QString &username, const QString &password)
     current_user_ = std::move(user);
     audit_.log(user_id, name, u"Đăng nhập"_s, AUTH_MODULE, {}, center_id);
     return Result::success(u"Xin chào, %1!"_s.arg(name));
+}
+
+Result AuthService::_refuse_wrong_password(const QString &username, const QString &message)
+{
+    if (const auto lock = throttle_.record_failure(username))
+        return Result::failure(*lock);
+    return Result::failure(message);
+}
+
+Result AuthService::change_own_password(const QString &current_password,
+                                        const QString &new_password, const QString &confirmation)
+{
+    if (!current_user_)
+        return Result::failure(u"Không xác định được quyền thực hiện."_s);
+    const QString wrong_current = u"Mật khẩu hiện tại không đúng."_s;
+    if (current_password.isEmpty())
+        return Result::failure(wrong_current);
+
+    // The stored hash, not the one held since login: the password may have changed meanwhile.
+    const QString username = current_user_->text(u"username"_s);
+    const LoginAttemptRepository::Lookup found = throttle_.find_with_user(username);
+    if (const auto refusal = LoginThrottle::refusal(found.attempts))
+        return Result::failure(*refusal);
+    if (!found.user)
+        return Result::failure(u"Không tìm thấy tài khoản."_s);
+    if (!verify_password(current_password, found.user->text(u"password_hash"_s)))
+        return _refuse_wrong_password(username, wrong_current);
+    if (const auto message = validate_password(new_password))
+        return Result::failure(*message);
+    if (new_password != confirmation)
+        return Result::failure(u"Mật khẩu xác nhận không khớp."_s);
+
+    if (found.attempts)
+        throttle_.clear(username);
+    const QString user_id = id_text(found.user->get(u"_id"_s));
+    store::Document updates{{u"password_hash"_s, hash_password(new_password)}};
+    if (!users_.update(user_id, updates))
+        return Result::failure(u"Không thể đổi mật khẩu."_s);
+    audit_.log(user_id, full_name_of(*current_user_), u"Đổi mật khẩu"_s, AUTH_MODULE, {},
+               get_center_id());
+    return Result::success(u"Đổi mật khẩu thành công."_s);
 }
 
 void AuthService::logout()

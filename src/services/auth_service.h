@@ -4,6 +4,7 @@
 #include "repositories/user_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
+#include "services/login_throttle.h"
 #include "store/document.h"
 #include "utils/constants.h"
 #include "utils/result.h"
@@ -37,13 +38,22 @@ public:
     // The logged-in user as the actor of changing calls; empty when nobody is logged in.
     Actor current_actor() const;
 
+    // The logged-in user's own password, after the current one has verified. A wrong current
+    // password counts as a failed login of the name.
+    Result change_own_password(const QString &current_password, const QString &new_password,
+                               const QString &confirmation);
+
     // Creates the first system administrator unless one exists (in any state).
     Result seed_super_admin(const QString &username, const QString &password);
 
 private:
+    // The refusal for a wrong password of the name: the lock when this try locks it.
+    Result _refuse_wrong_password(const QString &username, const QString &message);
+
     UserRepository users_;
     CenterRepository centers_;
     AuditService audit_;
+    LoginThrottle throttle_;
     std::optional<store::Document> current_user_;
 };
 

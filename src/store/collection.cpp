@@ -202,6 +202,32 @@ Collection::UpdateCounts Collection::replace_one(const Document &filter,
     }));
 }
 
+std::optional<Document> Collection::find_one_and_update(const Document &filter,
+                                                        const Document &update,
+                                                        const FindAndModifyOptions &options) const
+{
+    const BsonDocument query = to_bson(filter);
+    const BsonDocument change = to_bson(update);
+    const std::unique_ptr<mongoc_find_and_modify_opts_t, void (*)(mongoc_find_and_modify_opts_t *)>
+        opts(mongoc_find_and_modify_opts_new(), &mongoc_find_and_modify_opts_destroy);
+    mongoc_find_and_modify_opts_set_update(opts.get(), change.get());
+    int flags = MONGOC_FIND_AND_MODIFY_NONE;
+    if (options.upsert)
+        flags |= MONGOC_FIND_AND_MODIFY_UPSERT;
+    if (options.return_new)
+        flags |= MONGOC_FIND_AND_MODIFY_RETURN_NEW;
+    mongoc_find_and_modify_opts_set_flags(opts.get(),
+                                          static_cast<mongoc_find_and_modify_flags_t>(flags));
+    const Document reply = checked_reply([&](bson_t *r, bson_error_t *error) {
+        return mongoc_collection_find_and_modify_with_opts(handle_, query.get(), opts.get(), r,
+                                                           error);
+    });
+    const Value value = reply.get(QStringLiteral("value"));
+    if (value.type() != Value::Type::Document)
+        return std::nullopt;
+    return value.as_document();
+}
+
 std::vector<Document> Collection::aggregate(const Array &pipeline) const
 {
     const BsonDocument pipeline_bson = to_bson(Document{{QStringLiteral("pipeline"), pipeline}});

@@ -58,6 +58,16 @@ public:
     // matches and upsert is set: the stored keys keep the replacement's order.
     UpdateCounts replace_one(const Document &filter, const Document &replacement,
                              bool upsert = false) const;
+    struct FindAndModifyOptions
+    {
+        bool upsert = false;
+        bool return_new = false; // the document after the update; else the one before it
+    };
+    // One atomic findAndModify: the update (operators such as $inc, $set) applied to the first
+    // match. The document before or after it; none when nothing matched (or, for the document
+    // before, when the upsert inserted it).
+    std::optional<Document> find_one_and_update(const Document &filter, const Document &update,
+                                                const FindAndModifyOptions &options) const;
     // The pipeline's results, read completely before returning.
     std::vector<Document> aggregate(const Array &pipeline) const;
     std::int64_t delete_one(const ObjectId &id) const;

@@ -10,6 +10,7 @@
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/settings/settings_view.h"
+#include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
 #include "widgets/message_box.h"
@@ -81,6 +82,8 @@ MainWindow::MainWindow(AuthService &auth, const QList<PageRegistration> &pages, 
     connect(sidebar_, &Sidebar::menu_clicked, this, &MainWindow::navigate_to);
     connect(header_, &Header::logout_requested, this, &MainWindow::_on_logout);
     connect(header_, &Header::search_requested, this, &MainWindow::_on_search);
+    connect(header_, &Header::change_password_requested, this,
+            [this] { ChangePasswordDialog(auth_, this).exec(); });
     if (auto *dashboard = qobject_cast<DashboardView *>(page(u"dashboard"_s)))
         connect(dashboard, &DashboardView::create_center_requested, this,
                 &MainWindow::_on_create_center);

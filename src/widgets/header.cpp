@@ -16,14 +16,28 @@ namespace vantora {
 
 namespace {
 
-QFrame *make_user_box(const AuthService &auth, QWidget *parent)
+// A button, so that a click or the keyboard opens the password change, sized like a frame by
+// the row of labels it holds (a button would go by its own text, which it has none of).
+class UserBox : public QPushButton
 {
-    auto *box = new QFrame(parent);
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+};
+
+QPushButton *make_user_box(const AuthService &auth, QWidget *parent)
+{
+    auto *box = new UserBox(parent);
     box->setObjectName(u"headerUserBox"_s);
+    // Qt leaves corners square when the radius exceeds half the height: 40 in all makes the pill.
+    // The height goes into the rule, which would otherwise take the global buttons' minimum.
     box->setStyleSheet(u"#headerUserBox { background-color: #F8FAFC; border: 1px solid #E2E8F0;"
-                       " border-radius: 20px; padding: 0px 4px; }"_s);
-    // Qt leaves corners square when the radius exceeds half the height: 40 makes the pill.
-    box->setMinimumHeight(40);
+                       " border-radius: 20px; padding: 0px 4px; min-height: 38px; }"
+                       " #headerUserBox:hover { background-color: #F1F5F9;"
+                       " border-color: #CBD5E1; }"_s);
+    box->setToolTip(u"Đổi mật khẩu"_s);
+    box->setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 4, 12, 4);
 
@@ -77,8 +91,11 @@ Header::Header(const AuthService &auth, QWidget *parent)
     layout->addStretch();
     layout->addWidget(search_);
     // Centred at its own height rather than stretched over the whole bar.
-    if (auth.is_logged_in())
-        layout->addWidget(make_user_box(auth, this), 0, Qt::AlignVCenter);
+    if (auth.is_logged_in()) {
+        QPushButton *user_box = make_user_box(auth, this);
+        connect(user_box, &QPushButton::clicked, this, &Header::change_password_requested);
+        layout->addWidget(user_box, 0, Qt::AlignVCenter);
+    }
     layout->addWidget(logout);
 }
 

@@ -26,6 +26,8 @@ Q_SIGNALS:
     // Enter in the search field with a non-blank text; carries the trimmed text.
     void search_requested(const QString &keyword);
     void logout_requested();
+    // A click on the user box.
+    void change_password_requested();
 
 private:
     void _on_search();

@@ -191,7 +191,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 9u);
+    EXPECT_EQ(store::CommandCounter::count(), 10u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -214,6 +214,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
         {QStringLiteral("lessons"),
          {QStringLiteral("_id_"), QStringLiteral("attendance.student_id_1"),
           QStringLiteral("center_id_1_date_1"), QStringLiteral("class_id_1_date_1_start_1")}},
+        {QStringLiteral("login_attempts"), {QStringLiteral("_id_"), QStringLiteral("username_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
@@ -274,8 +275,8 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Nine listings and all nineteen definitions, the non-unique user name index among them.
-    EXPECT_EQ(store::CommandCounter::count(), 28u);
+    // Ten listings and all twenty definitions, the non-unique user name index among them.
+    EXPECT_EQ(store::CommandCounter::count(), 30u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

@@ -3,6 +3,7 @@
 #include "models/user.h"
 #include "services/auth_service.h"
 #include "store/command_counter.h"
+#include "utils/id_text.h"
 #include "utils/security.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,87 @@ TEST_F(AuthServiceTest, SeedingRefusesBadInputAndATakenNameWithoutFailing)
         EXPECT_EQ(result.message, c.message);
     }
     EXPECT_EQ(users_->count(), 1);
+}
+
+TEST_F(AuthServiceTest, PasswordChangeRefusesAndKeepsTheOldPassword)
+{
+    const QString id = insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
+    AuthService auth;
+    EXPECT_EQ(auth.change_own_password(TEST_PASSWORD, u"newpass1"_s, u"newpass1"_s).message,
+              u"Không xác định được quyền thực hiện."_s);
+    ASSERT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
+    const QString wrong_current = u"Mật khẩu hiện tại không đúng."_s;
+    const struct
+    {
+        QString current;
+        QString password;
+        QString confirmation;
+        QString message;
+    } refusals[] = {
+        {u""_s, u"newpass1"_s, u"newpass1"_s, wrong_current},
+        {u"wrong-password"_s, u"newpass1"_s, u"newpass1"_s, wrong_current},
+        // The current password is checked first, whatever else was typed.
+        {u"wrong-password"_s, u"abc"_s, u"abd"_s, wrong_current},
+        {TEST_PASSWORD, u"12345"_s, u"12345"_s, u"Mật khẩu phải có ít nhất 6 ký tự."_s},
+        {TEST_PASSWORD, u"newpass1"_s, u"newpass2"_s, u"Mật khẩu xác nhận không khớp."_s},
+        {TEST_PASSWORD, u"newpass1"_s, u"newpass1 "_s, u"Mật khẩu xác nhận không khớp."_s},
+    };
+    for (const auto &c : refusals) {
+        const Result result = auth.change_own_password(c.current, c.password, c.confirmation);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.message)
+            << c.current.toStdString() << " " << c.password.toStdString();
+    }
+    EXPECT_EQ(user(id).text(u"password_hash"_s), TEST_PASSWORD_HASH);
+    EXPECT_EQ(audit_records().size(), 1u); // the login
+}
+
+TEST_F(AuthServiceTest, EveryRoleChangesItsOwnPassword)
+{
+    const QString new_password = u" mới 1234"_s;
+    QString name;
+    for (const UserRole role : {UserRole::SUPER_ADMIN, UserRole::CENTER_ADMIN, UserRole::TEACHER,
+                                UserRole::ACCOUNTANT, UserRole::STAFF}) {
+        name = role_value(role).toLower();
+        const QString center = role == UserRole::SUPER_ADMIN ? QString() : open_center_;
+        const QString id = insert_user(name, role, center, u"Người %1"_s.arg(name));
+        AuthService auth;
+        ASSERT_TRUE(auth.login(name, TEST_PASSWORD).ok);
+        const Result changed = auth.change_own_password(TEST_PASSWORD, new_password, new_password);
+        EXPECT_TRUE(changed.ok) << name.toStdString();
+        EXPECT_EQ(changed.message, u"Đổi mật khẩu thành công."_s);
+
+        const store::Document audit = audit_records().back();
+        EXPECT_EQ(audit.text(u"action"_s), u"Đổi mật khẩu"_s);
+        EXPECT_EQ(audit.text(u"module"_s), u"auth"_s);
+        EXPECT_EQ(audit.get(u"user_id"_s).as_object_id()->to_hex(), id);
+        EXPECT_EQ(audit.text(u"user_name"_s), u"Người %1"_s.arg(name));
+        EXPECT_EQ(id_text(audit.get(u"center_id"_s)), center);
+        EXPECT_EQ(audit.contains(u"center_id"_s), !center.isEmpty());
+    }
+
+    AuthService auth;
+    EXPECT_EQ(auth.login(name, TEST_PASSWORD).message, WRONG);
+    ASSERT_TRUE(auth.login(name, new_password).ok);
+    // A second change in the same session checks against the stored, new password.
+    EXPECT_EQ(auth.change_own_password(TEST_PASSWORD, u"third-1"_s, u"third-1"_s).message,
+              u"Mật khẩu hiện tại không đúng."_s);
+}
+
+TEST_F(AuthServiceTest, WrongCurrentPasswordsCountAsFailedLogins)
+{
+    insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
+    AuthService auth;
+    ASSERT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
+    for (int i = 1; i < LoginThrottle::MAX_FAILURES; ++i)
+        EXPECT_EQ(auth.change_own_password(u"guess"_s, u"newpass1"_s, u"newpass1"_s).message,
+                  u"Mật khẩu hiện tại không đúng."_s);
+    const QString locked = u"Đăng nhập sai quá nhiều lần. Vui lòng thử lại sau 15 phút."_s;
+    EXPECT_EQ(auth.change_own_password(u"guess"_s, u"newpass1"_s, u"newpass1"_s).message, locked);
+    EXPECT_EQ(auth.change_own_password(TEST_PASSWORD, u"newpass1"_s, u"newpass1"_s).message,
+              locked);
+    auth.logout();
+    EXPECT_EQ(auth.login(u"teacher"_s, TEST_PASSWORD).message, locked);
 }
 
 } // namespace

@@ -139,6 +139,57 @@ TEST_F(CollectionTest, UpdateAndDeleteReportWhatTheyChanged)
     EXPECT_EQ(items().count({}), 2);
 }
 
+TEST_F(CollectionTest, FindOneAndUpdateIsOneAtomicUpsertReturningEitherSide)
+{
+    items().create_index({{QStringLiteral("name"), 1}}, {{QStringLiteral("unique"), true}});
+    const Document filter{{QStringLiteral("name"), QStringLiteral("an")}};
+    const Document count{{QStringLiteral("$inc"), Document{{QStringLiteral("count"), 1}}},
+                         {QStringLiteral("$setOnInsert"), Document{{QStringLiteral("first"), 7}}}};
+
+    CommandCounter::reset();
+    // The upsert inserts: there is no document from before it.
+    EXPECT_FALSE(items().find_one_and_update(filter, count, {.upsert = true, .return_new = false}));
+    EXPECT_EQ(CommandCounter::count(), 1u);
+    const auto before = items().find_one_and_update(filter, count, {.upsert = true});
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->get(QStringLiteral("count")).as_int64(), 1);
+    EXPECT_EQ(before->get(QStringLiteral("first")).as_int64(), 7);
+    const auto after = items().find_one_and_update(
+        filter,
+        {{QStringLiteral("$inc"), Document{{QStringLiteral("count"), 1}}},
+         {QStringLiteral("$set"), Document{{QStringLiteral("first"), 8}}}},
+        {.upsert = true, .return_new = true});
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->get(QStringLiteral("count")).as_int64(), 3);
+    EXPECT_EQ(after->get(QStringLiteral("first")).as_int64(), 8);
+    EXPECT_EQ(items().count({}), 1);
+
+    // Without upsert nothing matches and nothing is written.
+    EXPECT_FALSE(items().find_one_and_update({{QStringLiteral("name"), QStringLiteral("bo")}},
+                                             count, {.upsert = false, .return_new = true}));
+    EXPECT_EQ(items().count({}), 1);
+}
+
+TEST_F(CollectionTest, AggregateRunsThePipelineAcrossCollections)
+{
+    insert_numbers(6);
+    get_database().collection(QStringLiteral("others")).insert_one({{QStringLiteral("n"), 4}});
+    const Array pipeline{
+        Document{{QStringLiteral("$match"), Document{{QStringLiteral("n"), 4}}}},
+        Document{{QStringLiteral("$unionWith"),
+                  Document{{QStringLiteral("coll"), QStringLiteral("others")},
+                           {QStringLiteral("pipeline"),
+                            Array{Document{{QStringLiteral("$match"),
+                                            Document{{QStringLiteral("n"), 4}}}}}}}}}};
+    CommandCounter::reset();
+    const auto found = items().aggregate(pipeline);
+    EXPECT_EQ(CommandCounter::count(), 1u);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].contains(QStringLiteral("even")));
+    EXPECT_FALSE(found[1].contains(QStringLiteral("even")));
+    EXPECT_THROW(items().aggregate({Document{{QStringLiteral("$noSuchStage"), 1}}}), DatabaseError);
+}
+
 TEST_F(CollectionTest, DuplicateKeyNamesTheRefusingIndex)
 {
     items().create_index({{QStringLiteral("code"), 1}}, {{QStringLiteral("unique"), true}});

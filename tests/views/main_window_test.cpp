@@ -11,11 +11,13 @@
 #include "support/test_accounts.h"
 #include "support/ui_script.h"
 #include "utils/file_manager.h"
+#include "views/account_screen_test.h"
 #include "views/centers/centers_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
 #include "widgets/sidebar.h"
@@ -152,6 +154,17 @@ TEST_F(MainWindowTest, InitializeShowsTheDashboardEvenWithoutItsEntry)
     EXPECT_EQ(window_->header()->title(), u"Tổng quan"_s);
     EXPECT_TRUE(active_entries().isEmpty());
     EXPECT_TRUE(boxes_->boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, TheHeadersUserBoxOpensThePasswordChange)
+{
+    configure_data_folder();
+    open_window(UserRole::SUPER_ADMIN);
+    ASSERT_TRUE(window_->initialize());
+    DialogDriver dialogs;
+    dialogs.on_next<ChangePasswordDialog>([](ChangePasswordDialog &dialog) { dialog.reject(); });
+    window_->header()->findChild<QPushButton *>(u"headerUserBox"_s)->click();
+    EXPECT_TRUE(dialogs.ran());
 }
 
 TEST_F(MainWindowTest, EveryPressReloadsAndTitlesThePage)

@@ -1,11 +1,16 @@
+#include "repositories/user_repository.h"
 #include "support/recording_presenter.h"
+#include "support/test_accounts.h"
 #include "support/widget_lookup.h"
 #include "utils/permissions.h"
+#include "utils/security.h"
+#include "views/account_screen_test.h"
 #include "views/users/staff_permission_group.h"
 #include "views/users/user_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +228,86 @@ TEST(ResetPasswordDialog, CancelClosesWithoutChecking)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(presenter->boxes.isEmpty());
+}
+
+class ChangePasswordDialogTest : public AccountScreenTest
+{
+protected:
+    void fill(ChangePasswordDialog &dialog, const QString &current, const QString &password,
+              const QString &confirmation)
+    {
+        line_edit(dialog, u"currentPasswordEdit"_s)->setText(current);
+        line_edit(dialog, u"passwordEdit"_s)->setText(password);
+        line_edit(dialog, u"confirmationEdit"_s)->setText(confirmation);
+    }
+};
+
+TEST_F(ChangePasswordDialogTest, AsksForTheThreePasswordsMasked)
+{
+    sign_in(u"gv.an"_s, u"TEACHER"_s);
+    ChangePasswordDialog dialog(*auth_);
+    EXPECT_EQ(dialog.windowTitle(), u"Đổi mật khẩu"_s);
+    EXPECT_TRUE(label_texts(dialog).contains(u"Tài khoản: gv.an"_s));
+    auto *form = dialog.findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    const QString names[] = {u"currentPasswordEdit"_s, u"passwordEdit"_s, u"confirmationEdit"_s};
+    const QString captions[] = {u"Mật khẩu hiện tại"_s, u"Mật khẩu mới"_s,
+                                u"Xác nhận mật khẩu mới"_s};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit *edit = line_edit(dialog, names[i]);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        auto *caption = qobject_cast<QLabel *>(form->labelForField(edit));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), captions[i]);
+    }
+    EXPECT_NE(find_button(dialog, u"Hủy"_s), nullptr);
+}
+
+TEST_F(ChangePasswordDialogTest, StaysOpenOnARefusalAndClosesOnSuccess)
+{
+    const QString id = sign_in(u"gv.an"_s, u"TEACHER"_s);
+    ChangePasswordDialog dialog(*auth_);
+    dialog.show();
+    const struct
+    {
+        QString current;
+        QString password;
+        QString confirmation;
+        QString message;
+    } refusals[] = {
+        {u"wrong-pass"_s, u"newpass1"_s, u"newpass1"_s, u"Mật khẩu hiện tại không đúng."_s},
+        {TEST_PASSWORD, u"abc"_s, u"abc"_s, u"Mật khẩu phải có ít nhất 6 ký tự."_s},
+        {TEST_PASSWORD, u"newpass1"_s, u"newpass2"_s, u"Mật khẩu xác nhận không khớp."_s},
+    };
+    for (const auto &c : refusals) {
+        fill(dialog, c.current, c.password, c.confirmation);
+        find_button(dialog, u"Đổi mật khẩu"_s)->click();
+        EXPECT_EQ(boxes().last(), u"Lỗi|"_s + c.message);
+        EXPECT_EQ(presenter_->boxes.last().icon, QMessageBox::Warning);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(UserRepository().find_by_id(id)->text(u"password_hash"_s), TEST_PASSWORD_HASH);
+
+    fill(dialog, TEST_PASSWORD, u"newpass1"_s, u"newpass1"_s);
+    find_button(dialog, u"Đổi mật khẩu"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đổi mật khẩu thành công."_s);
+    EXPECT_EQ(presenter_->boxes.last().icon, QMessageBox::Information);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(
+        verify_password(u"newpass1"_s, UserRepository().find_by_id(id)->text(u"password_hash"_s)));
+}
+
+TEST_F(ChangePasswordDialogTest, CancelChangesNothing)
+{
+    const QString id = sign_in(u"gv.an"_s, u"TEACHER"_s);
+    ChangePasswordDialog dialog(*auth_);
+    dialog.show();
+    fill(dialog, TEST_PASSWORD, u"newpass1"_s, u"newpass1"_s);
+    find_button(dialog, u"Hủy"_s)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(UserRepository().find_by_id(id)->text(u"password_hash"_s), TEST_PASSWORD_HASH);
 }
 
 } // namespace

@@ -137,5 +137,22 @@ TEST_F(HeaderTest, NoUserBoxWhenNobodyIsLoggedIn)
     EXPECT_EQ(user_label(header), nullptr);
 }
 
+TEST_F(HeaderTest, ClickingTheUserBoxAsksForThePasswordChange)
+{
+    sign_in(u"SUPER_ADMIN"_s);
+    Header header(*auth_);
+    QSignalSpy requested(&header, &Header::change_password_requested);
+    auto *box = header.findChild<QPushButton *>(u"headerUserBox"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toolTip(), u"Đổi mật khẩu"_s);
+    // Sized by what it holds, as tall as the pill needs.
+    header.resize(1200, 64);
+    header.show();
+    EXPECT_EQ(box->height(), 40);
+    EXPECT_GE(box->width(), user_label(header)->sizeHint().width());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(requested.count(), 1);
+}
+
 } // namespace
 } // namespace vantora

@@ -1,8 +1,8 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
-// the center's own record and the settings, and logout. scripts/e2e runs it on a private X display
-// against a local database.
+// the center's own record and the settings, the administrator's own password change, and logout.
+// scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
@@ -465,7 +465,31 @@ void script()
         [] { return button(window("vantora::MainWindow"), u"Lưu thư mục dữ liệu"_s) != nullptr; },
         [] { driver->shot(u"settings"_s, window("vantora::MainWindow")); });
 
+    // The administrator changes its own password from the header's user box; only the new one
+    // logs in afterwards.
+    const QString new_password = u"AnhDuong@2026"_s;
+    driver->add(
+        u"open-change-password"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->click(main->findChild<QPushButton *>(u"headerUserBox"_s));
+        });
+    fill_dialog(u"change-password"_s, u"Đổi mật khẩu"_s,
+                {{u"Mật khẩu hiện tại"_s, center_password},
+                 {u"Mật khẩu mới"_s, new_password},
+                 {u"Xác nhận mật khẩu mới"_s, new_password}},
+                u"Đổi mật khẩu"_s);
+    answer_box(u"password-changed"_s, u"Thành công"_s, u"Đổi mật khẩu thành công."_s);
     log_out(u"logout-center-admin"_s);
+    log_in(u"login-old-password"_s, u"lan.admin"_s, center_password);
+    answer_box(u"old-password-refused"_s, u"Đăng nhập thất bại"_s,
+               u"Tên đăng nhập hoặc mật khẩu không đúng."_s);
+    log_in(u"login-new-password"_s, u"lan.admin"_s, new_password);
+    driver->add(
+        u"dashboard-new-password"_s,
+        [] { return window("vantora::MainWindow") && !active_dialog(); },
+        [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
+    log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,
         [] { return window("vantora::LoginView") && !window("vantora::MainWindow"); },

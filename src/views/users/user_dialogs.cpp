@@ -1,5 +1,6 @@
 #include "views/users/user_dialogs.h"
 
+#include "services/auth_service.h"
 #include "utils/permissions.h"
 #include "utils/validators.h"
 #include "views/users/staff_permission_group.h"
@@ -194,6 +195,44 @@ void ResetPasswordDialog::_on_confirm()
         show_warning(this, u"Lỗi"_s, *refusal);
         return;
     }
+    accept();
+}
+
+ChangePasswordDialog::ChangePasswordDialog(AuthService &auth, QWidget *parent)
+    : QDialog(parent)
+    , auth_(auth)
+{
+    setWindowTitle(u"Đổi mật khẩu"_s);
+    setMinimumWidth(400);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(
+        make_wrapped_label(u"Tài khoản: %1"_s.arg(auth.current_user()->text(u"username"_s)), this));
+
+    auto *form = new QFormLayout;
+    current_ = add_password_row(form, u"Mật khẩu hiện tại"_s);
+    current_->setObjectName(u"currentPasswordEdit"_s);
+    password_ = add_password_row(form, u"Mật khẩu mới"_s);
+    password_->setObjectName(u"passwordEdit"_s);
+    confirmation_ = add_password_row(form, u"Xác nhận mật khẩu mới"_s);
+    confirmation_->setObjectName(u"confirmationEdit"_s);
+    layout->addLayout(form);
+
+    auto *footer = new DialogFooter(CANCEL_TEXT, u"Đổi mật khẩu"_s, DialogFooter::Look::variants);
+    footer->connect_cancel(this);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            &ChangePasswordDialog::_on_confirm);
+    layout->addWidget(footer);
+}
+
+void ChangePasswordDialog::_on_confirm()
+{
+    const Result result =
+        auth_.change_own_password(current_->text(), password_->text(), confirmation_->text());
+    if (!result.ok) {
+        show_warning(this, u"Lỗi"_s, result.message);
+        return;
+    }
+    show_info(this, u"Thành công"_s, result.message);
     accept();
 }
 

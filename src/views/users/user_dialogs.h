@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace vantora {
 
+class AuthService;
 class StaffPermissionGroup;
 
 // What CreateUserDialog hands to UserService::create_user, argument by argument.
@@ -87,6 +88,23 @@ public:
 private:
     void _on_confirm();
 
+    QLineEdit *password_;
+    QLineEdit *confirmation_;
+};
+
+// The signed-in user's own password. Stays open until AuthService accepts the change.
+class ChangePasswordDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ChangePasswordDialog(AuthService &auth, QWidget *parent = nullptr);
+
+private:
+    void _on_confirm();
+
+    AuthService &auth_;
+    QLineEdit *current_;
     QLineEdit *password_;
     QLineEdit *confirmation_;
 };

@@ -1,0 +1,212 @@
+#include "service_fixture.h"
+
+#include "config/database.h"
+#include "services/auth_service.h"
+#include "store/command_counter.h"
+#include "utils/clock.h"
+#include "utils/security.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+const QString WRONG = u"Tên đăng nhập hoặc mật khẩu không đúng."_s;
+const QString WRONG_PASSWORD = u"wrong-password"_s;
+
+QString locked_for(int minutes)
+{
+    return u"Đăng nhập sai quá nhiều lần. Vui lòng thử lại sau %1 phút."_s.arg(minutes);
+}
+
+// Logins at a clock the test moves forward.
+class LoginThrottleTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        now_ = fixed_now();
+        clock::set_clock_for_tests([this] { return now_; });
+        center_ = insert_center(u"Trung tâm A"_s, u"A"_s);
+        teacher_ = insert_user(u"teacher"_s, UserRole::TEACHER, center_);
+    }
+
+    void advance(qint64 seconds) { now_ = now_.addSecs(seconds); }
+
+    // Wrong passwords until one fewer than the limit; each gets the ordinary refusal.
+    void fail_until_one_short(const QString &username)
+    {
+        for (int i = 1; i < LoginThrottle::MAX_FAILURES; ++i) {
+            const Result result = AuthService().login(username, WRONG_PASSWORD);
+            EXPECT_EQ(result.message, WRONG) << "try " << i;
+        }
+    }
+
+    std::vector<store::Document> lock_audits() const
+    {
+        std::vector<store::Document> found;
+        for (store::Document &record : audit_records())
+            if (record.text(u"action"_s).startsWith(u"Tạm khóa đăng nhập"_s))
+                found.push_back(std::move(record));
+        return found;
+    }
+
+    std::int64_t stored_attempts() const
+    {
+        return get_database().collection(u"login_attempts"_s).count({});
+    }
+
+    QDateTime now_;
+    QString center_;
+    QString teacher_;
+};
+
+TEST_F(LoginThrottleTest, FifthFailureLocksAndTheSixthTryIsRefusedWithoutCheckingThePassword)
+{
+    fail_until_one_short(u"teacher"_s);
+    AuthService auth;
+    const Result fifth = auth.login(u" Teacher "_s, WRONG_PASSWORD);
+    EXPECT_FALSE(fifth.ok);
+    EXPECT_EQ(fifth.message, locked_for(15));
+
+    const auto audits = lock_audits();
+    ASSERT_EQ(audits.size(), 1u);
+    EXPECT_EQ(audits[0].text(u"action"_s), u"Tạm khóa đăng nhập teacher"_s);
+    EXPECT_EQ(audits[0].text(u"module"_s), u"auth"_s);
+    EXPECT_TRUE(audits[0].get(u"user_id"_s).is_null());
+    EXPECT_EQ(audits[0].text(u"user_name"_s), u""_s);
+    EXPECT_FALSE(audits[0].contains(u"center_id"_s));
+
+    advance(30);
+    store::CommandCounter::reset();
+    const std::uint64_t bcrypt_before = bcrypt_computations();
+    const Result sixth = auth.login(u"teacher"_s, TEST_PASSWORD);
+    EXPECT_FALSE(sixth.ok);
+    EXPECT_EQ(sixth.message, locked_for(15));
+    EXPECT_EQ(bcrypt_computations(), bcrypt_before);
+    EXPECT_EQ(store::CommandCounter::count(), 1u);
+    EXPECT_FALSE(auth.is_logged_in());
+    EXPECT_TRUE(user(teacher_).get(u"last_login"_s).is_null());
+    // Refused tries neither count nor audit again.
+    EXPECT_EQ(lock_audits().size(), 1u);
+}
+
+TEST_F(LoginThrottleTest, TheLockEndsFifteenMinutesAfterTheLastFailure)
+{
+    fail_until_one_short(u"teacher"_s);
+    AuthService().login(u"teacher"_s, WRONG_PASSWORD);
+    const struct
+    {
+        qint64 seconds_after_lock;
+        QString message; // empty: the login goes through
+    } steps[] = {
+        {60, locked_for(14)},     {61, locked_for(14)},         {10 * 60, locked_for(5)},
+        {14 * 60, locked_for(1)}, {15 * 60 - 1, locked_for(1)}, {15 * 60, u""_s},
+    };
+    const QDateTime locked_at = now_;
+    for (const auto &step : steps) {
+        now_ = locked_at.addSecs(step.seconds_after_lock);
+        AuthService auth;
+        const Result result = auth.login(u"teacher"_s, TEST_PASSWORD);
+        EXPECT_EQ(result.ok, step.message.isEmpty()) << step.seconds_after_lock;
+        if (!step.message.isEmpty()) {
+            EXPECT_EQ(result.message, step.message) << step.seconds_after_lock;
+        }
+    }
+    EXPECT_EQ(stored_attempts(), 0);
+}
+
+TEST_F(LoginThrottleTest, SuccessClearsTheCount)
+{
+    fail_until_one_short(u"teacher"_s);
+    store::CommandCounter::reset();
+    ASSERT_TRUE(AuthService().login(u"teacher"_s, TEST_PASSWORD).ok);
+    // Lookup, clearing, center, last login, audit.
+    EXPECT_EQ(store::CommandCounter::count(), 5u);
+    EXPECT_EQ(stored_attempts(), 0);
+
+    fail_until_one_short(u"teacher"_s);
+    EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, locked_for(15));
+}
+
+TEST_F(LoginThrottleTest, OnlyFailuresWithinTheWindowCount)
+{
+    // Five failures four minutes apart: the fifth comes 16 minutes after the first, so the
+    // earlier ones no longer count and the name stays open.
+    for (int i = 0; i < LoginThrottle::MAX_FAILURES; ++i) {
+        EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, WRONG) << i;
+        advance(4 * 60);
+    }
+    const auto stored = get_database().collection(u"login_attempts"_s).find_one({});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get(u"failures"_s).as_int64(), 1);
+
+    // The restarted count locks at its own fifth failure.
+    for (int i = 2; i < LoginThrottle::MAX_FAILURES; ++i)
+        EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, WRONG) << i;
+    EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, locked_for(15));
+}
+
+TEST_F(LoginThrottleTest, UnknownNamesAreThrottledAlike)
+{
+    for (int i = 1; i < LoginThrottle::MAX_FAILURES; ++i)
+        EXPECT_EQ(AuthService().login(u"nobody"_s, TEST_PASSWORD).message, WRONG);
+    EXPECT_EQ(AuthService().login(u"NOBODY"_s, TEST_PASSWORD).message, locked_for(15));
+    EXPECT_EQ(AuthService().login(u"nobody"_s, TEST_PASSWORD).message, locked_for(15));
+    ASSERT_EQ(lock_audits().size(), 1u);
+    EXPECT_EQ(lock_audits()[0].text(u"action"_s), u"Tạm khóa đăng nhập nobody"_s);
+    // Another name is not affected.
+    EXPECT_TRUE(AuthService().login(u"teacher"_s, TEST_PASSWORD).ok);
+}
+
+TEST_F(LoginThrottleTest, InstallationsFailingInTurnShareOneCount)
+{
+    // Each try comes from its own client, as from another computer on the same database.
+    for (int i = 1; i <= LoginThrottle::MAX_FAILURES; ++i) {
+        close_connection();
+        const Result result = AuthService().login(u"teacher"_s, WRONG_PASSWORD);
+        EXPECT_EQ(result.message, i < LoginThrottle::MAX_FAILURES ? WRONG : locked_for(15)) << i;
+        advance(10);
+    }
+    close_connection();
+    EXPECT_EQ(AuthService().login(u"teacher"_s, TEST_PASSWORD).message, locked_for(15));
+    EXPECT_EQ(lock_audits().size(), 1u);
+}
+
+TEST_F(LoginThrottleTest, RoundTripsOfAFailedLogin)
+{
+    // Lookup and count; the locking failure also writes its audit record.
+    for (int i = 1; i <= LoginThrottle::MAX_FAILURES; ++i) {
+        store::CommandCounter::reset();
+        AuthService().login(u"teacher"_s, WRONG_PASSWORD);
+        EXPECT_EQ(store::CommandCounter::count(), i < LoginThrottle::MAX_FAILURES ? 2u : 3u) << i;
+    }
+    // A failure after the window restarts the count: one more write.
+    now_ = now_.addSecs(LoginThrottle::LOCK_MINUTES * 60);
+    store::CommandCounter::reset();
+    AuthService().login(u"teacher"_s, WRONG_PASSWORD);
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+}
+
+TEST_F(LoginThrottleTest, RefusalsAfterTheRightPasswordNeitherCountNorClear)
+{
+    store::Document lock{{u"is_active"_s, false}};
+    users_->update(insert_user(u"locked"_s, UserRole::TEACHER, center_), lock);
+    const QString shut = insert_center(u"Trung tâm Khóa"_s, u"SHUT"_s, true);
+    insert_user(u"shut.teacher"_s, UserRole::TEACHER, shut);
+    for (const QString &name : {u"locked"_s, u"shut.teacher"_s}) {
+        for (int i = 0; i < LoginThrottle::MAX_FAILURES + 1; ++i)
+            EXPECT_NE(AuthService().login(name, TEST_PASSWORD).message, locked_for(15));
+    }
+    EXPECT_EQ(stored_attempts(), 0);
+    // Empty input is refused before the count too.
+    for (int i = 0; i < LoginThrottle::MAX_FAILURES + 1; ++i)
+        AuthService().login(u"teacher"_s, u""_s);
+    EXPECT_EQ(stored_attempts(), 0);
+}
+
+} // namespace
+} // namespace vantora::testing
