@@ -38,6 +38,8 @@ QPushButton *make_user_box(const AuthService &auth, QWidget *parent)
                        " border-color: #CBD5E1; }"_s);
     box->setToolTip(u"Đổi mật khẩu"_s);
     box->setCursor(Qt::PointingHandCursor);
+    // Unlike a button's usual policy, it may shrink below its text, which then elides.
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 4, 12, 4);
 
