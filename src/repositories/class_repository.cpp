@@ -1,19 +1,35 @@
 #include "repositories/class_repository.h"
 
 #include "models/base.h"
+#include "utils/literal_pattern.h"
+#include "utils/study_constants.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+namespace {
+
+store::FindOptions by_code()
+{
+    store::FindOptions options;
+    options.sort = {{u"code"_s, 1}};
+    return options;
+}
+
+store::Document not_finished()
+{
+    return {{u"$ne"_s, CLASS_FINISHED}};
+}
+
+} // namespace
 
 std::vector<store::Document> ClassRepository::find_by_center(const QString &center_id) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
         return {};
-    store::FindOptions by_code;
-    by_code.sort = {{u"code"_s, 1}};
-    return collection().find({{u"center_id"_s, *center}}, by_code);
+    return collection().find({{u"center_id"_s, *center}}, by_code());
 }
 
 std::vector<store::Document> ClassRepository::find_by_teacher(const QString &center_id,
@@ -22,9 +38,79 @@ std::vector<store::Document> ClassRepository::find_by_teacher(const QString &cen
     const auto teacher = models::to_object_id(teacher_id);
     if (!teacher)
         return {};
-    return collection().find({{u"center_id"_s, models::to_object_id(center_id)},
-                              {u"teacher_id"_s, *teacher}},
-                             {.sort = {{u"code"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
+    return collection().find(
+        {{u"center_id"_s, models::to_object_id(center_id)}, {u"teacher_id"_s, *teacher}},
+        by_code());
+}
+
+BaseRepository::Page ClassRepository::find_page_filtered(const ClassFilter &filter,
+                                                         std::int64_t skip,
+                                                         std::int64_t limit) const
+{
+    const auto center = models::to_object_id(filter.center_id);
+    if (!center)
+        return {};
+    store::Document query{{u"center_id"_s, *center}};
+    if (!filter.teacher_id.isEmpty()) {
+        const auto teacher = models::to_object_id(filter.teacher_id);
+        if (!teacher)
+            return {};
+        query.set(u"teacher_id"_s, *teacher);
+    }
+    if (!filter.status.isEmpty())
+        query.set(u"status"_s, filter.status);
+    if (const QString search = filter.search.trimmed(); !search.isEmpty()) {
+        const store::Document pattern{{u"$regex"_s, case_insensitive_pattern(search)}};
+        query.set(u"$or"_s, store::Array{store::Document{{u"code"_s, pattern}},
+                                         store::Document{{u"name"_s, pattern}},
+                                         store::Document{{u"subject"_s, pattern}}});
+    }
+    return find_page(query, skip, limit, {{u"code"_s, 1}});
+}
+
+std::vector<store::Document> ClassRepository::find_unfinished(const QString &center_id,
+                                                              const QString &exclude_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    store::Document query{{u"center_id"_s, *center}, {u"status"_s, not_finished()}};
+    if (const auto excluded = models::to_object_id(exclude_id))
+        query.set(u"_id"_s, store::Document{{u"$ne"_s, *excluded}});
+    return collection().find(query, by_code());
+}
+
+std::vector<store::Document>
+ClassRepository::find_unfinished_by_teachers(const QString &center_id,
+                                             const QStringList &teacher_ids) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center || teacher_ids.isEmpty())
+        return {};
+    return collection().find({{u"center_id"_s, *center},
+                              {u"teacher_id"_s, in_ids(teacher_ids)},
+                              {u"status"_s, not_finished()}},
+                             by_code());
+}
+
+bool ClassRepository::code_exists(const QString &center_id, const QString &code,
+                                  const QString &exclude_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return false;
+    store::Document query{{u"center_id"_s, *center}, {u"code"_s, code.trimmed().toUpper()}};
+    if (const auto excluded = models::to_object_id(exclude_id))
+        query.set(u"_id"_s, store::Document{{u"$ne"_s, *excluded}});
+    return find_one(query).has_value();
+}
+
+std::map<QString, std::int64_t> ClassRepository::count_by_status(const QString &center_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    return count_by({{u"center_id"_s, *center}}, u"status"_s);
 }
 
 } // namespace vantora

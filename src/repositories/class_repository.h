@@ -4,16 +4,41 @@
 
 namespace vantora {
 
+// Which of a center's classes a list shows; empty texts filter nothing.
+struct ClassFilter
+{
+    QString center_id;
+    QString teacher_id;
+    QString status;
+    // Matched anywhere in the code, name or subject, whatever the letter case.
+    QString search;
+};
+
 class ClassRepository : public BaseRepository
 {
 public:
-    ClassRepository() : BaseRepository(QStringLiteral("classes")) {}
+    ClassRepository()
+        : BaseRepository(QStringLiteral("classes"))
+    {}
 
     // All classes of the center, sorted by code.
     std::vector<store::Document> find_by_center(const QString &center_id) const;
     // The classes a teacher teaches in the center, sorted by code.
     std::vector<store::Document> find_by_teacher(const QString &center_id,
                                                  const QString &teacher_id) const;
+    // One page of the matching classes sorted by code, with the total: one aggregation.
+    Page find_page_filtered(const ClassFilter &filter, std::int64_t skip, std::int64_t limit) const;
+    // The center's classes that are not finished, sorted by code, without the excluded one.
+    std::vector<store::Document> find_unfinished(const QString &center_id,
+                                                 const QString &exclude_id = {}) const;
+    // The unfinished classes of all the given teachers in the center, sorted by code: one query.
+    std::vector<store::Document> find_unfinished_by_teachers(const QString &center_id,
+                                                             const QStringList &teacher_ids) const;
+    // The code is compared as stored: trimmed and upper-cased.
+    bool code_exists(const QString &center_id, const QString &code,
+                     const QString &exclude_id = {}) const;
+    // The center's classes per status: one aggregation.
+    std::map<QString, std::int64_t> count_by_status(const QString &center_id) const;
 };
 
 } // namespace vantora

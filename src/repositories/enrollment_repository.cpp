@@ -1,6 +1,7 @@
 #include "repositories/enrollment_repository.h"
 
 #include "models/base.h"
+#include "models/enrollment.h"
 #include "utils/clock.h"
 #include "utils/study_constants.h"
 
@@ -73,6 +74,80 @@ std::int64_t EnrollmentRepository::delete_by_student(const QString &student_id) 
     if (!id)
         return 0;
     return collection().delete_many({{u"student_id"_s, *id}});
+}
+
+std::vector<store::Document>
+EnrollmentRepository::find_by_class_and_students(const QString &class_id,
+                                                 const QStringList &student_ids) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id || student_ids.isEmpty())
+        return {};
+    return collection().find({{u"class_id"_s, *id}, {u"student_id"_s, in_ids(student_ids)}});
+}
+
+std::int64_t EnrollmentRepository::count_active(const QString &class_id) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id)
+        return 0;
+    return count({{u"class_id"_s, *id}, {u"status"_s, ENROLLMENT_ACTIVE}});
+}
+
+void EnrollmentRepository::enroll(const QString &center_id, const QString &class_id,
+                                  const QStringList &new_ids, const QStringList &returning_ids,
+                                  const QDate &day) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id)
+        return;
+    if (!new_ids.isEmpty()) {
+        std::vector<store::Document> documents;
+        documents.reserve(std::size_t(new_ids.size()));
+        for (const QString &student_id : new_ids)
+            documents.push_back(models::build_enrollment_doc(center_id, class_id, student_id, day));
+        collection().insert_many(documents);
+    }
+    if (!returning_ids.isEmpty())
+        collection().update_many(
+            {{u"class_id"_s, *id},
+             {u"student_id"_s, in_ids(returning_ids)},
+             {u"status"_s, ENROLLMENT_LEFT}},
+            {{u"$set"_s, store::Document{
+                             {u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc())},
+                             {u"joined_at"_s, store::Date(day)},
+                             {u"left_at"_s, store::Null{}},
+                             {u"status"_s, ENROLLMENT_ACTIVE},
+                         }}});
+}
+
+bool EnrollmentRepository::end_enrollment(const QString &class_id, const QString &student_id,
+                                          const QDate &day) const
+{
+    const auto klass = models::to_object_id(class_id);
+    const auto student = models::to_object_id(student_id);
+    if (!klass || !student)
+        return false;
+    return collection()
+               .update_many(
+                   {{u"class_id"_s, *klass},
+                    {u"student_id"_s, *student},
+                    {u"status"_s, ENROLLMENT_ACTIVE}},
+                   {{u"$set"_s,
+                     store::Document{
+                         {u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc())},
+                         {u"left_at"_s, store::Date(day)},
+                         {u"status"_s, ENROLLMENT_LEFT},
+                     }}})
+               .matched > 0;
+}
+
+std::int64_t EnrollmentRepository::delete_by_class(const QString &class_id) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id)
+        return 0;
+    return collection().delete_many({{u"class_id"_s, *id}});
 }
 
 } // namespace vantora

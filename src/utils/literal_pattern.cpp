@@ -18,4 +18,19 @@ QString literal_pattern(const QString &text)
     return pattern;
 }
 
+QString case_insensitive_pattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() * 4);
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower != upper)
+            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            pattern += literal_pattern(QString(c));
+    }
+    return pattern;
+}
+
 } // namespace vantora

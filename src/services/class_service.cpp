@@ -1,0 +1,456 @@
+#include "services/class_service.h"
+
+#include "models/base.h"
+#include "utils/clock.h"
+#include "utils/constants.h"
+#include "utils/duplicate_key.h"
+#include "utils/id_text.h"
+#include "utils/literal_pattern.h"
+#include "utils/study_constants.h"
+#include "utils/validators.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString CLASSES_MODULE = u"classes"_s;
+const QString CLASS_NOT_FOUND = u"Không tìm thấy lớp học."_s;
+const QString STUDENT_NOT_FOUND = u"Không tìm thấy học sinh."_s;
+const QString CODE_TAKEN = u"Mã lớp đã tồn tại."_s;
+const QString NOT_ALLOWED = u"Bạn không có quyền quản lý lớp học."_s;
+const QString TEACHER_NOT_IN_CENTER = u"Giáo viên không thuộc trung tâm."_s;
+const QString TIME_FORMAT = u"HH:mm"_s;
+
+QTime slot_time(const QString &text)
+{
+    return QTime::fromString(text.trimmed(), TIME_FORMAT);
+}
+
+// Touching intervals (one ends when the other starts) leave the room and the teacher free.
+bool overlaps(const models::ClassSlot &a, const models::ClassSlot &b)
+{
+    return a.weekday == b.weekday && slot_time(a.start) < slot_time(b.end) &&
+           slot_time(b.start) < slot_time(a.end);
+}
+
+// A slot without its own room takes place in the class's room.
+QString slot_room(const models::ClassSlot &slot, const QString &class_room)
+{
+    const QString room = slot.room.trimmed();
+    return room.isEmpty() ? class_room.trimmed() : room;
+}
+
+QString slot_text(const models::ClassSlot &slot)
+{
+    return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), slot.start.trimmed(), slot.end.trimmed());
+}
+
+std::optional<QString> check_values(const models::ClassData &data)
+{
+    if (const auto message = validate_required(data.code, u"Mã lớp"_s))
+        return message;
+    static const QRegularExpression code_pattern(
+        QRegularExpression::anchoredPattern(u"[A-Z0-9_-]+"_s));
+    if (!code_pattern.match(data.code.trimmed().toUpper()).hasMatch())
+        return u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s;
+    if (const auto message = validate_required(data.name, u"Tên lớp"_s))
+        return message;
+    if (data.capacity < ClassService::MIN_CAPACITY || data.capacity > ClassService::MAX_CAPACITY)
+        return u"Sĩ số tối đa phải từ 1 đến 200."_s;
+    if (data.tuition_fee < 0)
+        return u"Học phí không hợp lệ."_s;
+    if (data.start_date && data.end_date && *data.end_date < *data.start_date)
+        return u"Ngày kết thúc phải sau ngày khai giảng."_s;
+    if (!is_option(CLASS_STATUSES, data.status.trimmed()))
+        return u"Trạng thái lớp học không hợp lệ."_s;
+    for (const models::ClassSlot &slot : data.schedule) {
+        const QTime start = slot_time(slot.start);
+        const QTime end = slot_time(slot.end);
+        if (slot.weekday < 1 || slot.weekday > 7 || !start.isValid() || !end.isValid())
+            return u"Lịch học không hợp lệ."_s;
+        if (end <= start)
+            return u"Giờ kết thúc phải sau giờ bắt đầu."_s;
+    }
+    return std::nullopt;
+}
+
+QString teacher_name(const store::Document &teacher)
+{
+    const QString name = teacher.text(u"full_name"_s);
+    return name.isEmpty() ? teacher.text(u"username"_s) : name;
+}
+
+bool by_full_name(const store::Document &a, const store::Document &b)
+{
+    return QString::localeAwareCompare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+}
+
+} // namespace
+
+ClassService::Access ClassService::_access(const Actor &actor)
+{
+    if (!actor.role || actor.center_id.isEmpty() || !actor.has_permission(CLASSES_MODULE))
+        return Access::none;
+    return *actor.role == UserRole::TEACHER ? Access::own : Access::manage;
+}
+
+std::optional<store::Document> ClassService::_visible_class(const QString &class_id,
+                                                            const Actor &actor) const
+{
+    const Access access = _access(actor);
+    if (access == Access::none)
+        return std::nullopt;
+    auto klass = classes_.find_by_id(class_id);
+    if (!klass || id_text(klass->get(u"center_id"_s)) != actor.center_id)
+        return std::nullopt;
+    if (access == Access::own && id_text(klass->get(u"teacher_id"_s)) != actor.id)
+        return std::nullopt;
+    return klass;
+}
+
+ResultWith<store::Document> ClassService::_changeable_class(const QString &class_id,
+                                                            const Actor &actor) const
+{
+    using R = ResultWith<store::Document>;
+    if (_access(actor) != Access::manage)
+        return R::failure(NOT_ALLOWED);
+    auto klass = _visible_class(class_id, actor);
+    if (!klass)
+        return R::failure(CLASS_NOT_FOUND);
+    return R::success({}, std::move(*klass));
+}
+
+std::optional<QString>
+ClassService::_check_teacher(const QString &teacher_id, const Actor &actor,
+                             const std::optional<store::Document> &stored) const
+{
+    if (teacher_id.isEmpty())
+        return std::nullopt;
+    // Keeping the teacher a class already has is no new choice, even once the account is locked.
+    if (stored && id_text(stored->get(u"teacher_id"_s)) == teacher_id)
+        return std::nullopt;
+    const auto teacher = users_.find_by_id(teacher_id);
+    if (!teacher || teacher->text(u"role"_s) != role_value(UserRole::TEACHER) ||
+        id_text(teacher->get(u"center_id"_s)) != actor.center_id ||
+        !teacher->get(u"is_active"_s).as_bool())
+        return TEACHER_NOT_IN_CENTER;
+    return std::nullopt;
+}
+
+std::optional<QString> ClassService::_check_conflicts(const models::ClassData &data,
+                                                      const QString &center_id,
+                                                      const QString &class_id) const
+{
+    if (data.schedule.isEmpty() || data.status.trimmed() == CLASS_FINISHED)
+        return std::nullopt;
+    const std::vector<store::Document> others = classes_.find_unfinished(center_id, class_id);
+    for (const models::ClassSlot &slot : data.schedule) {
+        for (const store::Document &other : others) {
+            const QString other_teacher = id_text(other.get(u"teacher_id"_s));
+            const bool same_teacher =
+                !data.teacher_id.isEmpty() && other_teacher == data.teacher_id;
+            const QString room = slot_room(slot, data.room);
+            const QString other_room_default = other.text(u"room"_s);
+            for (const models::ClassSlot &other_slot :
+                 models::class_slots(other.get(u"schedule"_s))) {
+                if (!overlaps(slot, other_slot))
+                    continue;
+                const QString when = slot_text(other_slot);
+                const QString code = other.text(u"code"_s);
+                if (same_teacher) {
+                    const auto teacher = users_.find_by_id(other_teacher);
+                    return u"Trùng lịch: giáo viên %1 đã dạy lớp %2 vào %3."_s.arg(
+                        teacher ? teacher_name(*teacher) : QString(), code, when);
+                }
+                const QString other_room = slot_room(other_slot, other_room_default);
+                if (!room.isEmpty() && room.compare(other_room, Qt::CaseInsensitive) == 0)
+                    return u"Trùng lịch: phòng %1 đã có lớp %2 vào %3."_s.arg(other_room, code,
+                                                                              when);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ClassService::_check(const models::ClassData &data, const Actor &actor,
+                                            const QString &class_id,
+                                            const std::optional<store::Document> &stored) const
+{
+    if (auto message = check_values(data))
+        return message;
+    if (auto message = _check_teacher(data.teacher_id, actor, stored))
+        return message;
+    if (classes_.code_exists(actor.center_id, data.code, class_id))
+        return CODE_TAKEN;
+    return _check_conflicts(data, actor.center_id, class_id);
+}
+
+ResultWith<QString> ClassService::create_class(const models::ClassData &data, const Actor &actor)
+{
+    using R = ResultWith<QString>;
+    if (_access(actor) != Access::manage)
+        return R::failure(NOT_ALLOWED);
+    if (const auto message = _check(data, actor, {}, std::nullopt))
+        return R::failure(*message);
+
+    QString class_id;
+    try {
+        class_id = classes_.insert(models::build_class_doc(actor.center_id, data));
+    } catch (const store::DatabaseError &error) {
+        if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
+            return R::failure(CODE_TAKEN);
+        throw;
+    }
+    const QString code = data.code.trimmed().toUpper();
+    audit_.log(actor.id, actor.name, u"Tạo lớp %1 (%2)"_s.arg(data.name.trimmed(), code),
+               CLASSES_MODULE, {{u"class_id"_s, class_id}}, actor.center_id);
+    return R::success(u"Tạo lớp học thành công."_s, class_id);
+}
+
+Result ClassService::update_class(const QString &class_id, const models::ClassData &data,
+                                  const Actor &actor)
+{
+    const auto found = _changeable_class(class_id, actor);
+    if (!found.ok)
+        return Result::failure(found.message);
+    if (const auto message = _check(data, actor, class_id, found.value))
+        return Result::failure(*message);
+    if (const std::int64_t enrolled = enrollments_.count_active(class_id); data.capacity < enrolled)
+        return Result::failure(
+            u"Lớp đang có %1 học sinh, sĩ số tối đa không được nhỏ hơn."_s.arg(enrolled));
+
+    store::Document fields = models::class_fields(data);
+    try {
+        if (!classes_.update(class_id, fields))
+            return Result::failure(CLASS_NOT_FOUND);
+    } catch (const store::DatabaseError &error) {
+        if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
+            return Result::failure(CODE_TAKEN);
+        throw;
+    }
+    audit_.log(actor.id, actor.name,
+               u"Cập nhật lớp %1 (%2)"_s.arg(fields.text(u"name"_s), fields.text(u"code"_s)),
+               CLASSES_MODULE, {{u"class_id"_s, class_id}}, actor.center_id);
+    return Result::success(u"Cập nhật lớp học thành công."_s);
+}
+
+Result ClassService::delete_class(const QString &class_id, const Actor &actor)
+{
+    const auto found = _changeable_class(class_id, actor);
+    if (!found.ok)
+        return Result::failure(found.message);
+    if (lessons_.any_for_class(class_id))
+        return Result::failure(u"Lớp đã có dữ liệu điểm danh, không thể xóa. Hãy chuyển sang "
+                               u"trạng thái Đã kết thúc."_s);
+    if (!classes_.remove(class_id))
+        return Result::failure(CLASS_NOT_FOUND);
+    enrollments_.delete_by_class(class_id);
+
+    const store::Document &klass = *found.value;
+    audit_.log(actor.id, actor.name,
+               u"Xóa lớp %1 (%2)"_s.arg(klass.text(u"name"_s), klass.text(u"code"_s)),
+               CLASSES_MODULE, {{u"class_id"_s, class_id}}, actor.center_id);
+    return Result::success(u"Đã xóa lớp học."_s);
+}
+
+ClassPage ClassService::list_classes(const ClassQuery &query, const Actor &actor) const
+{
+    const Access access = _access(actor);
+    if (access == Access::none)
+        return {};
+    ClassFilter filter{actor.center_id, access == Access::own ? actor.id : QString(), query.status,
+                       query.search};
+    const int page = std::max(query.page, 1);
+    const BaseRepository::Page found =
+        classes_.find_page_filtered(filter, std::int64_t(page - 1) * PAGE_SIZE, PAGE_SIZE);
+
+    QStringList class_ids;
+    QStringList teacher_ids;
+    for (const store::Document &klass : found.rows) {
+        class_ids << id_text(klass.get(u"_id"_s));
+        if (const QString teacher = id_text(klass.get(u"teacher_id"_s)); !teacher.isEmpty())
+            teacher_ids << teacher;
+    }
+    teacher_ids.removeDuplicates();
+    QHash<QString, QString> names;
+    for (const store::Document &teacher : users_.find_by_ids(teacher_ids))
+        names.insert(id_text(teacher.get(u"_id"_s)), teacher_name(teacher));
+    const std::map<QString, std::int64_t> counts = enrollments_.count_active_by_classes(class_ids);
+
+    ClassPage result;
+    result.total = found.total;
+    result.rows.reserve(found.rows.size());
+    for (std::size_t i = 0; i < found.rows.size(); ++i) {
+        const auto count = counts.find(class_ids[qsizetype(i)]);
+        result.rows.push_back({found.rows[i],
+                               names.value(id_text(found.rows[i].get(u"teacher_id"_s))),
+                               count == counts.end() ? 0 : count->second});
+    }
+    return result;
+}
+
+std::optional<store::Document> ClassService::get_class(const QString &class_id,
+                                                       const Actor &actor) const
+{
+    return _visible_class(class_id, actor);
+}
+
+std::vector<store::Document> ClassService::get_teachers(const Actor &actor) const
+{
+    if (_access(actor) != Access::manage)
+        return {};
+    std::vector<store::Document> teachers;
+    for (store::Document &teacher :
+         users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id))
+        if (teacher.get(u"is_active"_s).as_bool())
+            teachers.push_back(std::move(teacher));
+    std::sort(teachers.begin(), teachers.end(), by_full_name);
+    return teachers;
+}
+
+std::vector<RosterEntry> ClassService::get_roster(const QString &class_id, const Actor &actor) const
+{
+    if (!_visible_class(class_id, actor))
+        return {};
+    QHash<QString, QDate> joined;
+    for (const store::Document &enrollment : enrollments_.find_active_by_classes({class_id})) {
+        const auto day = enrollment.get(u"joined_at"_s).as_date();
+        joined.insert(id_text(enrollment.get(u"student_id"_s)), day ? day->to_qdate() : QDate());
+    }
+    std::vector<store::Document> students = students_.find_by_ids(joined.keys());
+    std::sort(students.begin(), students.end(), by_full_name);
+    std::vector<RosterEntry> roster;
+    roster.reserve(students.size());
+    for (store::Document &student : students) {
+        const QDate day = joined.value(id_text(student.get(u"_id"_s)));
+        roster.push_back({std::move(student), day});
+    }
+    return roster;
+}
+
+std::vector<store::Document> ClassService::find_enrollable_students(const QString &class_id,
+                                                                    const QString &search,
+                                                                    const Actor &actor) const
+{
+    const auto klass = _changeable_class(class_id, actor);
+    if (!klass.ok)
+        return {};
+    QStringList enrolled;
+    for (const store::Document &enrollment : enrollments_.find_active_by_classes({class_id}))
+        enrolled << id_text(enrollment.get(u"student_id"_s));
+
+    store::Document filter{{u"center_id"_s, klass.value->get(u"center_id"_s)},
+                           {u"status"_s, STUDENT_ACTIVE}};
+    if (!enrolled.isEmpty()) {
+        store::Array ids;
+        for (const QString &id : enrolled)
+            ids.push_back(*models::to_object_id(id));
+        filter.set(u"_id"_s, store::Document{{u"$nin"_s, ids}});
+    }
+    if (const QString text = search.trimmed(); !text.isEmpty()) {
+        const store::Document pattern{{u"$regex"_s, case_insensitive_pattern(text)}};
+        filter.set(u"$or"_s, store::Array{store::Document{{u"full_name"_s, pattern}},
+                                          store::Document{{u"code"_s, pattern}},
+                                          store::Document{{u"phone"_s, pattern}},
+                                          store::Document{{u"parent_phone"_s, pattern}}});
+    }
+    return students_.find_all(filter, 0, BaseRepository::DEFAULT_LIMIT,
+                              {{u"full_name"_s, 1}, {u"code"_s, 1}});
+}
+
+Result ClassService::enroll_students(const QString &class_id, const QStringList &student_ids,
+                                     const Actor &actor)
+{
+    const auto found = _changeable_class(class_id, actor);
+    if (!found.ok)
+        return Result::failure(found.message);
+    QStringList wanted = student_ids;
+    wanted.removeDuplicates();
+    wanted.removeAll(QString());
+    if (wanted.isEmpty())
+        return Result::failure(u"Chưa chọn học sinh."_s);
+
+    const std::vector<store::Document> students = students_.find_by_ids(wanted);
+    QHash<QString, const store::Document *> by_id;
+    for (const store::Document &student : students)
+        by_id.insert(id_text(student.get(u"_id"_s)), &student);
+    for (const QString &id : std::as_const(wanted)) {
+        const store::Document *student = by_id.value(id);
+        if (!student || id_text(student->get(u"center_id"_s)) != actor.center_id)
+            return Result::failure(STUDENT_NOT_FOUND);
+        if (student->text(u"status"_s) != STUDENT_ACTIVE)
+            return Result::failure(u"Chỉ xếp lớp được học sinh đang học: %1 (%2)."_s.arg(
+                student->text(u"full_name"_s), student->text(u"code"_s)));
+    }
+
+    QSet<QString> active;
+    QSet<QString> ended;
+    for (const store::Document &enrollment :
+         enrollments_.find_by_class_and_students(class_id, wanted)) {
+        const QString student = id_text(enrollment.get(u"student_id"_s));
+        (enrollment.text(u"status"_s) == ENROLLMENT_ACTIVE ? active : ended).insert(student);
+    }
+    QStringList new_ids;
+    QStringList returning_ids;
+    for (const QString &id : std::as_const(wanted)) {
+        if (active.contains(id))
+            continue;
+        (ended.contains(id) ? returning_ids : new_ids) << id;
+    }
+    const store::Document &klass = *found.value;
+    const QString code = klass.text(u"code"_s);
+    const auto adding = new_ids.size() + returning_ids.size();
+    if (adding == 0)
+        return Result::failure(u"Các học sinh đã chọn đều đã ở trong lớp %1."_s.arg(code));
+    const std::int64_t capacity = klass.get(u"capacity"_s).as_int64();
+    const std::int64_t enrolled = enrollments_.count_active(class_id);
+    if (enrolled + adding > capacity)
+        return Result::failure(u"Lớp đã đủ sĩ số (%1/%2)."_s.arg(enrolled).arg(capacity));
+
+    try {
+        enrollments_.enroll(actor.center_id, class_id, new_ids, returning_ids, clock::today());
+    } catch (const store::DatabaseError &error) {
+        // Another installation enrolled one of them in between.
+        if (is_duplicate_key_on(error, QStringList{u"class_id"_s, u"student_id"_s}))
+            return Result::failure(
+                u"Học sinh vừa được xếp vào lớp %1 ở máy khác. Hãy tải lại danh sách."_s.arg(code));
+        throw;
+    }
+    store::Array added;
+    for (const QString &id : new_ids + returning_ids)
+        added.push_back(id);
+    audit_.log(actor.id, actor.name, u"Xếp %1 học sinh vào lớp %2"_s.arg(adding).arg(code),
+               CLASSES_MODULE, {{u"class_id"_s, class_id}, {u"student_ids"_s, added}},
+               actor.center_id);
+    return Result::success(u"Đã xếp %1 học sinh vào lớp %2."_s.arg(adding).arg(code));
+}
+
+Result ClassService::remove_student(const QString &class_id, const QString &student_id,
+                                    const Actor &actor)
+{
+    const auto found = _changeable_class(class_id, actor);
+    if (!found.ok)
+        return Result::failure(found.message);
+    const auto student = students_.find_by_id(student_id);
+    if (!student || id_text(student->get(u"center_id"_s)) != actor.center_id ||
+        !enrollments_.end_enrollment(class_id, student_id, clock::today()))
+        return Result::failure(STUDENT_NOT_FOUND);
+
+    audit_.log(actor.id, actor.name,
+               u"Cho học sinh %1 rời lớp %2"_s.arg(student->text(u"full_name"_s),
+                                                   found.value->text(u"code"_s)),
+               CLASSES_MODULE, {{u"class_id"_s, class_id}, {u"student_id"_s, student_id}},
+               actor.center_id);
+    return Result::success(u"Đã cho học sinh rời lớp."_s);
+}
+
+} // namespace vantora
