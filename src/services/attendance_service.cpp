@@ -7,6 +7,7 @@
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
+#include "utils/text_order.h"
 
 #include <QHash>
 #include <QTime>
@@ -57,7 +58,7 @@ RosterEntry roster_entry(const store::Document &enrollment)
 void sort_by_name(QList<RosterEntry> &roster)
 {
     std::sort(roster.begin(), roster.end(), [](const RosterEntry &a, const RosterEntry &b) {
-        const int by_name = QString::localeAwareCompare(a.full_name, b.full_name);
+        const int by_name = vietnamese_collator().compare(a.full_name, b.full_name);
         return by_name != 0 ? by_name < 0 : a.code < b.code;
     });
 }
@@ -69,6 +70,7 @@ LessonSummary lesson_summary(const store::Document &lesson)
         summary.date = day->to_qdate();
     summary.start = lesson.text(u"start"_s);
     summary.end = lesson.text(u"end"_s);
+    summary.note = lesson.text(u"note"_s);
     for (const models::AttendanceMark &mark :
          models::attendance_marks(lesson.get(u"attendance"_s))) {
         ++summary.total;
@@ -109,10 +111,19 @@ AttendancePage AttendanceService::load_page(const Actor &actor, const QString &c
     page.classes = classes_for(actor);
     if (page.classes.empty() || !day.isValid())
         return page;
-    const auto chosen =
+    auto chosen =
         std::find_if(page.classes.begin(), page.classes.end(), [&](const store::Document &klass) {
             return id_text(klass.get(u"_id"_s)) == class_id;
         });
+    // Without a choice, the first class that meets that weekday.
+    if (chosen == page.classes.end())
+        chosen = std::find_if(
+            page.classes.begin(), page.classes.end(), [&](const store::Document &klass) {
+                const auto slots = models::class_slots(klass.get(u"schedule"_s));
+                return std::any_of(slots.begin(), slots.end(), [&](const auto &slot) {
+                    return slot.weekday == day.dayOfWeek();
+                });
+            });
     page.sheet = _build_sheet(chosen == page.classes.end() ? page.classes.front() : *chosen, day);
     return page;
 }

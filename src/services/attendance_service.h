@@ -53,6 +53,7 @@ struct LessonSummary
     int late = 0;
     int absent = 0; // excused or not
     int total = 0;
+    QString note;
 };
 
 // Everything the attendance page shows for one class and day.
@@ -105,8 +106,9 @@ public:
 
     // The classes the actor may mark, sorted by code: one query.
     std::vector<store::Document> classes_for(const Actor &actor) const;
-    // The class list and the sheet of the chosen class (the first one when none is chosen or
-    // the chosen one is not the actor's): three queries.
+    // The class list and the sheet of the chosen class (when none is chosen or the chosen one
+    // is not the actor's, the first class that meets that weekday, else the first): three
+    // queries.
     AttendancePage load_page(const Actor &actor, const QString &class_id, const QDate &day) const;
     // The sheet of one class; none when the class is not the actor's to mark.
     std::optional<AttendanceSheet> get_sheet(const Actor &actor, const QString &class_id,

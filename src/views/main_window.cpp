@@ -4,11 +4,13 @@
 #include "services/auth_service.h"
 #include "utils/constants.h"
 #include "views/center_info/center_info_view.h"
+#include "views/attendance/attendance_view.h"
 #include "views/centers/centers_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/schedule/schedule_view.h"
 #include "views/settings/settings_view.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
@@ -38,6 +40,8 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"files"_s, [](AuthService &auth) -> Page * { return new FilesView(auth); }},
         {u"users"_s, [](AuthService &auth) -> Page * { return new UsersView(auth); }},
         {u"settings"_s, [](AuthService &auth) -> Page * { return new SettingsView(auth); }},
+        {u"schedule"_s, [](AuthService &auth) -> Page * { return new ScheduleView(auth); }},
+        {u"attendance"_s, [](AuthService &auth) -> Page * { return new AttendanceView(auth); }},
     };
     return pages;
 }
@@ -93,8 +97,10 @@ void MainWindow::_build_pages(const QList<PageRegistration> &pages)
 {
     for (const PageRegistration &registration : pages)
         _add_page(registration.key, registration.create(auth_));
+    // A placeholder only for the keys whose screen is not built yet.
     for (const PlaceholderView::PhaseEntry &entry : PlaceholderView::PHASE_MAP)
-        _add_page(entry.key, new PlaceholderView(entry.key));
+        if (!pages_.contains(entry.key))
+            _add_page(entry.key, new PlaceholderView(entry.key));
 }
 
 void MainWindow::_add_page(const QString &key, Page *page)

@@ -28,7 +28,7 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     for (const auto &registration : MainWindow::screen_pages())
         keys.append(registration.key);
     EXPECT_EQ(keys, (QStringList{u"dashboard"_s, u"centers"_s, u"center_info"_s, u"files"_s,
-                                 u"users"_s, u"settings"_s}));
+                                 u"users"_s, u"settings"_s, u"schedule"_s, u"attendance"_s}));
 
     sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
     MainWindow window(auth());

@@ -1,0 +1,127 @@
+#include "views/schedule/schedule_view.h"
+
+#include "services/auth_service.h"
+#include "utils/clock.h"
+#include "utils/text_order.h"
+#include "views/schedule/week_grid.h"
+#include "widgets/filter_row.h"
+#include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+// Refills a filter with "Tất cả" and the choices, keeping the chosen one when it is still there.
+void refill(QComboBox *combo, const QMap<QString, QString> &choices)
+{
+    const QString chosen = combo->currentData().toString();
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItem(u"Tất cả"_s, QString());
+    QList<QPair<QString, QString>> sorted;
+    for (auto it = choices.begin(); it != choices.end(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return vietnamese_collator().compare(a.first, b.first) < 0;
+    });
+    for (const auto &[label, value] : sorted)
+        combo->addItem(label, value);
+    combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
+}
+
+} // namespace
+
+ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    layout->addWidget(new ToolbarCard(
+        u"Lịch học"_s, u"Lịch học trong tuần của các lớp: giờ học, giáo viên và phòng."_s, this));
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(8);
+    teacher_filter_ = add_filter_combo(this, filters, u"Giáo viên"_s, u"teacherFilter"_s, 200);
+    room_filter_ = add_filter_combo(this, filters, u"Phòng"_s, u"roomFilter"_s, 140);
+    filters->addStretch();
+    empty_label_ = new QLabel(u"Chưa có lớp nào có lịch học."_s, this);
+    empty_label_->setObjectName(u"scheduleEmptyLabel"_s);
+    empty_label_->setStyleSheet(
+        u"color: %1; font-size: 13px; background: transparent;"_s.arg(TEXT_SECONDARY));
+    filters->addWidget(empty_label_);
+    filters->addSpacing(12);
+    week_label_ = new QLabel(this);
+    week_label_->setObjectName(u"weekLabel"_s);
+    week_label_->setStyleSheet(u"font-size: 13px; font-weight: 600; background: transparent;"_s);
+    filters->addWidget(week_label_);
+    layout->addLayout(filters);
+    connect(teacher_filter_, &QComboBox::currentIndexChanged, this, &ScheduleView::_show_slots);
+    connect(room_filter_, &QComboBox::currentIndexChanged, this, &ScheduleView::_show_slots);
+
+    grid_ = new WeekGrid;
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"scheduleScroll"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(u"#scheduleScroll { border: 1px solid %1; border-radius: 8px; "
+                          "background: %2; }"_s.arg(BORDER_COLOR, CARD_BG));
+    scroll->setWidget(grid_);
+    layout->addWidget(scroll, 1);
+}
+
+void ScheduleView::refresh()
+{
+    slots_ = service_.week(auth_.current_actor());
+    const QDate today = clock::today();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    grid_->set_week(monday, today);
+    week_label_->setText(u"Tuần %1 – %2"_s.arg(monday.toString(u"dd/MM"_s),
+                                               monday.addDays(6).toString(u"dd/MM/yyyy"_s)));
+    _fill_filters();
+    _show_slots();
+}
+
+void ScheduleView::_fill_filters()
+{
+    QMap<QString, QString> teachers;
+    QMap<QString, QString> rooms;
+    for (const ScheduleSlot &slot : slots_) {
+        if (!slot.teacher_id.isEmpty())
+            teachers.insert(slot.teacher_id, slot.teacher_name);
+        if (!slot.room.isEmpty())
+            rooms.insert(slot.room, slot.room);
+    }
+    refill(teacher_filter_, teachers);
+    refill(room_filter_, rooms);
+    // A teacher's week holds only their own classes.
+    const bool teacher = auth_.get_role() == UserRole::TEACHER;
+    teacher_filter_->parentWidget()->setVisible(!teacher);
+}
+
+void ScheduleView::_show_slots()
+{
+    const QString teacher = teacher_filter_->currentData().toString();
+    const QString room = room_filter_->currentData().toString();
+    QList<ScheduleSlot> shown;
+    for (const ScheduleSlot &slot : slots_)
+        if ((teacher.isEmpty() || slot.teacher_id == teacher) &&
+            (room.isEmpty() || slot.room == room))
+            shown.append(slot);
+    empty_label_->setVisible(slots_.isEmpty());
+    grid_->set_slots(shown);
+}
+
+} // namespace vantora

@@ -1,0 +1,267 @@
+#include "views/schedule/week_grid.h"
+
+#include "utils/clock.h"
+#include "utils/study_constants.h"
+#include "widgets/styles.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString TIME_FORMAT = u"HH:mm"_s;
+const QString TODAY_TINT = u"#EFF6FF"_s;
+// Below this width a card drops the class name and the teacher (the tooltip keeps them).
+constexpr double COMPACT_WIDTH = 120;
+
+// Background and accent of a class's cards, the same colour for the same code every time.
+struct CardColors
+{
+    QString background;
+    QString accent;
+};
+const CardColors CARD_COLORS[] = {
+    {u"#DBEAFE"_s, u"#2563EB"_s}, {u"#DCFCE7"_s, u"#16A34A"_s}, {u"#FEF3C7"_s, u"#D97706"_s},
+    {u"#EDE9FE"_s, u"#7C3AED"_s}, {u"#FCE7F3"_s, u"#DB2777"_s}, {u"#CCFBF1"_s, u"#0D9488"_s},
+};
+
+int minutes_of(const QString &time)
+{
+    const QTime parsed = QTime::fromString(time, TIME_FORMAT);
+    return parsed.isValid() ? parsed.hour() * 60 + parsed.minute() : 0;
+}
+
+QString slot_description(const ScheduleSlot &slot)
+{
+    QStringList lines{u"%1 · %2"_s.arg(slot.class_code, slot.class_name),
+                      u"%1–%2"_s.arg(slot.start, slot.end)};
+    lines << u"GV: %1"_s.arg(slot.teacher_name.isEmpty() ? u"Chưa phân công"_s : slot.teacher_name);
+    if (slot.room.startsWith(u"Phòng"_s, Qt::CaseInsensitive))
+        lines << slot.room;
+    else if (!slot.room.isEmpty())
+        lines << u"Phòng %1"_s.arg(slot.room);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+WeekGrid::WeekGrid(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"weekGrid"_s);
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        auto *header = new QLabel(this);
+        header->setObjectName(u"dayHeader"_s);
+        header->setAlignment(Qt::AlignCenter);
+        day_headers_.append(header);
+    }
+    const QDate today = clock::today();
+    set_week(today.addDays(1 - today.dayOfWeek()), today);
+}
+
+void WeekGrid::set_week(const QDate &monday, const QDate &today)
+{
+    monday_ = monday;
+    today_ = today;
+    for (int i = 0; i < day_headers_.size(); ++i) {
+        const QDate day = monday_.addDays(i);
+        const bool is_today = day == today_;
+        QLabel *header = day_headers_[i];
+        header->setProperty("today", is_today);
+        header->setText(u"%1\n%2"_s.arg(weekday_name(i + 1),
+                                        is_today ? u"Hôm nay, %1"_s.arg(day.toString(u"dd/MM"_s))
+                                                 : day.toString(u"dd/MM"_s)));
+        header->setStyleSheet(
+            u"background: transparent; font-size: 13px; font-weight: %1; color: %2;"_s.arg(
+                is_today ? u"700"_s : u"600"_s, is_today ? PRIMARY_COLOR : TEXT_PRIMARY));
+    }
+    update();
+}
+
+void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
+{
+    for (const Card &card : cards_)
+        delete card.frame;
+    cards_.clear();
+    // The hours of the slots shown, or the usual day when there are none.
+    first_hour_ = slots.isEmpty() ? FIRST_HOUR : 23;
+    last_hour_ = slots.isEmpty() ? LAST_HOUR : 1;
+    for (const ScheduleSlot &slot : slots) {
+        first_hour_ = std::min(first_hour_, minutes_of(slot.start) / 60);
+        last_hour_ = std::max(last_hour_, std::min(24, (minutes_of(slot.end) + 59) / 60));
+    }
+    last_hour_ = std::max(last_hour_, first_hour_ + 1);
+    for (const ScheduleSlot &slot : slots) {
+
+        const CardColors &colors = CARD_COLORS[qHash(slot.class_code) % std::size(CARD_COLORS)];
+        auto *frame = new QFrame(this);
+        frame->setObjectName(u"scheduleSlot"_s);
+        frame->setProperty("class_id", slot.class_id);
+        frame->setStyleSheet(
+            u"#scheduleSlot { background: %1; border: none; border-left: 3px "
+            "solid %2; border-radius: 6px; }"_s.arg(colors.background, colors.accent));
+        const QString description = slot_description(slot);
+        frame->setToolTip(description);
+        auto *layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(6, 3, 4, 3);
+        auto *text = new QLabel(frame);
+        text->setObjectName(u"slotText"_s);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setTextFormat(Qt::RichText);
+        QStringList lines = description.toHtmlEscaped().split(u'\n');
+        lines[0] = u"<b style='color:%1'>%2</b>"_s.arg(colors.accent, lines[0]);
+        text->setText(lines.join(u"<br>"_s));
+        // A narrow card (several classes at once) shows the code, the time and the room.
+        text->setProperty("compact_text", u"<b style='color:%1'>%2</b><br>%3<br>%4"_s.arg(
+                                              colors.accent, slot.class_code.toHtmlEscaped(),
+                                              slot.start, slot.room.toHtmlEscaped()));
+        text->setProperty("full_text", text->text());
+        text->setStyleSheet(
+            u"background: transparent; font-size: 11px; color: %1;"_s.arg(TEXT_PRIMARY));
+        layout->addWidget(text);
+        frame->show();
+        cards_.append({slot, frame});
+    }
+    _assign_lanes();
+    updateGeometry();
+    _place_cards();
+    update();
+}
+
+void WeekGrid::_assign_lanes()
+{
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        QList<Card *> day;
+        for (Card &card : cards_)
+            if (card.slot.weekday == weekday)
+                day.append(&card);
+        std::sort(day.begin(), day.end(), [](const Card *a, const Card *b) {
+            return minutes_of(a->slot.start) < minutes_of(b->slot.start);
+        });
+        // Cards that overlap one another, directly or through others, share the width.
+        QList<Card *> cluster;
+        QList<int> lane_ends;
+        int cluster_end = -1;
+        const auto close_cluster = [&] {
+            for (Card *card : cluster)
+                card->lanes = static_cast<int>(lane_ends.size());
+            cluster.clear();
+            lane_ends.clear();
+        };
+        for (Card *card : day) {
+            const int start = minutes_of(card->slot.start);
+            const int end = std::max(minutes_of(card->slot.end), start + 1);
+            if (start >= cluster_end)
+                close_cluster();
+            const auto free_lane =
+                std::find_if(lane_ends.begin(), lane_ends.end(),
+                             [start](int lane_end) { return lane_end <= start; });
+            if (free_lane == lane_ends.end()) {
+                card->lane = static_cast<int>(lane_ends.size());
+                lane_ends.append(end);
+            } else {
+                card->lane = static_cast<int>(free_lane - lane_ends.begin());
+                *free_lane = end;
+            }
+            cluster.append(card);
+            cluster_end = std::max(cluster_end, end);
+        }
+        close_cluster();
+    }
+}
+
+int WeekGrid::_y_of(const QString &time) const
+{
+    return HEADER_HEIGHT + (minutes_of(time) - first_hour_ * 60) * HOUR_HEIGHT / 60;
+}
+
+double WeekGrid::_day_width() const
+{
+    return (width() - GUTTER_WIDTH) / 7.0;
+}
+
+void WeekGrid::_place_cards()
+{
+    const double day_width = _day_width();
+    for (int i = 0; i < day_headers_.size(); ++i)
+        day_headers_[i]->setGeometry(int(GUTTER_WIDTH + i * day_width), 0, int(day_width),
+                                     HEADER_HEIGHT);
+    for (const Card &card : cards_) {
+        const double lane_width = (day_width - 6) / card.lanes;
+        const int x =
+            int(GUTTER_WIDTH + (card.slot.weekday - 1) * day_width + 3 + card.lane * lane_width);
+        const int top = _y_of(card.slot.start) + 1;
+        const int bottom = std::max(_y_of(card.slot.end) - 1, top + 18);
+        card.frame->setGeometry(x, top, int(lane_width) - 2, bottom - top);
+        auto *text = card.frame->findChild<QLabel *>(u"slotText"_s);
+        const bool compact = lane_width < COMPACT_WIDTH;
+        text->setWordWrap(!compact);
+        text->setText(text->property(compact ? "compact_text" : "full_text").toString());
+    }
+}
+
+QSize WeekGrid::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize WeekGrid::minimumSizeHint() const
+{
+    return {GUTTER_WIDTH + 7 * 120, HEADER_HEIGHT + (last_hour_ - first_hour_) * HOUR_HEIGHT + 1};
+}
+
+void WeekGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _place_cards();
+}
+
+void WeekGrid::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const double day_width = _day_width();
+    const int bottom = HEADER_HEIGHT + (last_hour_ - first_hour_) * HOUR_HEIGHT;
+    painter.fillRect(rect(), QColor(CARD_BG));
+    painter.fillRect(QRect(0, 0, width(), HEADER_HEIGHT), QColor(CONTENT_BG));
+    if (const qint64 offset = monday_.daysTo(today_); offset >= 0 && offset < 7)
+        painter.fillRect(QRectF(GUTTER_WIDTH + offset * day_width, 0, day_width, bottom),
+                         QColor(TODAY_TINT));
+
+    painter.setPen(QColor(BORDER_COLOR));
+    for (int hour = first_hour_; hour <= last_hour_; ++hour) {
+        const int y = HEADER_HEIGHT + (hour - first_hour_) * HOUR_HEIGHT;
+        painter.drawLine(GUTTER_WIDTH, y, width(), y);
+    }
+    for (int day = 0; day <= 7; ++day) {
+        const int x = int(GUTTER_WIDTH + day * day_width);
+        painter.drawLine(x, 0, x, bottom);
+    }
+    if (const qint64 offset = monday_.daysTo(today_); offset >= 0 && offset < 7) {
+        painter.setPen(QPen(QColor(PRIMARY_COLOR), 2));
+        painter.drawLine(QPointF(GUTTER_WIDTH + offset * day_width + 1, HEADER_HEIGHT - 1),
+                         QPointF(GUTTER_WIDTH + (offset + 1) * day_width - 1, HEADER_HEIGHT - 1));
+    }
+
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(QColor(TEXT_SECONDARY));
+    for (int hour = first_hour_; hour < last_hour_; ++hour) {
+        const int y = HEADER_HEIGHT + (hour - first_hour_) * HOUR_HEIGHT;
+        painter.drawText(QRect(0, y + 2, GUTTER_WIDTH - 8, 16), Qt::AlignRight | Qt::AlignTop,
+                         u"%1:00"_s.arg(hour, 2, 10, QChar(u'0')));
+    }
+}
+
+} // namespace vantora

@@ -1,0 +1,208 @@
+#include "view_test.h"
+
+#include "models/lesson.h"
+#include "repositories/lesson_repository.h"
+#include "store/command_counter.h"
+#include "support/study_records.h"
+#include "views/attendance/attendance_view.h"
+#include "views/attendance/roster_table.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+const QDate TODAY(2025, 3, 5); // the fixture's clock: a Wednesday
+
+class AttendanceViewTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        center_ = add_center(u"Hà Nội"_s, u"HN"_s);
+        lan_ = add_user(u"gv.lan"_s, u"TEACHER"_s, center_);
+        insert_class(center_, u"ANH6A"_s, lan_, {{6, u"08:00"_s, u"09:30"_s, {}}});
+        math_ = insert_class(center_, u"TOAN6A"_s, lan_, {{3, u"18:00"_s, u"19:30"_s, {}}});
+        int number = 0;
+        for (const QString &name : {u"Nguyễn Văn An"_s, u"Phạm Thị Bình"_s, u"Đỗ Minh Chi"_s})
+            students_ << insert_student(center_, ++number, name);
+        for (const QString &student : students_)
+            insert_enrollment(center_, math_, student, TODAY.addDays(-30));
+    }
+
+    void open(const QString &role = u"CENTER_ADMIN"_s)
+    {
+        if (role == u"TEACHER")
+            ASSERT_TRUE(auth().login(u"gv.lan"_s, TEST_PASSWORD).ok);
+        else
+            sign_in(role, center_);
+        view_.emplace(auth());
+        view_->refresh();
+    }
+    RosterTable *roster() const { return view_->findChild<RosterTable *>(u"rosterTable"_s); }
+    QComboBox *combo(const QString &name) const { return view_->findChild<QComboBox *>(name); }
+    QDateEdit *day() const { return view_->findChild<QDateEdit *>(u"dayEdit"_s); }
+    QTableWidget *recent() const
+    {
+        return view_->findChild<QTableWidget *>(u"recentLessonsTable"_s);
+    }
+    void click(const QString &name) const { view_->findChild<QPushButton *>(name)->click(); }
+    void mark(int row, const QString &status) const
+    {
+        roster()
+            ->cellWidget(
+                row,
+                2 + int(QStringList{u"present"_s, u"late"_s, u"excused"_s, u"absent"_s}.indexOf(
+                        status)))
+            ->findChild<QRadioButton *>()
+            ->click();
+    }
+    std::vector<store::Document> lessons() const
+    {
+        return LessonRepository().find_all({}, 0, 0, {{u"date"_s, 1}});
+    }
+
+    QString center_, lan_, math_;
+    QStringList students_;
+    std::optional<AttendanceView> view_;
+};
+
+TEST_F(AttendanceViewTest, OpensOnTodaysClassAndLessonWithAnUnmarkedRoster)
+{
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    store::CommandCounter::reset();
+    view_.emplace(auth());
+    view_->refresh();
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+
+    EXPECT_EQ(day()->date(), TODAY);
+    EXPECT_EQ(combo(u"classCombo"_s)->currentText(), u"TOAN6A – Lớp TOAN6A"_s);
+    EXPECT_EQ(combo(u"classCombo"_s)->count(), 2);
+    EXPECT_TRUE(combo(u"sessionCombo"_s)->isVisibleTo(&*view_));
+    EXPECT_EQ(combo(u"sessionCombo"_s)->currentText(), u"18:00–19:30"_s);
+    EXPECT_FALSE(view_->findChild<QTimeEdit *>(u"startEdit"_s)->isVisibleTo(&*view_));
+    ASSERT_EQ(roster()->rowCount(), 3);
+    EXPECT_EQ(roster()->item(1, 1)->text(), u"Nguyễn Văn An"_s); // by name: Đỗ, Nguyễn, Phạm
+    EXPECT_EQ(roster()->unmarked_count(), 3);
+    EXPECT_EQ(recent()->rowCount(), 0);
+}
+
+TEST_F(AttendanceViewTest, SavingNeedsEveryStudentMarkedThenStoresAndShowsTheLesson)
+{
+    open();
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts(), QStringList{u"Lỗi: Còn 3 học sinh chưa được điểm danh."_s});
+    EXPECT_TRUE(lessons().empty());
+
+    click(u"allPresentButton"_s);
+    mark(2, u"absent"_s);
+    view_->findChild<QLineEdit *>(u"lessonNoteEdit"_s)->setText(u"Kiểm tra 15 phút"_s);
+    EXPECT_EQ(view_->findChild<QLabel *>(u"countsLabel"_s)->text(),
+              u"Có mặt: 2 · Đi muộn: 0 · Vắng có phép: 0 · Vắng không phép: 1"_s);
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã lưu điểm danh lớp TOAN6A ngày 05/03/2025."_s);
+
+    const auto stored = lessons();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text(u"start"_s), u"18:00"_s);
+    EXPECT_EQ(stored[0].text(u"note"_s), u"Kiểm tra 15 phút"_s);
+    EXPECT_EQ(models::attendance_marks(stored[0].get(u"attendance"_s)).size(), 3);
+    EXPECT_EQ(combo(u"sessionCombo"_s)->currentText(), u"18:00–19:30 (đã điểm danh)"_s);
+    ASSERT_EQ(recent()->rowCount(), 1);
+    EXPECT_EQ(recent()->item(0, 0)->text(), u"05/03/2025"_s);
+    EXPECT_EQ(recent()->item(0, 3)->text(), u"2/3"_s);
+    EXPECT_EQ(recent()->item(0, 6)->text(), u"Kiểm tra 15 phút"_s);
+}
+
+TEST_F(AttendanceViewTest, AStoredLessonLoadsItsMarksAndIsCorrected)
+{
+    const QDate last_week = TODAY.addDays(-7);
+    models::LessonData data{math_,
+                            last_week,
+                            u"18:00"_s,
+                            u"19:30"_s,
+                            lan_,
+                            {},
+                            {{students_[0], u"late"_s, u"xe hỏng"_s},
+                             {students_[1], u"excused"_s, {}},
+                             {students_[2], u"present"_s, {}}}};
+    LessonRepository().insert(models::build_lesson_doc(center_, data, lan_));
+    open();
+    ASSERT_EQ(recent()->rowCount(), 1);
+    day()->setDate(last_week);
+    // Rows by name: Đỗ Minh Chi, Nguyễn Văn An, Phạm Thị Bình.
+    EXPECT_EQ(roster()->status_at(0), u"present"_s);
+    EXPECT_EQ(roster()->status_at(1), u"late"_s);
+    EXPECT_EQ(roster()->status_at(2), u"excused"_s);
+    EXPECT_EQ(roster()->cellWidget(1, 6)->property("text").toString(), u"xe hỏng"_s);
+
+    mark(2, u"present"_s);
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã lưu điểm danh lớp TOAN6A ngày 26/02/2025."_s);
+    ASSERT_EQ(lessons().size(), 1u);
+    for (const models::AttendanceMark &stored :
+         models::attendance_marks(lessons()[0].get(u"attendance"_s)))
+        if (stored.student_id == students_[1]) {
+            EXPECT_EQ(stored.status, u"present"_s);
+        }
+}
+
+TEST_F(AttendanceViewTest, ADayWithoutASlotTakesTheEnteredTime)
+{
+    open();
+    day()->setDate(TODAY.addDays(-1)); // Tuesday
+    EXPECT_FALSE(combo(u"sessionCombo"_s)->isVisibleTo(&*view_));
+    EXPECT_TRUE(view_->findChild<QTimeEdit *>(u"startEdit"_s)->isVisibleTo(&*view_));
+    EXPECT_EQ(view_->findChild<QLabel *>(u"lessonStateLabel"_s)->text(),
+              u"Lớp không có lịch Thứ 3: nhập giờ học."_s);
+    view_->findChild<QTimeEdit *>(u"startEdit"_s)->setTime(QTime(14, 0));
+    view_->findChild<QTimeEdit *>(u"endEdit"_s)->setTime(QTime(15, 30));
+    click(u"allPresentButton"_s);
+    click(u"saveAttendanceButton"_s);
+    ASSERT_EQ(lessons().size(), 1u);
+    EXPECT_EQ(lessons()[0].text(u"start"_s), u"14:00"_s);
+    EXPECT_EQ(lessons()[0].text(u"end"_s), u"15:30"_s);
+    // The stored lesson is now the day's lesson.
+    EXPECT_EQ(combo(u"sessionCombo"_s)->currentText(), u"14:00–15:30 (đã điểm danh)"_s);
+
+    view_->findChild<QTimeEdit *>(u"startEdit"_s)->setTime(QTime(16, 0));
+    day()->setDate(TODAY.addDays(-8));
+    view_->findChild<QTimeEdit *>(u"endEdit"_s)->setTime(QTime(15, 0));
+    click(u"allPresentButton"_s);
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts().last(), u"Lỗi: Giờ kết thúc phải sau giờ bắt đầu."_s);
+}
+
+TEST_F(AttendanceViewTest, ATeacherIsRefusedBeyondSevenDays)
+{
+    open(u"TEACHER"_s);
+    day()->setDate(TODAY.addDays(-14));
+    click(u"allPresentButton"_s);
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts().last(), u"Lỗi: Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
+    EXPECT_TRUE(lessons().empty());
+    // The day cannot be set in the future.
+    day()->setDate(TODAY.addDays(1));
+    EXPECT_EQ(day()->date(), TODAY);
+}
+
+TEST_F(AttendanceViewTest, WithoutClassesThePageSaysSo)
+{
+    sign_in(u"CENTER_ADMIN"_s, add_center(u"Trống"_s, u"TRONG"_s));
+    AttendanceView view(auth());
+    view.refresh();
+    EXPECT_TRUE(view.findChild<QLabel *>(u"attendanceEmptyLabel"_s)->isVisibleTo(&view));
+    EXPECT_FALSE(view.findChild<RosterTable *>(u"rosterTable"_s)->isVisibleTo(&view));
+}
+
+} // namespace
+} // namespace vantora::testing

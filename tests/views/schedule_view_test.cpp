@@ -1,0 +1,134 @@
+#include "view_test.h"
+
+#include "services/schedule_service.h"
+#include "support/study_records.h"
+#include "views/schedule/schedule_view.h"
+#include "views/schedule/week_grid.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+class ScheduleViewTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        center_ = add_center(u"Hà Nội"_s, u"HN"_s);
+        lan_ = add_user(u"gv.lan"_s, u"TEACHER"_s, center_);
+        minh_ = add_user(u"gv.minh"_s, u"TEACHER"_s, center_);
+        // The fixture's today is Wednesday 05/03/2025.
+        insert_class(center_, u"TOAN6A"_s, lan_,
+                     {{3, u"18:00"_s, u"19:30"_s, u"P201"_s}, {5, u"18:00"_s, u"19:30"_s, {}}});
+        insert_class(center_, u"VAN6A"_s, minh_, {{3, u"18:30"_s, u"20:00"_s, {}}}, u"P301"_s);
+        insert_class(center_, u"ANH6A"_s, minh_, {{6, u"08:00"_s, u"09:30"_s, {}}});
+    }
+
+    void open(const QString &role)
+    {
+        if (role == u"TEACHER")
+            ASSERT_TRUE(auth().login(u"gv.lan"_s, TEST_PASSWORD).ok);
+        else
+            sign_in(role, center_);
+        view_.emplace(auth());
+        view_->resize(1400, 900);
+        view_->show();
+        view_->refresh();
+    }
+    QList<QFrame *> cards() const { return view_->findChildren<QFrame *>(u"scheduleSlot"_s); }
+    QStringList card_texts() const
+    {
+        QStringList texts;
+        for (const QFrame *card : cards())
+            texts << card->toolTip().split(u'\n').first();
+        texts.sort();
+        return texts;
+    }
+    void choose(const QString &filter, const QString &text)
+    {
+        auto *combo = view_->findChild<QComboBox *>(filter);
+        combo->setCurrentIndex(combo->findText(text));
+    }
+
+    QString center_, lan_, minh_;
+    std::optional<ScheduleView> view_;
+};
+
+TEST_F(ScheduleViewTest, TheWeekShowsEverySlotWithTeacherAndRoomAndMarksToday)
+{
+    open(u"CENTER_ADMIN"_s);
+    ASSERT_EQ(cards().size(), 4);
+    QStringList tips;
+    for (const QFrame *card : cards())
+        tips << card->toolTip();
+    EXPECT_TRUE(
+        tips.contains(u"TOAN6A · Lớp TOAN6A\n18:00–19:30\nGV: Người dùng gv.lan\nPhòng P201"_s))
+        << tips.join(u" | "_s).toStdString();
+    EXPECT_TRUE(
+        tips.contains(u"ANH6A · Lớp ANH6A\n08:00–09:30\nGV: Người dùng gv.minh\nPhòng P101"_s));
+
+    QStringList today;
+    for (const QLabel *header : view_->findChildren<QLabel *>(u"dayHeader"_s))
+        if (header->property("today").toBool())
+            today << header->text();
+    EXPECT_EQ(today, QStringList{u"Thứ 4\nHôm nay, 05/03"_s});
+    EXPECT_EQ(view_->findChild<QLabel *>(u"weekLabel"_s)->text(), u"Tuần 03/03 – 09/03/2025"_s);
+
+    // Wednesday's two classes overlap: side by side in the day's column.
+    QFrame *math = nullptr;
+    QFrame *literature = nullptr;
+    for (QFrame *card : cards()) {
+        if (card->toolTip().startsWith(u"TOAN6A"_s) && card->toolTip().contains(u"P201"_s))
+            math = card;
+        if (card->toolTip().startsWith(u"VAN6A"_s))
+            literature = card;
+    }
+    ASSERT_TRUE(math && literature);
+    EXPECT_LE(math->geometry().right(), literature->geometry().left());
+    EXPECT_LT(math->geometry().top(), literature->geometry().top());
+}
+
+TEST_F(ScheduleViewTest, FiltersByTeacherAndRoom)
+{
+    open(u"CENTER_ADMIN"_s);
+    choose(u"teacherFilter"_s, u"Người dùng gv.minh"_s);
+    EXPECT_EQ(card_texts(), (QStringList{u"ANH6A · Lớp ANH6A"_s, u"VAN6A · Lớp VAN6A"_s}));
+    choose(u"roomFilter"_s, u"P301"_s);
+    EXPECT_EQ(card_texts(), QStringList{u"VAN6A · Lớp VAN6A"_s});
+    choose(u"teacherFilter"_s, u"Tất cả"_s);
+    choose(u"roomFilter"_s, u"P101"_s);
+    EXPECT_EQ(card_texts(), (QStringList{u"ANH6A · Lớp ANH6A"_s, u"TOAN6A · Lớp TOAN6A"_s}));
+
+    // A refresh keeps the chosen filter.
+    view_->refresh();
+    EXPECT_EQ(view_->findChild<QComboBox *>(u"roomFilter"_s)->currentText(), u"P101"_s);
+    EXPECT_EQ(cards().size(), 2);
+}
+
+TEST_F(ScheduleViewTest, ATeacherSeesOwnClassesWithoutTheTeacherFilter)
+{
+    open(u"TEACHER"_s);
+    EXPECT_EQ(card_texts(), (QStringList{u"TOAN6A · Lớp TOAN6A"_s, u"TOAN6A · Lớp TOAN6A"_s}));
+    EXPECT_FALSE(view_->findChild<QComboBox *>(u"teacherFilter"_s)->isVisible());
+    EXPECT_TRUE(view_->findChild<QComboBox *>(u"roomFilter"_s)->isVisible());
+}
+
+TEST_F(ScheduleViewTest, AnEmptyWeekSaysSo)
+{
+    sign_in(u"CENTER_ADMIN"_s, add_center(u"Trống"_s, u"TRONG"_s));
+    ScheduleView view(auth());
+    view.refresh();
+    EXPECT_TRUE(view.findChildren<QFrame *>(u"scheduleSlot"_s).isEmpty());
+    EXPECT_TRUE(view.findChild<QLabel *>(u"scheduleEmptyLabel"_s)->isVisibleTo(&view));
+}
+
+} // namespace
+} // namespace vantora::testing

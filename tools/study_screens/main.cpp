@@ -1,0 +1,245 @@
+// Fills a center with a dozen classes, their students and a few weeks of lessons, signs its
+// administrator in and photographs the schedule and attendance pages (before and after a save)
+// with ImageMagick's `import`. Run it on an X display of its own:
+//   study_screens OUTPUT_FOLDER
+// The connection comes from MONGODB_URI, as for the program; use an empty database.
+
+#include "config/database.h"
+#include "config/settings.h"
+#include "models/user.h"
+#include "repositories/user_repository.h"
+#include "services/auth_service.h"
+#include "services/center_service.h"
+#include "study_seed/study_seed.h"
+#include "utils/clock.h"
+#include "utils/runtime.h"
+#include "utils/security.h"
+#include "views/main_window.h"
+#include "widgets/sidebar_button.h"
+#include "widgets/styles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace vantora;
+
+namespace {
+
+QString out_dir;
+
+void shot(const QString &name)
+{
+    for (int i = 0; i < 8; ++i)
+        QTest::qWait(100);
+    const QString path = QDir(out_dir).filePath(name + u".png"_s);
+    QProcess::execute(u"import"_s, {u"-window"_s, u"root"_s, path});
+    std::printf("%s\n", qPrintable(path));
+}
+
+void open_menu(QWidget *window, const QString &label)
+{
+    for (auto *entry : window->findChildren<SidebarButton *>())
+        if (entry->isVisible() && entry->text().contains(label)) {
+            QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
+            QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
+            return;
+        }
+}
+
+QPushButton *button(QWidget *root, const QString &text)
+{
+    for (auto *found : root->findChildren<QPushButton *>())
+        if (found->isVisible() && found->text() == text)
+            return found;
+    return nullptr;
+}
+
+struct Plan
+{
+    QString code, name, subject;
+    int teacher;
+    QString room;
+    QList<int> weekdays;
+    QString start, end;
+    int students;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    apply_light_theme(app);
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: study_screens OUTPUT_FOLDER\n");
+        return 2;
+    }
+    out_dir = app.arguments()[1];
+    QDir().mkpath(out_dir);
+    load_settings(runtime::exe_dir());
+    if (const Result connected = check_connection(); !connected.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(connected.message));
+        return 1;
+    }
+    ensure_indexes();
+
+    CenterService centers;
+    const QString password = u"AnhDuong@2025"_s;
+    const auto center = centers.create_center(u"Trung tâm Ánh Dương"_s, u"ANHDUONG"_s,
+                                              u"lan.admin"_s, password, u"Nguyễn Thị Lan"_s);
+    const QString center_id = *center.value;
+    centers.update_subscription(center_id, u"pro"_s, 10);
+    const QString hash = hash_password(password);
+    QStringList teachers;
+    for (const QString &name : {u"Trần Văn Minh"_s, u"Lê Thu Hà"_s, u"Phạm Quốc Bảo"_s,
+                                u"Đỗ Ngọc Ánh"_s, u"Vũ Hải Nam"_s})
+        teachers << UserRepository().insert(models::build_user_doc(
+            u"gv%1"_s.arg(teachers.size() + 1), hash, name, u"TEACHER"_s, center_id));
+
+    const QDate today = clock::today();
+    const Plan plans[] = {
+        {u"TOAN6A"_s,
+         u"Toán 6 nâng cao"_s,
+         u"Toán"_s,
+         0,
+         u"P101"_s,
+         {1, 3, 5},
+         u"17:30"_s,
+         u"19:00"_s,
+         25},
+        {u"TOAN7B"_s,
+         u"Toán 7 cơ bản"_s,
+         u"Toán"_s,
+         0,
+         u"P101"_s,
+         {2, 4},
+         u"19:15"_s,
+         u"20:45"_s,
+         18},
+        {u"VAN6A"_s,
+         u"Ngữ văn 6"_s,
+         u"Ngữ văn"_s,
+         1,
+         u"P102"_s,
+         {1, 3},
+         u"18:00"_s,
+         u"19:30"_s,
+         16},
+        {u"VAN9"_s,
+         u"Ôn thi vào 10 – Văn"_s,
+         u"Ngữ văn"_s,
+         1,
+         u"P102"_s,
+         {6},
+         u"08:00"_s,
+         u"10:00"_s,
+         22},
+        {u"ANH5"_s,
+         u"Tiếng Anh thiếu nhi 5"_s,
+         u"Tiếng Anh"_s,
+         2,
+         u"P201"_s,
+         {2, 4, 6},
+         u"17:45"_s,
+         u"19:15"_s,
+         14},
+        {u"IELTS1"_s,
+         u"IELTS Foundation"_s,
+         u"Tiếng Anh"_s,
+         2,
+         u"P202"_s,
+         {1, 3},
+         u"19:30"_s,
+         u"21:00"_s,
+         12},
+        {u"LY8"_s, u"Vật lý 8"_s, u"Vật lý"_s, 3, u"P201"_s, {5}, u"18:00"_s, u"19:30"_s, 15},
+        {u"HOA9"_s, u"Hóa học 9"_s, u"Hóa học"_s, 3, u"P202"_s, {2, 7}, u"09:00"_s, u"10:30"_s, 17},
+        {u"TOAN9"_s,
+         u"Ôn thi vào 10 – Toán"_s,
+         u"Toán"_s,
+         4,
+         u"P103"_s,
+         {7},
+         u"08:00"_s,
+         u"10:30"_s,
+         24},
+        {u"TINHOC"_s,
+         u"Tin học văn phòng"_s,
+         u"Tin học"_s,
+         4,
+         u"Phòng máy"_s,
+         {6},
+         u"14:00"_s,
+         u"16:00"_s,
+         10},
+        {u"ANH7"_s,
+         u"Tiếng Anh 7"_s,
+         u"Tiếng Anh"_s,
+         2,
+         u"P201"_s,
+         {1},
+         u"18:00"_s,
+         u"19:30"_s,
+         13},
+        {u"TOAN8"_s, u"Toán 8"_s, u"Toán"_s, 4, u"P103"_s, {3, 5}, u"18:00"_s, u"19:30"_s, 19},
+    };
+    int next_student = 1;
+    for (const Plan &plan : plans) {
+        const auto seeded = tools::seed_class(
+            center_id, plan.code, plan.name, plan.subject, teachers[plan.teacher], plan.room,
+            plan.weekdays, plan.start, plan.end, plan.students, next_student, today);
+        next_student += plan.students;
+        tools::seed_past_lessons(seeded, center_id, teachers[plan.teacher], plan.weekdays,
+                                 plan.start, plan.end, 4, today);
+    }
+
+    AuthService auth;
+    if (!auth.login(u"lan.admin"_s, password).ok)
+        return 1;
+    MainWindow window(auth);
+    window.setGeometry(0, 0, 1600, 1000);
+    window.show();
+    window.navigate_to(u"dashboard"_s);
+
+    open_menu(&window, u"Lịch học"_s);
+    shot(u"schedule-week"_s);
+    open_menu(&window, u"Điểm danh"_s);
+    shot(u"attendance-before"_s);
+
+    // Marks a day without a stored lesson: everybody present, two late, one absent.
+    auto *roster = window.findChild<QTableWidget *>(u"rosterTable"_s);
+    QTest::mouseClick(button(&window, u"Tất cả có mặt"_s), Qt::LeftButton);
+    const QList<QRadioButton *> late = roster->findChildren<QRadioButton *>(u"state_late"_s);
+    const QList<QRadioButton *> absent = roster->findChildren<QRadioButton *>(u"state_absent"_s);
+    if (late.size() > 3 && !absent.isEmpty()) {
+        late[1]->click();
+        late[3]->click();
+        absent[2]->click();
+    }
+    shot(u"attendance-marked"_s);
+    // The box of the save runs its own event loop: photograph and close it from there.
+    QTimer box_watch;
+    QObject::connect(&box_watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box_watch.stop();
+            shot(u"attendance-saved-box"_s);
+            box->accept();
+        }
+    });
+    box_watch.start(100);
+    QTest::mouseClick(button(&window, u"Lưu điểm danh"_s), Qt::LeftButton);
+    shot(u"attendance-after"_s);
+    window.hide();
+    close_connection();
+    return 0;
+}
