@@ -6,12 +6,14 @@
 #include "views/center_info/center_info_view.h"
 #include "views/attendance/attendance_view.h"
 #include "views/centers/centers_view.h"
+#include "views/classes/classes_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/settings/settings_view.h"
+#include "views/teachers/teachers_view.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
@@ -31,8 +33,8 @@ namespace vantora {
 
 const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
 {
-    // In stack order: dashboard, centers, center_info, files, users, settings; each screen adds
-    // its own row.
+    // In stack order: dashboard, centers, center_info, files, users, settings, then the study
+    // pages; each screen adds its own row.
     static const QList<PageRegistration> pages = {
         {u"dashboard"_s, [](AuthService &auth) -> Page * { return new DashboardView(auth); }},
         {u"centers"_s, [](AuthService &auth) -> Page * { return new CentersView(auth); }},
@@ -42,6 +44,8 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"settings"_s, [](AuthService &auth) -> Page * { return new SettingsView(auth); }},
         {u"schedule"_s, [](AuthService &auth) -> Page * { return new ScheduleView(auth); }},
         {u"attendance"_s, [](AuthService &auth) -> Page * { return new AttendanceView(auth); }},
+        {u"classes"_s, [](AuthService &auth) -> Page * { return new ClassesView(auth); }},
+        {u"teachers"_s, [](AuthService &auth) -> Page * { return new TeachersView(auth); }},
     };
     return pages;
 }

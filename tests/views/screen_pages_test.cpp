@@ -2,12 +2,14 @@
 #include "utils/constants.h"
 #include "view_test.h"
 #include "views/center_info/center_info_view.h"
+#include "views/classes/classes_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/main_window.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/settings/settings_view.h"
+#include "views/teachers/teachers_view.h"
 
 #include <QImage>
 
@@ -28,7 +30,8 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     for (const auto &registration : MainWindow::screen_pages())
         keys.append(registration.key);
     EXPECT_EQ(keys, (QStringList{u"dashboard"_s, u"centers"_s, u"center_info"_s, u"files"_s,
-                                 u"users"_s, u"settings"_s, u"schedule"_s, u"attendance"_s}));
+                                 u"users"_s, u"settings"_s, u"schedule"_s, u"attendance"_s,
+                                 u"classes"_s, u"teachers"_s}));
 
     sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
     MainWindow window(auth());
@@ -38,7 +41,10 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     EXPECT_TRUE(qobject_cast<CenterInfoView *>(window.page(u"center_info"_s)));
     EXPECT_TRUE(qobject_cast<FilesView *>(window.page(u"files"_s)));
     EXPECT_TRUE(qobject_cast<SettingsView *>(window.page(u"settings"_s)));
-    for (const QString &key : {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s})
+    EXPECT_TRUE(qobject_cast<ClassesView *>(window.page(u"classes"_s)));
+    EXPECT_TRUE(qobject_cast<TeachersView *>(window.page(u"teachers"_s)));
+    for (const QString &key :
+         {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s, u"classes"_s, u"teachers"_s})
         EXPECT_TRUE(window.page(key)->reloads_on_visit()) << key.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "views/users/user_dialogs.h"
 #include "widgets/action_cell.h"
 #include "widgets/data_table.h"
+#include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
@@ -14,14 +15,12 @@
 #include "widgets/toolbar_card.h"
 
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -51,24 +50,8 @@ CreateCenterDialog::CreateCenterDialog(QWidget *parent)
     setWindowTitle(u"Tạo trung tâm mới"_s);
     setMinimumSize(540, 520);
     style_dialog(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *scroll = new QScrollArea(this);
-    // Only the fields take the focus, the first of them when the dialog opens.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(u"QScrollArea { border: none; background: transparent; }"
-                          "QScrollArea > #qt_scrollarea_viewport { background: transparent; }"
-                          "#createCenterContent { background: transparent; }"_s);
-    auto *content = new QWidget;
-    content->setObjectName(u"createCenterContent"_s);
-    auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(24, 24, 24, 16);
-    body->setSpacing(16);
+    QVBoxLayout *body = add_scrolled_dialog_body(this, u"createCenterContent"_s);
+    QWidget *content = body->parentWidget();
 
     QGroupBox *center_group = make_form_group(u"Thông tin trung tâm"_s, 12, content);
     QFormLayout *center_form = group_form(center_group);
@@ -86,14 +69,12 @@ CreateCenterDialog::CreateCenterDialog(QWidget *parent)
     admin_password_ = add_password_row(admin_form, u"Mật khẩu *"_s);
     admin_password_->setObjectName(u"adminPasswordEdit"_s);
     body->addWidget(admin_group);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 
     auto *footer =
         new DialogFooter(u"Hủy"_s, u"Tạo trung tâm"_s, DialogFooter::Look::dialog, 160, this);
     footer->set_banded();
     footer->connect_dialog(this);
-    layout->addWidget(footer);
+    layout()->addWidget(footer);
     name_->setFocus();
 }
 

@@ -1,0 +1,47 @@
+#include "utils/display_format.h"
+
+#include "utils/study_constants.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+QString group_thousands(std::int64_t number)
+{
+    QString digits = QString::number(number < 0 ? -number : number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'.');
+    return number < 0 ? u"-"_s + digits : digits;
+}
+
+QString format_dong(std::int64_t amount)
+{
+    return group_thousands(amount) + u" đ"_s;
+}
+
+QString schedule_summary(const QList<models::ClassSlot> &slots)
+{
+    QList<models::ClassSlot> sorted = slots;
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.start, a.end, a.weekday) < std::tie(b.start, b.end, b.weekday);
+    });
+    QStringList groups;
+    for (qsizetype i = 0; i < sorted.size();) {
+        QStringList days;
+        qsizetype j = i;
+        for (; j < sorted.size() && sorted[j].start == sorted[i].start &&
+               sorted[j].end == sorted[i].end;
+             ++j)
+            if (const QString day = weekday_short_name(sorted[j].weekday); !days.contains(day))
+                days << day;
+        groups << u"%1 %2–%3"_s.arg(days.join(u", "_s), sorted[i].start, sorted[i].end);
+        i = j;
+    }
+    return groups.join(u"; "_s);
+}
+
+} // namespace vantora

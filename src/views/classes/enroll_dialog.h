@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vantora {
+
+// "Xếp lớp": the center's active students not yet in the class, searched on the server; the
+// ticks are kept while the search changes.
+class EnrollDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // search: text -> matching students (at most a page of them).
+    using Search = std::function<std::vector<store::Document>(const QString &)>;
+
+    EnrollDialog(const QString &class_code, Search search, QWidget *parent = nullptr);
+
+    QStringList checked_ids() const;
+    QListWidget *list() const { return list_; }
+    QLineEdit *search_edit() const { return search_; }
+    void run_search();
+
+private:
+    void _update_count();
+
+    Search search_students_;
+    QLineEdit *search_;
+    QListWidget *list_;
+    QLabel *count_;
+    QPushButton *confirm_;
+    QSet<QString> checked_;
+    QStringList checked_order_;
+};
+
+} // namespace vantora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/class.h"
+
+#include <QList>
+#include <QWidget>
+
+class QTableWidget;
+
+namespace vantora {
+
+// The weekly slots of a class as rows of weekday, start, end and room, added with
+// "+ Thêm buổi học" and removed with each row's "Xóa". The service judges the times.
+class ScheduleEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduleEditor(QWidget *parent = nullptr);
+
+    QList<models::ClassSlot> class_slots() const;
+    void set_class_slots(const QList<models::ClassSlot> &slots);
+    // A new row: the weekday after the last row's, at the same times, or Monday 18:00–19:30.
+    void add_slot();
+    int slot_count() const;
+
+private:
+    void _append_row(const models::ClassSlot &slot);
+
+    QTableWidget *table_;
+};
+
+} // namespace vantora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace vantora {
+
+// A calendar day that may be left unset: a tick box enables the date field (dd/MM/yyyy, with a
+// calendar), which starts on today.
+class OptionalDateEdit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OptionalDateEdit(const QString &check_text, QWidget *parent = nullptr);
+
+    std::optional<QDate> date() const;
+    void set_date(const std::optional<QDate> &date);
+
+private:
+    QCheckBox *set_;
+    QDateEdit *edit_;
+};
+
+} // namespace vantora

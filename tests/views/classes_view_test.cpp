@@ -1,0 +1,364 @@
+#include "views/account_screen_test.h"
+
+#include "config/database.h"
+#include "models/base.h"
+#include "models/class.h"
+#include "models/enrollment.h"
+#include "models/lesson.h"
+#include "models/student.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
+#include "repositories/lesson_repository.h"
+#include "repositories/student_repository.h"
+#include "store/command_counter.h"
+#include "utils/clock.h"
+#include "utils/study_constants.h"
+#include "views/classes/class_dialog.h"
+#include "views/classes/classes_view.h"
+#include "views/classes/enroll_dialog.h"
+#include "views/classes/roster_dialog.h"
+#include "views/classes/schedule_editor.h"
+#include "views/teachers/teachers_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+enum Column { CODE, NAME, SUBJECT, TEACHER, SCHEDULE, HEAD_COUNT, FEE, STATUS, ACTIONS };
+
+const QDate TODAY(2024, 5, 15);
+
+class ClassesViewTest : public AccountScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountScreenTest::SetUp();
+        ensure_indexes();
+        clock::set_clock_for_tests([] { return QDateTime(TODAY, QTime(9, 0), Qt::UTC); });
+        center_ = add_center(u"Trung tâm A"_s, u"TTA"_s);
+        teacher_ = add_user(u"gv.an"_s, u"TEACHER"_s, center_, u"Nguyễn Văn An"_s);
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        clock::set_clock_for_tests({});
+        AccountScreenTest::TearDown();
+    }
+
+    QString add_class(const QString &code, const QString &teacher,
+                      const QList<models::ClassSlot> &slots = {}, std::int64_t fee = 0,
+                      const QString &status = CLASS_ACTIVE) const
+    {
+        models::ClassData data;
+        data.code = code;
+        data.name = u"Lớp "_s + code;
+        data.subject = u"Toán"_s;
+        data.teacher_id = teacher;
+        data.tuition_fee = fee;
+        data.status = status;
+        data.schedule = slots;
+        return ClassRepository().insert(models::build_class_doc(center_, data));
+    }
+    QString add_student(const QString &name, int number) const
+    {
+        models::StudentData data;
+        data.full_name = name;
+        data.parent_phone = u"0901234567"_s;
+        return StudentRepository().insert(
+            models::build_student_doc(center_, models::student_code(number), data, TODAY));
+    }
+    void enroll(const QString &class_id, const QString &student_id) const
+    {
+        EnrollmentRepository().insert(
+            models::build_enrollment_doc(center_, class_id, student_id, TODAY));
+    }
+    ClassesView &open_as(const QString &role)
+    {
+        sign_in(u"nguoi.dung"_s, role, center_);
+        view_.emplace(*auth_);
+        view_->refresh();
+        return *view_;
+    }
+    QTableWidget *table() const { return view_->findChild<QTableWidget *>(u"classesTable"_s); }
+    int row_of(const QString &code) const
+    {
+        return static_cast<int>(column_texts(table(), CODE).indexOf(code));
+    }
+
+    QString center_;
+    QString teacher_;
+    std::optional<ClassesView> view_;
+};
+
+TEST_F(ClassesViewTest, RowsShowTeacherScheduleHeadCountFeeAndStatusInThreeRoundTrips)
+{
+    const QString toan =
+        add_class(u"TOAN9"_s, teacher_,
+                  {{1, u"18:00"_s, u"19:30"_s, {}}, {3, u"18:00"_s, u"19:30"_s, {}}}, 1500000);
+    add_class(u"VAN9"_s, {}, {{6, u"08:00"_s, u"09:30"_s, {}}}, 0, CLASS_UPCOMING);
+    enroll(toan, add_student(u"Lê Chi"_s, 1));
+    enroll(toan, add_student(u"Phạm Dũng"_s, 2));
+
+    sign_in(u"admin"_s, u"CENTER_ADMIN"_s, center_);
+    view_.emplace(*auth_);
+    store::CommandCounter::reset();
+    view_->refresh();
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+
+    EXPECT_EQ(header_texts(table()),
+              (QStringList{u"Mã lớp"_s, u"Tên lớp"_s, u"Môn học"_s, u"Giáo viên"_s, u"Lịch học"_s,
+                           u"Sĩ số"_s, u"Học phí"_s, u"Trạng thái"_s, u"Thao tác"_s}));
+    ASSERT_EQ(table()->rowCount(), 2);
+    auto text = [this](int row, int column) { return table()->item(row, column)->text(); };
+    EXPECT_EQ(text(0, TEACHER), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(text(0, SCHEDULE), u"T2, T4 18:00–19:30"_s);
+    EXPECT_EQ(text(0, HEAD_COUNT), u"2/20"_s);
+    EXPECT_EQ(text(0, FEE), u"1.500.000 đ"_s);
+    EXPECT_EQ(text(0, STATUS), u"Đang học"_s);
+    EXPECT_EQ(text(1, TEACHER), u"— Chưa phân công —"_s);
+    EXPECT_EQ(text(1, SCHEDULE), u"T7 08:00–09:30"_s);
+    EXPECT_EQ(text(1, HEAD_COUNT), u"0/20"_s);
+    EXPECT_EQ(text(1, STATUS), u"Sắp khai giảng"_s);
+    EXPECT_EQ(button_texts(table(), 0, ACTIONS), (QStringList{u"Học sinh"_s, u"Sửa"_s, u"Xóa"_s}));
+    EXPECT_TRUE(view_->findChild<QPushButton *>(u"createClassButton"_s)->isVisibleTo(&*view_));
+}
+
+TEST_F(ClassesViewTest, SearchAndStatusFilterAskTheServer)
+{
+    add_class(u"TOAN9"_s, teacher_);
+    add_class(u"VAN9"_s, {}, {}, 0, CLASS_FINISHED);
+    open_as(u"CENTER_ADMIN"_s);
+    ASSERT_EQ(table()->rowCount(), 2);
+
+    auto *search = view_->findChild<QLineEdit *>(u"searchEdit"_s);
+    QTest::keyClicks(search, u"toan"_s);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(column_texts(table(), CODE), QStringList{u"TOAN9"_s});
+    search->clear();
+    EXPECT_EQ(table()->rowCount(), 2);
+
+    auto *status = view_->findChild<QComboBox *>(u"statusFilter"_s);
+    status->setCurrentIndex(status->findData(CLASS_FINISHED));
+    EXPECT_EQ(column_texts(table(), CODE), QStringList{u"VAN9"_s});
+    QTest::keyClicks(search, u"toan"_s);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(table()->rowCount(), 0);
+    auto *empty = view_->findChild<QLabel *>(u"classesEmptyState"_s);
+    EXPECT_TRUE(empty->isVisibleTo(&*view_));
+    EXPECT_EQ(empty->text(), u"Không có lớp học phù hợp."_s);
+}
+
+TEST_F(ClassesViewTest, CreateFlowSavesTheDialogsSlotsAndShowsTheServicesAnswer)
+{
+    add_class(u"TOAN9"_s, teacher_, {{1, u"18:00"_s, u"19:30"_s, u"P1"_s}});
+    open_as(u"CENTER_ADMIN"_s);
+
+    auto fill = [this](const QString &code, const QString &fee, const QString &teacher) {
+        dialogs_.on_next<ClassDialog>([code, fee, teacher](ClassDialog &dialog) {
+            dialog.findChild<QLineEdit *>(u"codeEdit"_s)->setText(code);
+            dialog.findChild<QLineEdit *>(u"nameEdit"_s)->setText(u"Toán 9B"_s);
+            dialog.findChild<QLineEdit *>(u"feeEdit"_s)->setText(fee);
+            auto *choice = dialog.findChild<QComboBox *>(u"teacherCombo"_s);
+            choice->setCurrentIndex(choice->findData(teacher));
+            button(&dialog, u"+ Thêm buổi học"_s)->click();
+            button(&dialog, u"+ Thêm buổi học"_s)->click();
+            dialog.accept();
+        });
+        view_->findChild<QPushButton *>(u"createClassButton"_s)->click();
+    };
+
+    // Monday 18:00–19:30, then Tuesday at the same time: An teaches TOAN9 on Monday.
+    fill(u"toan9b"_s, u"1.200.000"_s, teacher_);
+    EXPECT_EQ(boxes().last(), u"Lỗi|Trùng lịch: giáo viên Nguyễn Văn An đã dạy lớp TOAN9 vào Thứ "
+                              u"2 18:00–19:30."_s);
+    fill(u"toan9b"_s, u"mười nghìn"_s, teacher_);
+    EXPECT_EQ(boxes().last(), u"Lỗi|Học phí không hợp lệ."_s);
+    EXPECT_EQ(table()->rowCount(), 1);
+
+    // Without a teacher only the room could clash, and the class has none.
+    fill(u"toan9b"_s, u"1.200.000"_s, QString());
+    EXPECT_EQ(boxes().last(), u"Thành công|Tạo lớp học thành công."_s);
+    const int row = row_of(u"TOAN9B"_s);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table()->item(row, SCHEDULE)->text(), u"T2, T3 18:00–19:30"_s);
+    EXPECT_EQ(table()->item(row, FEE)->text(), u"1.200.000 đ"_s);
+}
+
+TEST_F(ClassesViewTest, TheDialogEditsTheStoredSlotsAndFee)
+{
+    const QString id =
+        add_class(u"TOAN9"_s, teacher_, {{2, u"17:00"_s, u"18:30"_s, u"P2"_s}}, 900000);
+    open_as(u"CENTER_ADMIN"_s);
+    dialogs_.on_next<ClassDialog>([](ClassDialog &dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(u"feeEdit"_s)->text(), u"900.000"_s);
+        ScheduleEditor *slots = dialog.schedule_editor();
+        EXPECT_EQ(slots->class_slots(),
+                  (QList<models::ClassSlot>{{2, u"17:00"_s, u"18:30"_s, u"P2"_s}}));
+        slots->add_slot();
+        EXPECT_EQ(slots->class_slots().last(),
+                  (models::ClassSlot{3, u"17:00"_s, u"18:30"_s, u"P2"_s}));
+        dialog.findChild<QSpinBox *>(u"capacitySpin"_s)->setValue(25);
+        dialog.accept();
+    });
+    button(table(), row_of(u"TOAN9"_s), ACTIONS, u"Sửa"_s)->click();
+    ASSERT_TRUE(dialogs_.ran());
+    EXPECT_EQ(boxes().last(), u"Thành công|Cập nhật lớp học thành công."_s);
+    const store::Document stored = *ClassRepository().find_by_id(id);
+    EXPECT_EQ(stored.get(u"capacity"_s).as_int64(), 25);
+    EXPECT_EQ(models::class_slots(stored.get(u"schedule"_s)).size(), 2);
+    EXPECT_EQ(table()->item(row_of(u"TOAN9"_s), SCHEDULE)->text(), u"T3, T4 17:00–18:30"_s);
+}
+
+TEST_F(ClassesViewTest, ScheduleEditorRemovesTheRowWhoseButtonWasPressed)
+{
+    ScheduleEditor editor;
+    editor.set_class_slots({{1, u"08:00"_s, u"09:00"_s, {}},
+                            {2, u"10:00"_s, u"11:00"_s, {}},
+                            {3, u"12:00"_s, u"13:00"_s, {}}});
+    auto *slots_table = editor.findChild<QTableWidget *>(u"scheduleTable"_s);
+    button(slots_table, 1, 4, u"Xóa"_s)->click();
+    const QList<models::ClassSlot> left = editor.class_slots();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].weekday, 1);
+    EXPECT_EQ(left[1].weekday, 3);
+    button(slots_table, 1, 4, u"Xóa"_s)->click();
+    EXPECT_EQ(editor.slot_count(), 1);
+}
+
+TEST_F(ClassesViewTest, DeleteAsksFirstAndRefusesAClassWithAttendance)
+{
+    const QString kept = add_class(u"TOAN9"_s, teacher_);
+    add_class(u"VAN9"_s, {});
+    LessonRepository().insert(models::build_lesson_doc(
+        center_, {kept, TODAY, u"18:00"_s, u"19:30"_s, teacher_, {}, {}}, teacher_));
+    open_as(u"CENTER_ADMIN"_s);
+
+    button(table(), row_of(u"VAN9"_s), ACTIONS, u"Xóa"_s)->click();
+    EXPECT_EQ(boxes().last().section(u'|', 0, 0), u"Xác nhận xóa"_s);
+    EXPECT_EQ(table()->rowCount(), 2);
+
+    presenter_->answers = {true, true};
+    button(table(), row_of(u"VAN9"_s), ACTIONS, u"Xóa"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã xóa lớp học."_s);
+    button(table(), row_of(u"TOAN9"_s), ACTIONS, u"Xóa"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Lỗi|Lớp đã có dữ liệu điểm danh, không thể xóa. Hãy chuyển sang "
+                              u"trạng thái Đã kết thúc."_s);
+    EXPECT_EQ(column_texts(table(), CODE), QStringList{u"TOAN9"_s});
+}
+
+TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
+{
+    const QString id = add_class(u"TOAN9"_s, teacher_);
+    add_student(u"Lê Chi"_s, 1);
+    add_student(u"Phạm Dũng"_s, 2);
+    add_student(u"Trần Em"_s, 3);
+    open_as(u"CENTER_ADMIN"_s);
+
+    dialogs_.on_next<RosterDialog>([this](RosterDialog &roster) {
+        EXPECT_EQ(roster.table()->rowCount(), 0);
+        DialogDriver enroll;
+        enroll.on_next<EnrollDialog>([](EnrollDialog &dialog) {
+            EXPECT_EQ(dialog.list()->count(), 3);
+            QTest::keyClicks(dialog.search_edit(), u"ph"_s);
+            QTest::keyClick(dialog.search_edit(), Qt::Key_Return);
+            ASSERT_EQ(dialog.list()->count(), 1);
+            dialog.list()->item(0)->setCheckState(Qt::Checked);
+            dialog.search_edit()->clear();
+            ASSERT_EQ(dialog.list()->count(), 3);
+            EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);
+            dialog.list()->item(0)->setCheckState(Qt::Checked);
+            dialog.accept();
+        });
+        button(&roster, u"+  Xếp lớp"_s)->click();
+        EXPECT_TRUE(enroll.ran());
+        EXPECT_EQ(boxes().last(), u"Thành công|Đã xếp 2 học sinh vào lớp TOAN9."_s);
+        EXPECT_EQ(column_texts(roster.table(), 1), (QStringList{u"Lê Chi"_s, u"Phạm Dũng"_s}));
+        EXPECT_EQ(roster.findChild<QLabel *>(u"rosterSummary"_s)->text(), u"Sĩ số 2/20"_s);
+
+        presenter_->answers = {true};
+        button(roster.table(), 0, 5, u"Rời lớp"_s)->click();
+        EXPECT_EQ(boxes().last(), u"Thành công|Đã cho học sinh rời lớp."_s);
+        EXPECT_EQ(column_texts(roster.table(), 1), QStringList{u"Phạm Dũng"_s});
+        roster.reject();
+    });
+    button(table(), row_of(u"TOAN9"_s), ACTIONS, u"Học sinh"_s)->click();
+    ASSERT_TRUE(dialogs_.ran());
+    EXPECT_EQ(table()->item(row_of(u"TOAN9"_s), HEAD_COUNT)->text(), u"1/20"_s);
+    EXPECT_EQ(EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)}}), 2);
+}
+
+TEST_F(ClassesViewTest, ATeacherSeesOnlyTheirClassesAndChangesNothing)
+{
+    const QString own = add_class(u"TOAN9"_s, teacher_);
+    add_class(u"VAN9"_s, add_user(u"gv.binh"_s, u"TEACHER"_s, center_, u"Trần Bình"_s));
+    enroll(own, add_student(u"Lê Chi"_s, 1));
+    AuthService teacher_auth;
+    ASSERT_TRUE(teacher_auth.login(u"gv.an"_s, TEST_PASSWORD).ok);
+    view_.emplace(teacher_auth);
+    view_->refresh();
+
+    EXPECT_EQ(column_texts(table(), CODE), QStringList{u"TOAN9"_s});
+    EXPECT_EQ(button_texts(table(), 0, ACTIONS), QStringList{u"Học sinh"_s});
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"createClassButton"_s)->isVisibleTo(&*view_));
+    dialogs_.on_next<RosterDialog>([](RosterDialog &roster) {
+        EXPECT_EQ(roster.table()->rowCount(), 1);
+        EXPECT_TRUE(roster.table()->isColumnHidden(5));
+        EXPECT_FALSE(roster.findChild<QPushButton *>(u"enrollButton"_s)->isVisibleTo(&roster));
+        roster.reject();
+    });
+    button(table(), 0, ACTIONS, u"Học sinh"_s)->click();
+    EXPECT_TRUE(dialogs_.ran());
+    view_.reset();
+}
+
+TEST_F(ClassesViewTest, TeachersPageShowsClassesWeeklyLessonsAndThisMonthInThreeRoundTrips)
+{
+    add_user(u"gv.binh"_s, u"TEACHER"_s, center_, u"Trần Bình"_s, false);
+    const QString toan = add_class(
+        u"TOAN9"_s, teacher_, {{1, u"18:00"_s, u"19:30"_s, {}}, {3, u"18:00"_s, u"19:30"_s, {}}});
+    add_class(u"LY9"_s, teacher_, {{5, u"18:00"_s, u"19:30"_s, {}}});
+    add_class(u"CU"_s, teacher_, {{6, u"18:00"_s, u"19:30"_s, {}}}, 0, CLASS_FINISHED);
+    LessonRepository lessons;
+    for (const QDate &day : {QDate(2024, 5, 6), QDate(2024, 5, 8), QDate(2024, 4, 29)})
+        lessons.insert(models::build_lesson_doc(
+            center_, {toan, day, u"18:00"_s, u"19:30"_s, teacher_, {}, {}}, teacher_));
+
+    sign_in(u"admin"_s, u"CENTER_ADMIN"_s, center_);
+    TeachersView page(*auth_);
+    store::CommandCounter::reset();
+    page.refresh();
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+
+    auto *teachers = page.findChild<QTableWidget *>(u"teachersTable"_s);
+    EXPECT_EQ(header_texts(teachers),
+              (QStringList{u"Họ tên"_s, u"Tên đăng nhập"_s, u"Email"_s, u"Lớp phụ trách"_s,
+                           u"Số buổi/tuần"_s, u"Buổi đã dạy tháng này"_s, u"Trạng thái"_s}));
+    ASSERT_EQ(teachers->rowCount(), 2);
+    auto row = [teachers](int r) {
+        QStringList texts;
+        for (int c = 0; c < teachers->columnCount(); ++c)
+            texts << teachers->item(r, c)->text();
+        return texts;
+    };
+    EXPECT_EQ(row(0), (QStringList{u"Nguyễn Văn An"_s,
+                                   u"gv.an"_s,
+                                   {},
+                                   u"LY9, TOAN9"_s,
+                                   u"3"_s,
+                                   u"2"_s,
+                                   u"✅ Hoạt động"_s}));
+    EXPECT_EQ(
+        row(1),
+        (QStringList{u"Trần Bình"_s, u"gv.binh"_s, {}, u"—"_s, u"0"_s, u"0"_s, u"🔒 Đã khóa"_s}));
+}
+
+} // namespace
+} // namespace vantora::testing
