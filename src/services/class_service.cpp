@@ -317,7 +317,7 @@ std::vector<store::Document> ClassService::get_teachers(const Actor &actor) cons
     return teachers;
 }
 
-std::vector<RosterEntry> ClassService::get_roster(const QString &class_id, const Actor &actor) const
+std::vector<EnrolledStudent> ClassService::get_roster(const QString &class_id, const Actor &actor) const
 {
     if (!_visible_class(class_id, actor))
         return {};
@@ -328,7 +328,7 @@ std::vector<RosterEntry> ClassService::get_roster(const QString &class_id, const
     }
     std::vector<store::Document> students = students_.find_by_ids(joined.keys());
     std::sort(students.begin(), students.end(), by_full_name);
-    std::vector<RosterEntry> roster;
+    std::vector<EnrolledStudent> roster;
     roster.reserve(students.size());
     for (store::Document &student : students) {
         const QDate day = joined.value(id_text(student.get(u"_id"_s)));

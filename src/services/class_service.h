@@ -44,7 +44,7 @@ struct ClassPage
 };
 
 // A student enrolled in a class now, and since when.
-struct RosterEntry
+struct EnrolledStudent
 {
     store::Document student;
     QDate joined_at;
@@ -73,7 +73,7 @@ public:
     std::vector<store::Document> get_teachers(const Actor &actor) const;
 
     // The class's students now, by name.
-    std::vector<RosterEntry> get_roster(const QString &class_id, const Actor &actor) const;
+    std::vector<EnrolledStudent> get_roster(const QString &class_id, const Actor &actor) const;
     // The center's active students who are not in the class now, by name, at most 100.
     std::vector<store::Document> find_enrollable_students(const QString &class_id,
                                                           const QString &search,

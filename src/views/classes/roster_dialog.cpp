@@ -86,14 +86,14 @@ RosterDialog::RosterDialog(ClassService &service, const store::Document &klass, 
 
 void RosterDialog::reload()
 {
-    const std::vector<RosterEntry> roster = service_.get_roster(class_id_, actor_);
+    const std::vector<EnrolledStudent> roster = service_.get_roster(class_id_, actor_);
     const auto klass = service_.get_class(class_id_, actor_);
     summary_->setText(
         u"Sĩ số %1/%2"_s.arg(roster.size()).arg(klass ? klass->get(u"capacity"_s).as_int64() : 0));
     table_->setRowCount(0);
     table_->setRowCount(int(roster.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const RosterEntry &entry = roster[std::size_t(row)];
+        const EnrolledStudent &entry = roster[std::size_t(row)];
         const store::Document &student = entry.student;
         table_->setItem(row, CODE, make_table_item(student.text(u"code"_s)));
         table_->setItem(row, NAME, make_table_item(student.text(u"full_name"_s)));
