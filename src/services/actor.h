@@ -18,7 +18,7 @@ struct Actor
     std::optional<UserRole> role;
     QString center_id;
     // The keys granted to a staff member; the other roles hold their role's keys.
-    QStringList permissions;
+    QStringList permissions = {};
 
     bool has_permission(const QString &key) const
     {

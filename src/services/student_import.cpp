@@ -1,0 +1,175 @@
+#include "services/student_import.h"
+
+#include "services/student_service.h"
+#include "utils/csv_reader.h"
+#include "utils/study_constants.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+enum Field {
+    FULL_NAME,
+    DATE_OF_BIRTH,
+    GENDER,
+    PHONE,
+    EMAIL,
+    SCHOOL,
+    GRADE,
+    ADDRESS,
+    PARENT_NAME,
+    PARENT_PHONE,
+    NOTE,
+    FIELD_COUNT
+};
+
+constexpr qsizetype CHUNK = 64 * 1024;
+constexpr int READ_SHARE = 60; // percent of the progress spent reading, the rest checking
+
+using Columns = std::array<qsizetype, FIELD_COUNT>;
+
+Columns find_columns(const QStringList &header)
+{
+    Columns columns;
+    columns.fill(-1);
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const QString title = header[i].trimmed();
+        for (int field = 0; field < FIELD_COUNT; ++field)
+            if (columns[field] < 0 &&
+                title.compare(STUDENT_CSV_HEADERS[field], Qt::CaseInsensitive) == 0)
+                columns[field] = i;
+    }
+    return columns;
+}
+
+QString gender_value(const QString &text)
+{
+    for (const StatusOption &option : GENDERS)
+        if (text.compare(option.label, Qt::CaseInsensitive) == 0)
+            return option.value;
+    return {};
+}
+
+// The student of one record, or the first refusal of its values.
+std::variant<models::StudentData, QString> read_student(const QStringList &record,
+                                                        const Columns &columns)
+{
+    const auto field = [&](Field f) {
+        const qsizetype column = columns[f];
+        return column >= 0 && column < record.size() ? record[column].trimmed() : QString();
+    };
+    models::StudentData data;
+    data.full_name = field(FULL_NAME);
+    if (const QString day = field(DATE_OF_BIRTH); !day.isEmpty()) {
+        const QDate parsed = QDate::fromString(day, u"d/M/yyyy"_s);
+        if (!parsed.isValid())
+            return u"Ngày sinh \"%1\" không hợp lệ (định dạng dd/MM/yyyy)."_s.arg(day);
+        data.date_of_birth = parsed;
+    }
+    if (const QString gender = field(GENDER); !gender.isEmpty()) {
+        data.gender = gender_value(gender);
+        if (data.gender.isEmpty())
+            return u"Giới tính \"%1\" không hợp lệ (Nam hoặc Nữ)."_s.arg(gender);
+    }
+    data.phone = field(PHONE);
+    data.email = field(EMAIL);
+    data.school = field(SCHOOL);
+    data.grade = field(GRADE);
+    data.address = field(ADDRESS);
+    data.parent_name = field(PARENT_NAME);
+    data.parent_phone = field(PARENT_PHONE);
+    data.note = field(NOTE);
+    if (const auto refusal = StudentService::validate(data))
+        return *refusal;
+    return data;
+}
+
+bool is_blank(const QStringList &record)
+{
+    return std::all_of(record.cbegin(), record.cend(),
+                       [](const QString &field) { return field.trimmed().isEmpty(); });
+}
+
+} // namespace
+
+const QStringList STUDENT_CSV_HEADERS = {
+    u"Họ tên"_s,   u"Ngày sinh"_s, u"Giới tính"_s, u"Số điện thoại"_s, u"Email"_s,   u"Trường"_s,
+    u"Khối lớp"_s, u"Địa chỉ"_s,   u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Ghi chú"_s,
+};
+
+StudentImportRows read_student_csv(const QByteArray &bytes,
+                                   const std::function<void(int percent)> &progress)
+{
+    const auto report = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    StudentImportRows result;
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(text);
+        Q_UNUSED(decoded)
+        if (utf8.hasError()) {
+            result.refusal = u"File không phải UTF-8. Hãy lưu lại file dưới dạng CSV UTF-8."_s;
+            return result;
+        }
+    }
+
+    CsvReader reader(CsvReader::guess_delimiter(text));
+    bool well_formed = true;
+    for (qsizetype start = 0; well_formed && start < text.size(); start += CHUNK) {
+        well_formed = reader.feed(text.sliced(start, std::min(CHUNK, text.size() - start)));
+        report(static_cast<int>(READ_SHARE * std::min(start + CHUNK, text.size()) / text.size()));
+    }
+    if (well_formed)
+        well_formed = reader.finish();
+    const std::vector<QStringList> &records = reader.records();
+    if (!well_formed) {
+        result.refusal =
+            u"Dòng %1: dấu ngoặc kép không đúng định dạng CSV."_s.arg(records.size() + 1);
+        return result;
+    }
+    report(READ_SHARE);
+
+    const auto header = std::find_if_not(records.cbegin(), records.cend(), is_blank);
+    if (header == records.cend()) {
+        result.refusal = u"File trống: không có dòng tiêu đề và dữ liệu."_s;
+        return result;
+    }
+    const Columns columns = find_columns(*header);
+    if (columns[FULL_NAME] < 0) {
+        result.refusal = u"File thiếu cột \"Họ tên\" ở dòng tiêu đề."_s;
+        return result;
+    }
+
+    const auto total = static_cast<qsizetype>(records.cend() - header);
+    for (auto record = header + 1; record != records.cend(); ++record) {
+        if (is_blank(*record))
+            continue;
+        const auto row = static_cast<qsizetype>(record - records.cbegin()) + 1;
+        auto student = read_student(*record, columns);
+        if (auto *refusal = std::get_if<QString>(&student))
+            result.errors << u"Dòng %1: %2"_s.arg(row).arg(*refusal);
+        else
+            result.students.push_back(std::move(std::get<models::StudentData>(student)));
+        if (row % 500 == 0)
+            report(READ_SHARE + static_cast<int>((100 - READ_SHARE) * (record - header) / total));
+    }
+    if (result.errors.isEmpty() && result.students.empty())
+        result.refusal = u"File chỉ có dòng tiêu đề, không có học sinh nào."_s;
+    report(100);
+    return result;
+}
+
+} // namespace vantora

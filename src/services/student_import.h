@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/student.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vantora {
+
+// The students of a CSV file, every row checked. Columns are found by their header, in any
+// order; only "Họ tên" is required.
+struct StudentImportRows
+{
+    std::vector<models::StudentData> students;
+    // "Dòng {k}: {message}" for every bad row; k counts the header as row 1.
+    QStringList errors;
+    // Set when the file as a whole cannot be read as a students list.
+    QString refusal;
+};
+
+// The header texts in the order the import documents them.
+extern const QStringList STUDENT_CSV_HEADERS;
+
+// progress goes from 0 to 100 over reading and checking.
+StudentImportRows read_student_csv(const QByteArray &bytes,
+                                   const std::function<void(int percent)> &progress = {});
+
+} // namespace vantora

@@ -1,0 +1,672 @@
+#include "service_fixture.h"
+
+#include "config/database.h"
+#include "models/class.h"
+#include "models/enrollment.h"
+#include "models/lesson.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
+#include "repositories/lesson_repository.h"
+#include "repositories/student_repository.h"
+#include "services/student_service.h"
+#include "store/client.h"
+#include "store/command_counter.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+using models::StudentData;
+
+const QString NOT_FOUND = u"Không tìm thấy học sinh."_s;
+const QString NO_RIGHT = u"Bạn không có quyền quản lý học sinh."_s;
+const QDate TODAY(2024, 5, 1); // the fixture's pinned clock
+
+StudentData named(const QString &name)
+{
+    StudentData data;
+    data.full_name = name;
+    return data;
+}
+
+class StudentServiceTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        center_ = insert_center(u"Trung tâm A"_s, u"TTA"_s);
+        other_center_ = insert_center(u"Trung tâm B"_s, u"TTB"_s);
+        admin_id_ = insert_user(u"admin.a"_s, UserRole::CENTER_ADMIN, center_);
+        admin_ = center_admin_actor(admin_id_, center_);
+        service_.emplace();
+        students_.emplace();
+        classes_.emplace();
+        enrollments_.emplace();
+        lessons_.emplace();
+    }
+    void TearDown() override
+    {
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        ServiceTest::TearDown();
+    }
+
+    QString create(const StudentData &data)
+    {
+        const auto result = service_->create_student(data, admin_);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        return result.value.value_or(QString());
+    }
+    QString create(const QString &name) { return create(named(name)); }
+    store::Document stored(const QString &id) const
+    {
+        return students_->find_by_id(id).value_or(store::Document{});
+    }
+    QString add_class(const QString &code, const QString &teacher_id = {},
+                      const QString &center = {})
+    {
+        models::ClassData data;
+        data.code = code;
+        data.name = u"Lớp "_s + code;
+        data.teacher_id = teacher_id;
+        return classes_->insert(models::build_class_doc(center.isEmpty() ? center_ : center, data));
+    }
+    QString enroll(const QString &class_id, const QString &student_id)
+    {
+        return enrollments_->insert(
+            models::build_enrollment_doc(center_, class_id, student_id, TODAY.addDays(-30)));
+    }
+    void mark(const QString &class_id, const QDate &day, const QString &student_id,
+              const QString &status)
+    {
+        models::LessonData data{
+            class_id, day, u"18:00"_s, u"19:30"_s, {}, {}, {{student_id, status, {}}}};
+        lessons_->insert(models::build_lesson_doc(center_, data, admin_id_));
+    }
+    Actor staff(const QStringList &permissions)
+    {
+        const QString id = insert_user(u"staff.%1"_s.arg(++users_made_), UserRole::STAFF, center_,
+                                       u"Nhân Viên"_s, {}, permissions);
+        return {id, u"Nhân Viên"_s, UserRole::STAFF, center_, permissions};
+    }
+    Actor teacher(const QString &id) { return {id, u"Giáo Viên"_s, UserRole::TEACHER, center_}; }
+
+    QString center_;
+    QString other_center_;
+    QString admin_id_;
+    Actor admin_;
+    int users_made_ = 0;
+    std::optional<StudentService> service_;
+    std::optional<StudentRepository> students_;
+    std::optional<ClassRepository> classes_;
+    std::optional<EnrollmentRepository> enrollments_;
+    std::optional<LessonRepository> lessons_;
+};
+
+TEST_F(StudentServiceTest, StoresTheLayoutWithSequentialCodesPerCenter)
+{
+    StudentData data;
+    data.full_name = u"  Nguyễn Thị Bình  "_s;
+    data.date_of_birth = QDate(2012, 3, 5);
+    data.gender = u"female"_s;
+    data.phone = u"0912 345 678"_s;
+    data.email = u"binh@example.com"_s;
+    data.school = u"THCS Láng Hạ"_s;
+    data.grade = u"7"_s;
+    data.address = u"12 Chùa Láng"_s;
+    data.parent_name = u"Nguyễn Văn An"_s;
+    data.parent_phone = u"0987654321"_s;
+    data.note = u"Học thêm Toán"_s;
+
+    const auto result = service_->create_student(data, admin_);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.message, u"Thêm học sinh thành công."_s);
+    const store::Document student = stored(*result.value);
+    EXPECT_EQ(student.keys(),
+              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                    u"code"_s, u"full_name"_s, u"date_of_birth"_s, u"gender"_s,
+                                    u"phone"_s, u"email"_s, u"school"_s, u"grade"_s, u"address"_s,
+                                    u"parent_name"_s, u"parent_phone"_s, u"note"_s, u"status"_s,
+                                    u"enrolled_at"_s, u"left_at"_s}));
+    EXPECT_EQ(student.text(u"code"_s), u"HS00001"_s);
+    EXPECT_EQ(student.text(u"full_name"_s), u"Nguyễn Thị Bình"_s);
+    EXPECT_EQ(student.get(u"date_of_birth"_s).as_date(), store::Date(QDate(2012, 3, 5)));
+    EXPECT_EQ(student.text(u"status"_s), u"active"_s);
+    EXPECT_EQ(student.get(u"enrolled_at"_s).as_date(), store::Date(TODAY));
+    EXPECT_TRUE(student.get(u"left_at"_s).is_null());
+
+    EXPECT_EQ(stored(create(u"Trần Minh"_s)).text(u"code"_s), u"HS00002"_s);
+    const Actor other_admin = center_admin_actor(
+        insert_user(u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_), other_center_);
+    const auto other = service_->create_student(named(u"Lê Hoa"_s), other_admin);
+    EXPECT_EQ(stored(*other.value).text(u"code"_s), u"HS00001"_s);
+
+    const auto audits = audit_records();
+    ASSERT_EQ(audits.size(), 3u);
+    EXPECT_EQ(audits[0].text(u"action"_s), u"Thêm học sinh Nguyễn Thị Bình (HS00001)"_s);
+    EXPECT_EQ(audits[0].text(u"module"_s), u"students"_s);
+    EXPECT_EQ(id_text(audits[0].get(u"center_id"_s)), center_);
+}
+
+struct Refusal
+{
+    const char *name;
+    StudentData data;
+    QString message;
+};
+
+class StudentRefusalTest : public StudentServiceTest, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(StudentRefusalTest, RefusesCreateAndUpdateWritingNothing)
+{
+    const QString existing = create(u"Có Sẵn"_s);
+    const store::Document before = stored(existing);
+    const std::size_t audits = audit_records().size();
+
+    const auto created = service_->create_student(GetParam().data, admin_);
+    EXPECT_FALSE(created.ok);
+    EXPECT_EQ(created.message, GetParam().message);
+    const Result updated = service_->update_student(existing, GetParam().data, admin_);
+    EXPECT_FALSE(updated.ok);
+    EXPECT_EQ(updated.message, GetParam().message);
+
+    EXPECT_EQ(students_->count(), 1);
+    EXPECT_EQ(stored(existing), before);
+    EXPECT_EQ(audit_records().size(), audits);
+}
+
+StudentData with(void (*change)(StudentData &))
+{
+    StudentData data = named(u"Hợp Lệ"_s);
+    change(data);
+    return data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StudentRefusalTest,
+    ::testing::Values(
+        Refusal{"EmptyName", named(u"   "_s), u"Họ tên học sinh không được để trống."_s},
+        Refusal{"BadPhone", with([](StudentData &d) { d.phone = u"12345"_s; }),
+                u"Số điện thoại không hợp lệ."_s},
+        Refusal{"BadParentPhone", with([](StudentData &d) { d.parent_phone = u"09ab"_s; }),
+                u"Số điện thoại phụ huynh không hợp lệ."_s},
+        Refusal{"BadEmail", with([](StudentData &d) { d.email = u"không@"_s; }),
+                u"Email không hợp lệ."_s},
+        Refusal{"BadGender", with([](StudentData &d) { d.gender = u"other"_s; }),
+                u"Giới tính không hợp lệ."_s},
+        Refusal{"BadStatus", with([](StudentData &d) { d.status = u"gone"_s; }),
+                u"Trạng thái học sinh không hợp lệ."_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StudentServiceTest, AccessByRoleAndPermission)
+{
+    const QString teacher_id = insert_user(u"gv.a"_s, UserRole::TEACHER, center_);
+    const QString accountant_id = insert_user(u"kt.a"_s, UserRole::ACCOUNTANT, center_);
+    const QString root = insert_super_admin();
+    const QString mine = create(u"Học Sinh A"_s);
+    enroll(add_class(u"A1"_s, teacher_id), mine);
+
+    struct Case
+    {
+        const char *who;
+        Actor actor;
+        bool manages;
+        bool sees;
+    };
+    const Case cases[] = {
+        {"center admin", admin_, true, true},
+        {"staff with the key", staff({u"students"_s}), true, true},
+        {"staff without the key", staff({u"files"_s}), false, false},
+        {"teacher of the class", teacher(teacher_id), false, true},
+        {"accountant", {accountant_id, u"Kế Toán"_s, UserRole::ACCOUNTANT, center_}, false, false},
+        {"system administrator", super_actor(root), false, false},
+        {"nobody", {}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        const auto created = service_->create_student(named(u"Mới"_s), c.actor);
+        EXPECT_EQ(created.ok, c.manages);
+        const Result updated = service_->update_student(mine, named(u"Học Sinh A"_s), c.actor);
+        EXPECT_EQ(updated.ok, c.manages);
+        EXPECT_EQ(service_->change_status(mine, u"paused"_s, c.actor).ok, c.manages);
+        EXPECT_EQ(service_->change_status(mine, u"active"_s, c.actor).ok, c.manages);
+        if (!c.manages) {
+            EXPECT_EQ(created.message, NO_RIGHT);
+            EXPECT_EQ(updated.message, NO_RIGHT);
+            EXPECT_EQ(service_->delete_student(mine, c.actor).message, NO_RIGHT);
+        }
+        EXPECT_EQ(service_->get_student(mine, c.actor).ok, c.sees);
+        EXPECT_EQ(service_->list_students({}, 1, c.actor).total > 0, c.sees);
+    }
+}
+
+TEST_F(StudentServiceTest, AnotherCentersStudentIsNotFound)
+{
+    const Actor other_admin = center_admin_actor(
+        insert_user(u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_), other_center_);
+    const QString theirs = *service_->create_student(named(u"Của B"_s), other_admin).value;
+    const store::Document before = stored(theirs);
+
+    EXPECT_EQ(service_->update_student(theirs, named(u"Đổi"_s), admin_).message, NOT_FOUND);
+    EXPECT_EQ(service_->change_status(theirs, u"left"_s, admin_).message, NOT_FOUND);
+    EXPECT_EQ(service_->delete_student(theirs, admin_).message, NOT_FOUND);
+    EXPECT_EQ(service_->get_student(theirs, admin_).message, NOT_FOUND);
+    EXPECT_EQ(service_->delete_student(u"not-an-id"_s, admin_).message, NOT_FOUND);
+    EXPECT_EQ(service_->list_students({}, 1, admin_).total, 0);
+    EXPECT_EQ(stored(theirs), before);
+}
+
+TEST_F(StudentServiceTest, TeacherSeesOnlyTheStudentsOfTheirClasses)
+{
+    const QString teacher_id = insert_user(u"gv.a"_s, UserRole::TEACHER, center_);
+    const QString colleague = insert_user(u"gv.b"_s, UserRole::TEACHER, center_);
+    const QString own_a = add_class(u"A1"_s, teacher_id);
+    const QString own_b = add_class(u"B2"_s, teacher_id);
+    const QString theirs = add_class(u"C3"_s, colleague);
+    const QString both = create(u"An"_s);
+    const QString one = create(u"Bình"_s);
+    const QString elsewhere = create(u"Chi"_s);
+    create(u"Dũng"_s); // in no class
+    enroll(own_a, both);
+    enroll(own_b, both);
+    enroll(theirs, both);
+    enroll(own_b, one);
+    enroll(theirs, elsewhere);
+
+    const StudentPage page = service_->list_students({}, 1, teacher(teacher_id));
+    ASSERT_EQ(page.total, 2);
+    EXPECT_EQ(page.rows[0].text(u"full_name"_s), u"An"_s);
+    EXPECT_EQ(page.rows[0].text(u"_classes"_s), u"A1, B2"_s); // only the classes they teach
+    EXPECT_EQ(page.rows[1].text(u"full_name"_s), u"Bình"_s);
+    EXPECT_EQ(service_->get_student(elsewhere, teacher(teacher_id)).message, NOT_FOUND);
+    EXPECT_TRUE(service_->get_student(one, teacher(teacher_id)).ok);
+
+    // The center's view shows every active class of a student.
+    const StudentPage all = service_->list_students({}, 1, admin_);
+    EXPECT_EQ(all.total, 4);
+    EXPECT_EQ(all.rows[0].text(u"_classes"_s), u"A1, B2, C3"_s);
+}
+
+TEST_F(StudentServiceTest, LeavingEndsActiveEnrollmentsAndComingBackClearsTheDay)
+{
+    const QString id = create(u"Đào Lan"_s);
+    const QString a1 = add_class(u"A1"_s);
+    const QString enrollment = enroll(a1, id);
+
+    const Result left = service_->change_status(id, u"left"_s, admin_);
+    ASSERT_TRUE(left.ok);
+    EXPECT_EQ(left.message, u"Cập nhật học sinh thành công."_s);
+    EXPECT_EQ(stored(id).get(u"left_at"_s).as_date(), store::Date(TODAY));
+    const store::Document ended = *enrollments_->find_by_id(enrollment);
+    EXPECT_EQ(ended.text(u"status"_s), u"left"_s);
+    EXPECT_EQ(ended.get(u"left_at"_s).as_date(), store::Date(TODAY));
+
+    // Leaving again changes no date.
+    clock::set_clock_for_tests([] { return QDateTime(TODAY.addDays(3), QTime(9, 0), Qt::UTC); });
+    ASSERT_TRUE(service_->change_status(id, u"left"_s, admin_).ok);
+    EXPECT_EQ(stored(id).get(u"left_at"_s).as_date(), store::Date(TODAY));
+
+    StudentData back = models::student_data(stored(id));
+    back.status = u"active"_s;
+    ASSERT_TRUE(service_->update_student(id, back, admin_).ok);
+    EXPECT_TRUE(stored(id).get(u"left_at"_s).is_null());
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Cập nhật học sinh Đào Lan (HS00001)"_s);
+}
+
+TEST_F(StudentServiceTest, DeletesWithEnrollmentsUnlessMarkedInALesson)
+{
+    const QString a1 = add_class(u"A1"_s);
+    const QString kept = create(u"Đã Học"_s);
+    const QString removed = create(u"Chưa Học"_s);
+    enroll(a1, kept);
+    enroll(a1, removed);
+    mark(a1, TODAY, kept, u"absent"_s);
+
+    const Result refused = service_->delete_student(kept, admin_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u"Học sinh đã có dữ liệu điểm danh, không thể xóa. Hãy chuyển "
+                               u"sang trạng thái Đã nghỉ."_s);
+    EXPECT_TRUE(students_->find_by_id(kept));
+
+    const Result deleted = service_->delete_student(removed, admin_);
+    ASSERT_TRUE(deleted.ok);
+    EXPECT_EQ(deleted.message, u"Đã xóa học sinh."_s);
+    EXPECT_FALSE(students_->find_by_id(removed));
+    EXPECT_EQ(enrollments_->count(), 1);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Xóa học sinh Chưa Học (HS00002)"_s);
+}
+
+TEST_F(StudentServiceTest, DetailsShowClassesAndAttendance)
+{
+    const QString id = create(u"Chuyên Cần"_s);
+    const QString b2 = add_class(u"B2"_s);
+    const QString a1 = add_class(u"A1"_s);
+    enroll(b2, id);
+    enroll(a1, id);
+    const QString statuses[] = {u"present"_s, u"present"_s, u"late"_s, u"excused"_s, u"absent"_s};
+    for (int i = 0; i < 5; ++i)
+        mark(a1, TODAY.addDays(-i), id, statuses[i]);
+
+    const auto details = service_->get_student(id, admin_);
+    ASSERT_TRUE(details.ok);
+    ASSERT_EQ(details.value->classes.size(), 2u);
+    EXPECT_EQ(details.value->classes[0].text(u"code"_s), u"A1"_s);
+    EXPECT_EQ(details.value->attended, 3);
+    EXPECT_EQ(details.value->marked, 5);
+}
+
+TEST_F(StudentServiceTest, SearchIsLiteralAndIgnoresCaseOfVietnameseLetters)
+{
+    StudentData binh = named(u"Nguyễn Thị Bình"_s);
+    binh.parent_phone = u"0911222333"_s;
+    create(binh);
+    StudentData other = named(u"Lê (A+) Đức"_s);
+    other.phone = u"0988777666"_s;
+    create(other);
+    create(u"Trần Văn Cường"_s);
+
+    const auto found = [&](const QString &search, const QString &status = {}) {
+        QStringList names;
+        for (const auto &row : service_->list_students({search, status}, 1, admin_).rows)
+            names << row.text(u"full_name"_s);
+        return names;
+    };
+    EXPECT_EQ(found(u"BÌNH"_s), QStringList{u"Nguyễn Thị Bình"_s});
+    EXPECT_EQ(found(u"đức"_s), QStringList{u"Lê (A+) Đức"_s});
+    EXPECT_EQ(found(u"(a+)"_s), QStringList{u"Lê (A+) Đức"_s});
+    EXPECT_EQ(found(u".*"_s), QStringList{});
+    EXPECT_EQ(found(u"hs00003"_s), QStringList{u"Trần Văn Cường"_s});
+    EXPECT_EQ(found(u"0911222"_s), QStringList{u"Nguyễn Thị Bình"_s});
+    EXPECT_EQ(found(u"777666"_s), QStringList{u"Lê (A+) Đức"_s});
+    EXPECT_EQ(found({}, u"left"_s), QStringList{});
+    EXPECT_EQ(found({}, u"active"_s).size(), 3);
+}
+
+TEST_F(StudentServiceTest, PagesAHundredRowsInAtMostThreeRoundTrips)
+{
+    std::vector<StudentData> many;
+    for (int i = 0; i < 250; ++i)
+        many.push_back(named(u"Học Sinh %1"_s.arg(i, 3, 10, QLatin1Char('0'))));
+    std::vector<store::Document> docs;
+    for (int i = 0; i < 250; ++i)
+        docs.push_back(
+            models::build_student_doc(center_, models::student_code(i + 1), many[i], TODAY));
+    const auto ids = students_->collection().insert_many(docs);
+    const QString a1 = add_class(u"A1"_s);
+    for (int i = 0; i < 250; i += 2)
+        enroll(a1, ids[i].to_hex());
+
+    store::CommandCounter::reset();
+    const StudentPage third = service_->list_students({}, 3, admin_);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(third.total, 250);
+    EXPECT_EQ(third.page, 3);
+    EXPECT_EQ(third.page_count, 3);
+    ASSERT_EQ(third.rows.size(), 50u);
+    EXPECT_EQ(third.rows[0].text(u"full_name"_s), u"Học Sinh 200"_s);
+    EXPECT_EQ(third.rows[0].text(u"_classes"_s), u"A1"_s);
+    EXPECT_EQ(third.rows[1].text(u"_classes"_s), QString());
+
+    // Past the end: the last page.
+    EXPECT_EQ(service_->list_students({}, 9, admin_).page, 3);
+}
+
+TEST_F(StudentServiceTest, TwoInstallationsCreatingAtOnceGetDifferentCodes)
+{
+    create(u"Đầu Tiên"_s);
+    // The other installation writes HS00002 between this one's reading of the highest code and
+    // its insert (the clock is read while the document is built).
+    store::Client other(TestServer::get().uri(database_name_));
+    bool raced = false;
+    clock::set_clock_for_tests([&] {
+        if (!raced) {
+            raced = true;
+            other.database(database_name_)
+                .collection(u"students"_s)
+                .insert_one(
+                    models::build_student_doc(center_, u"HS00002"_s, named(u"Máy Khác"_s), TODAY));
+        }
+        return ServiceTest::fixed_now();
+    });
+    const QString id = create(u"Máy Này"_s);
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(stored(id).text(u"code"_s), u"HS00003"_s);
+    EXPECT_EQ(students_->count(), 3);
+}
+
+class StudentImportTest : public StudentServiceTest
+{
+protected:
+    QString write_file(const QByteArray &bytes, const QString &name = u"hoc_sinh.csv"_s)
+    {
+        const QString path = files_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir files_;
+};
+
+struct ImportRefusal
+{
+    const char *name;
+    QByteArray bytes;
+    QString message;
+};
+
+class ImportRefusalTest : public StudentImportTest,
+                          public ::testing::WithParamInterface<ImportRefusal>
+{
+};
+
+TEST_P(ImportRefusalTest, RefusesTheWholeFileWritingNothing)
+{
+    create(u"Có Sẵn"_s);
+    const std::size_t audits = audit_records().size();
+    const auto result = service_->import_csv(write_file(GetParam().bytes), admin_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, GetParam().message);
+    EXPECT_EQ(students_->count(), 1);
+    EXPECT_EQ(audit_records().size(), audits);
+}
+
+QByteArray many_bad_rows()
+{
+    QByteArray bytes = "Họ tên,Số điện thoại\n";
+    for (int i = 0; i < 25; ++i)
+        bytes += "Học Sinh,123\n";
+    return bytes;
+}
+
+QString many_bad_rows_message()
+{
+    QString message = u"File có 25 dòng lỗi, chưa nhập học sinh nào:"_s;
+    for (int row = 2; row < 22; ++row)
+        message += u"\nDòng %1: Số điện thoại không hợp lệ."_s.arg(row);
+    return message + u"\n… và 5 dòng lỗi khác."_s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportRefusalTest,
+    ::testing::Values(
+        ImportRefusal{"NotUtf8", "H\xe1 t\xean\nNguy\xean V\xe3n A\n",
+                      u"File không phải UTF-8. Hãy lưu lại file dưới dạng CSV UTF-8."_s},
+        ImportRefusal{"NoNameColumn", "Tên,Ngày sinh\nAn,01/02/2012\n",
+                      u"File thiếu cột \"Họ tên\" ở dòng tiêu đề."_s},
+        ImportRefusal{"OnlyHeader", "\xEF\xBB\xBFHọ tên;Ngày sinh\r\n",
+                      u"File chỉ có dòng tiêu đề, không có học sinh nào."_s},
+        ImportRefusal{"Empty", "", u"File trống: không có dòng tiêu đề và dữ liệu."_s},
+        ImportRefusal{"UnclosedQuote", "Họ tên,Ghi chú\nAn,\"chưa đóng\n",
+                      u"Dòng 2: dấu ngoặc kép không đúng định dạng CSV."_s},
+        ImportRefusal{"RowErrors",
+                      "Họ tên,Ngày sinh,Giới tính,SĐT phụ huynh,Email\n"
+                      "An,05/03/2012,Nam,0912345678,\n"
+                      " ,05/03/2012,,,\n"
+                      "Bình,31/02/2012,,,\n"
+                      "Chi,2012-03-05,,,\n"
+                      "Dũng,,Khác,,\n"
+                      "Em,,Nữ,0912,\n"
+                      "Giang,,,,giang@\n",
+                      u"File có 6 dòng lỗi, chưa nhập học sinh nào:\n"
+                      u"Dòng 3: Họ tên học sinh không được để trống.\n"
+                      u"Dòng 4: Ngày sinh \"31/02/2012\" không hợp lệ (định dạng dd/MM/yyyy).\n"
+                      u"Dòng 5: Ngày sinh \"2012-03-05\" không hợp lệ (định dạng dd/MM/yyyy).\n"
+                      u"Dòng 6: Giới tính \"Khác\" không hợp lệ (Nam hoặc Nữ).\n"
+                      u"Dòng 7: Số điện thoại phụ huynh không hợp lệ.\n"
+                      u"Dòng 8: Email không hợp lệ."_s},
+        ImportRefusal{"FirstTwentyErrors", many_bad_rows(), many_bad_rows_message()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StudentImportTest, RefusesAFileThatCannotBeRead)
+{
+    const auto result = service_->import_csv(files_.filePath(u"không có.csv"_s), admin_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u"Không đọc được file không có.csv."_s);
+    const auto teacher_try = service_->import_csv(
+        write_file("Họ tên\nAn\n"), teacher(insert_user(u"gv"_s, UserRole::TEACHER, center_)));
+    EXPECT_EQ(teacher_try.message, NO_RIGHT);
+    EXPECT_EQ(students_->count(), 0);
+}
+
+TEST_F(StudentImportTest, WritesThousandsOfRowsInOneBulkWrite)
+{
+    create(u"Có Sẵn"_s);
+    // A spreadsheet's export: byte-order mark, semicolons, CRLF, columns in its own order,
+    // quoted fields with the delimiter, doubled quotes and a line break.
+    QByteArray bytes = "\xEF\xBB\xBF"
+                       "Ghi chú;SĐT phụ huynh;Giới tính;Họ tên;Ngày sinh;Cột lạ\r\n"
+                       "\"Lớp 6; \"\"chăm\"\"\nhọc\";0912 345 678;Nữ;Nguyễn Thị Bình;5/3/2012;x\r\n"
+                       ";;;;;\r\n";
+    for (int i = 1; i < 3000; ++i)
+        bytes += QStringLiteral(";;nam;Học Sinh %1;01/09/2013;\r\n").arg(i).toUtf8();
+    const QString path = write_file(bytes, u"danh sách.csv"_s);
+
+    std::vector<int> progress;
+    store::CommandCounter::reset();
+    const auto result =
+        service_->import_csv(path, admin_, [&](int percent) { progress.push_back(percent); });
+    // The highest code, one bulk insert and the audit record.
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Đã nhập 3000 học sinh từ file danh sách.csv."_s);
+    EXPECT_EQ(*result.value, 3000);
+    EXPECT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100);
+
+    EXPECT_EQ(students_->count(), 3001);
+    const auto first = students_->find_one({{u"code"_s, u"HS00002"_s}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(u"full_name"_s), u"Nguyễn Thị Bình"_s);
+    EXPECT_EQ(first->text(u"note"_s), u"Lớp 6; \"chăm\"\nhọc"_s);
+    EXPECT_EQ(first->text(u"parent_phone"_s), u"0912 345 678"_s);
+    EXPECT_EQ(first->text(u"gender"_s), u"female"_s);
+    EXPECT_EQ(first->get(u"date_of_birth"_s).as_date(), store::Date(QDate(2012, 3, 5)));
+    EXPECT_EQ(first->text(u"status"_s), u"active"_s);
+    EXPECT_EQ(first->keys(), stored(create(u"Sau"_s)).keys());
+    const auto last = students_->find_one({{u"code"_s, u"HS03001"_s}});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text(u"full_name"_s), u"Học Sinh 2999"_s);
+    EXPECT_EQ(last->text(u"gender"_s), u"male"_s);
+
+    const store::Document audit = audit_records()[1];
+    EXPECT_EQ(audit.text(u"action"_s), u"Nhập 3000 học sinh từ file danh sách.csv"_s);
+    EXPECT_EQ(audit.text(u"module"_s), u"students"_s);
+}
+
+TEST_F(StudentImportTest, ACodeTakenMidwayByAnotherInstallationIsRetriedWhole)
+{
+    create(u"Có Sẵn"_s);
+    QByteArray bytes = "Họ tên\n";
+    for (int i = 1; i <= 10; ++i)
+        bytes += QStringLiteral("Nhập %1\n").arg(i).toUtf8();
+    const QString path = write_file(bytes);
+
+    // The other installation takes HS00005 after this one has read the highest code: the first
+    // write stops there with three students written, which must not stay.
+    store::Client other(TestServer::get().uri(database_name_));
+    bool raced = false;
+    clock::set_clock_for_tests([&] {
+        if (!raced) {
+            raced = true;
+            other.database(database_name_)
+                .collection(u"students"_s)
+                .insert_one(
+                    models::build_student_doc(center_, u"HS00005"_s, named(u"Máy Khác"_s), TODAY));
+        }
+        return ServiceTest::fixed_now();
+    });
+    const auto result = service_->import_csv(path, admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_TRUE(raced);
+    EXPECT_EQ(students_->count(), 12);
+    QStringList codes;
+    for (const auto &student :
+         students_->find_all({{u"full_name"_s, store::Document{{u"$regex"_s, u"^Nhập"_s}}}}, 0, 100,
+                             {{u"code"_s, 1}}))
+        codes << student.text(u"code"_s);
+    EXPECT_EQ(codes.first(), u"HS00006"_s);
+    EXPECT_EQ(codes.last(), u"HS00015"_s);
+    EXPECT_EQ(codes.size(), 10);
+}
+
+// The text of one part of a workbook, read with Debian's unzip.
+QString workbook_part(const QString &path, const QString &part)
+{
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, path, part});
+    EXPECT_TRUE(unzip.waitForFinished(10000));
+    EXPECT_EQ(unzip.exitCode(), 0) << part.toStdString();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbook)
+{
+    StudentData binh = named(u"Nguyễn Thị Bình"_s);
+    binh.date_of_birth = QDate(2012, 3, 5);
+    binh.parent_name = u"Nguyễn Văn Đức"_s;
+    binh.parent_phone = u"0912345678"_s;
+    const QString binh_id = create(binh);
+    enroll(add_class(u"A1"_s), binh_id);
+    create(u"Trần Ngọc Ánh"_s);
+    const QString left = create(u"Phạm Hùng"_s);
+    ASSERT_TRUE(service_->change_status(left, u"left"_s, admin_).ok);
+
+    const QString path = files_.filePath(u"học sinh.xlsx"_s);
+    const auto result = service_->export_xlsx({{}, u"active"_s}, path, admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Đã xuất 2 học sinh ra file học sinh.xlsx."_s);
+    EXPECT_EQ(*result.value, 2);
+
+    EXPECT_TRUE(workbook_part(path, u"xl/workbook.xml"_s).contains(u"name=\"Học sinh\""_s));
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    for (const QString &text : {u"Mã HS"_s, u"SĐT phụ huynh"_s, u"Lớp đang học"_s,
+                                u"Nguyễn Thị Bình"_s, u"Trần Ngọc Ánh"_s, u"Nguyễn Văn Đức"_s,
+                                u"05/03/2012"_s, u"A1"_s, u"Đang học"_s, u"HS00002"_s})
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+    EXPECT_FALSE(strings.contains(u"Phạm Hùng"_s));
+    // A header row and two students.
+    EXPECT_EQ(workbook_part(path, u"xl/worksheets/sheet1.xml"_s).count(u"<row "_s), 3);
+    EXPECT_EQ(QDir(files_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"học sinh.xlsx"_s});
+
+    const auto refused = service_->export_xlsx({}, files_.filePath(u"không có/ds.xlsx"_s), admin_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u"Không ghi được file ds.xlsx."_s);
+}
+
+} // namespace
+} // namespace vantora::testing
