@@ -68,7 +68,9 @@ BaseRepository::Page StudentRepository::find_list_page(const StudentListFilter &
 
 std::vector<store::Document> StudentRepository::find_list(const StudentListFilter &filter) const
 {
-    return collection().find(list_query(filter), {.sort = LIST_SORT});
+    store::FindOptions options;
+    options.sort = LIST_SORT;
+    return collection().find(list_query(filter), options);
 }
 
 StudentRepository::MonthFigures StudentRepository::month_figures(const QString &center_id,

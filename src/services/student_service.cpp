@@ -431,9 +431,10 @@ ResultWith<int> StudentService::export_xlsx(const StudentFilter &filter, const Q
                                             const Actor &actor) const
 {
     using R = ResultWith<int>;
-    const std::optional<Listing> listing = _listing(filter, actor);
-    if (!listing)
+    // A teacher reads parents' phone numbers on screen but takes no list of them home.
+    if (!can_manage(actor))
         return R::failure(NO_RIGHT);
+    const std::optional<Listing> listing = _listing(filter, actor);
     std::vector<store::Document> students = students_.find_list(listing->filter);
     _attach_classes(students, *listing);
 

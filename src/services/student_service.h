@@ -82,7 +82,8 @@ public:
     using Progress = std::function<void(int percent)>;
     ResultWith<int> import_csv(const QString &path, const Actor &actor,
                                const Progress &progress = {});
-    // Every student of the filter, in the list's order and columns. The value is their number.
+    // Every student of the filter, in the list's order and columns, for those who manage
+    // students. The value is their number.
     ResultWith<int> export_xlsx(const StudentFilter &filter, const QString &path,
                                 const Actor &actor) const;
 

@@ -13,6 +13,7 @@
 #include "views/placeholder_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/settings/settings_view.h"
+#include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
@@ -46,6 +47,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"attendance"_s, [](AuthService &auth) -> Page * { return new AttendanceView(auth); }},
         {u"classes"_s, [](AuthService &auth) -> Page * { return new ClassesView(auth); }},
         {u"teachers"_s, [](AuthService &auth) -> Page * { return new TeachersView(auth); }},
+        {u"students"_s, [](AuthService &auth) -> Page * { return new StudentsView(auth); }},
     };
     return pages;
 }

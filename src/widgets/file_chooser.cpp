@@ -23,6 +23,12 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
     }
+
+    QString save_file(QWidget *parent, const QString &caption, const QString &path,
+                      const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+    }
 };
 
 Replaceable<FileChooser> &installed_chooser()

@@ -18,6 +18,9 @@ public:
                               const QString &filter) = 0;
     virtual QString existing_directory(QWidget *parent, const QString &caption,
                                        const QString &dir) = 0;
+    // A new or existing file to write; `path` proposes folder and name.
+    virtual QString save_file(QWidget *parent, const QString &caption, const QString &path,
+                              const QString &filter) = 0;
 };
 
 // Installs a chooser (nullptr restores the QFileDialog one); returns the previous one.

@@ -40,4 +40,10 @@ void OptionalDateEdit::set_date(const std::optional<QDate> &date)
         edit_->setDate(*date);
 }
 
+void OptionalDateEdit::set_read_only(bool read_only)
+{
+    set_->setEnabled(!read_only);
+    edit_->setReadOnly(read_only);
+}
+
 } // namespace vantora

@@ -21,6 +21,8 @@ public:
 
     std::optional<QDate> date() const;
     void set_date(const std::optional<QDate> &date);
+    // Shows the day (or none) without letting it change.
+    void set_read_only(bool read_only);
 
 private:
     QCheckBox *set_;

@@ -17,7 +17,7 @@ public:
     struct Call
     {
         QString caption;
-        QString dir;
+        QString dir; // the proposed path for a file to save
         QString filter; // empty for folder choosers
     };
 
@@ -30,6 +30,12 @@ public:
     QString existing_directory(QWidget *, const QString &caption, const QString &dir) override
     {
         calls.append({caption, dir, {}});
+        return next();
+    }
+    QString save_file(QWidget *, const QString &caption, const QString &path,
+                      const QString &filter) override
+    {
+        calls.append({caption, path, filter});
         return next();
     }
 

@@ -9,6 +9,7 @@
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/settings/settings_view.h"
+#include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
 
 #include <QImage>
@@ -31,7 +32,7 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
         keys.append(registration.key);
     EXPECT_EQ(keys, (QStringList{u"dashboard"_s, u"centers"_s, u"center_info"_s, u"files"_s,
                                  u"users"_s, u"settings"_s, u"schedule"_s, u"attendance"_s,
-                                 u"classes"_s, u"teachers"_s}));
+                                 u"classes"_s, u"teachers"_s, u"students"_s}));
 
     sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
     MainWindow window(auth());
@@ -43,8 +44,9 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     EXPECT_TRUE(qobject_cast<SettingsView *>(window.page(u"settings"_s)));
     EXPECT_TRUE(qobject_cast<ClassesView *>(window.page(u"classes"_s)));
     EXPECT_TRUE(qobject_cast<TeachersView *>(window.page(u"teachers"_s)));
-    for (const QString &key :
-         {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s, u"classes"_s, u"teachers"_s})
+    EXPECT_TRUE(qobject_cast<StudentsView *>(window.page(u"students"_s)));
+    for (const QString &key : {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s,
+                               u"classes"_s, u"teachers"_s, u"students"_s})
         EXPECT_TRUE(window.page(key)->reloads_on_visit()) << key.toStdString();
 }
 

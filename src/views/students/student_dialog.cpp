@@ -1,0 +1,169 @@
+#include "views/students/student_dialog.h"
+
+#include "utils/study_constants.h"
+#include "widgets/dialog_body.h"
+#include "widgets/dialog_footer.h"
+#include "widgets/form_rows.h"
+#include "widgets/message_box.h"
+#include "widgets/optional_date_edit.h"
+#include "widgets/styles.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                         const QString &text)
+{
+    QLineEdit *edit = add_line_edit_row(form, caption, text);
+    edit->setObjectName(object_name);
+    return edit;
+}
+
+QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                          const QList<StatusOption> &options, const QString &current)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(object_name);
+    for (const StatusOption &option : options)
+        combo->addItem(option.label, option.value);
+    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+    form->addRow(caption, combo);
+    return combo;
+}
+
+QString classes_text(const std::vector<store::Document> &classes)
+{
+    if (classes.empty())
+        return u"Chưa xếp lớp"_s;
+    QStringList lines;
+    for (const store::Document &found : classes)
+        lines << u"%1 – %2"_s.arg(found.text(u"code"_s), found.text(u"name"_s));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString StudentDialog::attendance_text(std::int64_t attended, std::int64_t marked)
+{
+    if (marked == 0)
+        return u"Chuyên cần: chưa có buổi điểm danh"_s;
+    const auto percent = static_cast<int>((attended * 100 + marked / 2) / marked);
+    return u"Chuyên cần: %1/%2 buổi (%3%)"_s.arg(attended).arg(marked).arg(percent);
+}
+
+StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool read_only,
+                             Save save, QWidget *parent)
+    : QDialog(parent)
+    , save_(std::move(save))
+{
+    const models::StudentData data =
+        existing ? models::student_data(existing->student) : models::StudentData{};
+    setWindowTitle(!existing   ? u"Thêm học sinh"_s
+                   : read_only ? u"Thông tin học sinh"_s
+                               : u"Sửa học sinh"_s);
+    setMinimumSize(560, 620);
+    style_dialog(this);
+    QVBoxLayout *body = add_scrolled_dialog_body(this, u"studentDialogContent"_s);
+    QWidget *content = body->parentWidget();
+
+    QGroupBox *student_group = make_form_group(u"Thông tin học sinh"_s, 12, content);
+    QFormLayout *form = group_form(student_group);
+    if (existing)
+        add_label_row(form, u"Mã HS"_s, existing->student.text(u"code"_s), true)
+            ->setObjectName(u"codeLabel"_s);
+    full_name_ = add_named_row(form, u"Họ tên *"_s, u"fullNameEdit"_s, data.full_name);
+    date_of_birth_ = new OptionalDateEdit(u"Có ngày sinh"_s, content);
+    date_of_birth_->setObjectName(u"dateOfBirthEdit"_s);
+    date_of_birth_->set_date(data.date_of_birth);
+    form->addRow(u"Ngày sinh"_s, date_of_birth_);
+    gender_ = add_choice_row(form, u"Giới tính"_s, u"genderCombo"_s,
+                             QList<StatusOption>{{QString(), u"—"_s}} + GENDERS, data.gender);
+    phone_ = add_named_row(form, u"Số điện thoại"_s, u"phoneEdit"_s, data.phone);
+    email_ = add_named_row(form, u"Email"_s, u"emailEdit"_s, data.email);
+    school_ = add_named_row(form, u"Trường"_s, u"schoolEdit"_s, data.school);
+    grade_ = add_named_row(form, u"Khối lớp"_s, u"gradeEdit"_s, data.grade);
+    address_ = add_named_row(form, u"Địa chỉ"_s, u"addressEdit"_s, data.address);
+    status_ =
+        add_choice_row(form, u"Trạng thái"_s, u"statusCombo"_s, STUDENT_STATUSES, data.status);
+    body->addWidget(student_group);
+
+    QGroupBox *parent_group = make_form_group(u"Phụ huynh"_s, 12, content);
+    QFormLayout *parent_form = group_form(parent_group);
+    parent_name_ =
+        add_named_row(parent_form, u"Họ tên phụ huynh"_s, u"parentNameEdit"_s, data.parent_name);
+    parent_phone_ =
+        add_named_row(parent_form, u"SĐT phụ huynh"_s, u"parentPhoneEdit"_s, data.parent_phone);
+    note_ = add_plain_text_row(parent_form, u"Ghi chú"_s, 80);
+    note_->setObjectName(u"noteEdit"_s);
+    note_->setPlainText(data.note);
+    body->addWidget(parent_group);
+
+    if (existing) {
+        QGroupBox *study_group = make_form_group(u"Học tập"_s, 12, content);
+        QFormLayout *study_form = group_form(study_group);
+        add_label_row(study_form, u"Lớp đang học"_s, classes_text(existing->classes))
+            ->setObjectName(u"classesLabel"_s);
+        add_label_row(study_form, u"Điểm danh"_s,
+                      attendance_text(existing->attended, existing->marked))
+            ->setObjectName(u"attendanceLabel"_s);
+        body->addWidget(study_group);
+    }
+    body->addStretch();
+
+    if (read_only) {
+        for (QLineEdit *edit : content->findChildren<QLineEdit *>())
+            edit->setReadOnly(true);
+        for (QComboBox *combo : {gender_, status_})
+            combo->setEnabled(false);
+        note_->setReadOnly(true);
+        date_of_birth_->set_read_only(true);
+    }
+
+    auto *footer =
+        new DialogFooter(read_only ? u"Đóng"_s : u"Hủy"_s, existing ? u"Lưu"_s : u"Thêm học sinh"_s,
+                         DialogFooter::Look::dialog, 160, this);
+    footer->set_banded();
+    footer->connect_cancel(this);
+    footer->confirm_button()->setVisible(!read_only);
+    connect(footer->confirm_button(), &QPushButton::clicked, this, &StudentDialog::_on_confirm);
+    layout()->addWidget(footer);
+    full_name_->setFocus();
+}
+
+models::StudentData StudentDialog::get_data() const
+{
+    models::StudentData data;
+    data.full_name = full_name_->text().trimmed();
+    data.date_of_birth = date_of_birth_->date();
+    data.gender = gender_->currentData().toString();
+    data.phone = phone_->text().trimmed();
+    data.email = email_->text().trimmed();
+    data.school = school_->text().trimmed();
+    data.grade = grade_->text().trimmed();
+    data.address = address_->text().trimmed();
+    data.status = status_->currentData().toString();
+    data.parent_name = parent_name_->text().trimmed();
+    data.parent_phone = parent_phone_->text().trimmed();
+    data.note = note_->toPlainText().trimmed();
+    return data;
+}
+
+void StudentDialog::_on_confirm()
+{
+    if (show_result(this, save_(get_data())))
+        accept();
+}
+
+} // namespace vantora

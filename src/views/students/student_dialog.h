@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/student.h"
+#include "services/student_service.h"
+#include "utils/result.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace vantora {
+
+class OptionalDateEdit;
+
+// A student's record: empty for a new student; for a stored one also its classes and its
+// attendance. The dialog stays open until `save` accepts the values, so nothing typed is lost
+// to a refusal; read-only, it only shows.
+class StudentDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Save = std::function<Result(const models::StudentData &)>;
+
+    StudentDialog(const std::optional<StudentDetails> &existing, bool read_only, Save save,
+                  QWidget *parent = nullptr);
+
+    models::StudentData get_data() const;
+    // "Chuyên cần: 18/20 buổi (90%)", or that no lesson was marked yet.
+    static QString attendance_text(std::int64_t attended, std::int64_t marked);
+
+private:
+    void _on_confirm();
+
+    Save save_;
+    QLineEdit *full_name_;
+    OptionalDateEdit *date_of_birth_;
+    QComboBox *gender_;
+    QLineEdit *phone_;
+    QLineEdit *email_;
+    QLineEdit *school_;
+    QLineEdit *grade_;
+    QLineEdit *address_;
+    QComboBox *status_;
+    QLineEdit *parent_name_;
+    QLineEdit *parent_phone_;
+    QPlainTextEdit *note_;
+};
+
+} // namespace vantora
