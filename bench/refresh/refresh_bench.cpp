@@ -224,6 +224,8 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
                     throw failure(u"a wrong password logged in"_s);
             },
             [&] { throttle.clear(seeded.center_admin_username); }));
+    // The next pass's first login would otherwise also clear the last run's failure.
+    throttle.clear(seeded.center_admin_username);
     const auto page = Report::Kind::page;
     add(u"Dashboard (center)"_s, page, measure_refresh<DashboardView>(auth, runs));
     add(u"Users of one center"_s, page, measure_refresh<UsersView>(auth, runs));
