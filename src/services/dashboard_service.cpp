@@ -1,5 +1,7 @@
 #include "services/dashboard_service.h"
 
+#include "models/base.h"
+#include "utils/clock.h"
 #include "utils/constants.h"
 
 using namespace Qt::StringLiterals;
@@ -18,12 +20,12 @@ store::Array month_labels()
     return labels;
 }
 
-store::Document monthly_series()
+store::Document monthly_series(const std::vector<std::int64_t> &counts = {})
 {
-    store::Array zeros;
+    store::Array values;
     for (int month = 0; month < MONTHS; ++month)
-        zeros.push_back(std::int64_t{0});
-    return {{u"labels"_s, month_labels()}, {u"values"_s, zeros}};
+        values.push_back(month < int(counts.size()) ? counts[month] : std::int64_t{0});
+    return {{u"labels"_s, month_labels()}, {u"values"_s, values}};
 }
 
 } // namespace
@@ -48,15 +50,27 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
     }
     if (!center_id.isEmpty()) {
         store::Document overview = center_service_.get_center_stats(center_id);
+        StudentRepository::MonthFigures students;
+        students.enrolled_by_month.assign(MONTHS, 0);
+        // An ill-formed id would match students without a center: it counts none.
+        if (models::to_object_id(center_id))
+            students = students_.month_figures(center_id, clock::today());
+        overview.set(u"total_students"_s, students.active);
+        overview.set(u"new_students"_s, students.enrolled_this_month);
+        overview.set(u"left_students"_s, students.left_this_month);
         const auto center = centers_.find_by_id(center_id);
         overview.set(u"center_name"_s, center ? center->text(u"name"_s) : QString());
+        overview.set(u"new_students_trend"_s, monthly_series(students.enrolled_by_month));
         return overview;
     }
     return CenterService::empty_stats();
 }
 
-store::Document DashboardService::get_chart_data(const QString &) const
+store::Document DashboardService::get_chart_data(const QString &center_id) const
 {
+    std::vector<std::int64_t> enrolled;
+    if (models::to_object_id(center_id))
+        enrolled = students_.month_figures(center_id, clock::today()).enrolled_by_month;
     return {
         {u"revenue_by_month"_s, monthly_series()},
         {u"expense_by_month"_s, monthly_series()},
@@ -64,7 +78,7 @@ store::Document DashboardService::get_chart_data(const QString &) const
          store::Document{{u"labels"_s, store::Array{}}, {u"values"_s, store::Array{}}}},
         {u"tuition_status"_s,
          store::Document{{u"collected"_s, std::int64_t{0}}, {u"pending"_s, std::int64_t{0}}}},
-        {u"new_students_trend"_s, monthly_series()},
+        {u"new_students_trend"_s, monthly_series(enrolled)},
         {u"teacher_income"_s, monthly_series()},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repositories/center_repository.h"
+#include "repositories/student_repository.h"
 #include "services/center_service.h"
 #include "store/document.h"
 
@@ -13,14 +14,18 @@ class DashboardService
 {
 public:
     // role is the stored role text. A system administrator without a center gets the center
-    // counts; a center's user gets its statistics and center_name; anyone else twelve zeros.
+    // counts; a center's user gets its statistics, center_name and new_students_trend (the
+    // students enrolled in each month of this year); anyone else twelve zeros. The students'
+    // figures are this month's in local time, from one aggregation.
     store::Document get_overview(const QString &center_id, const QString &role = {}) const;
-    // Placeholder series for the charts of later modules; the center does not change them.
+    // The series of the charts: new_students_trend is the center's; the others stay zero until
+    // their modules exist.
     store::Document get_chart_data(const QString &center_id = {}) const;
 
 private:
     CenterService center_service_;
     CenterRepository centers_;
+    StudentRepository students_;
 };
 
 } // namespace vantora

@@ -1,8 +1,12 @@
 #include "service_fixture.h"
 
 #include "models/center.h"
+#include "models/student.h"
+#include "repositories/student_repository.h"
 #include "services/center_service.h"
 #include "services/dashboard_service.h"
+#include "store/command_counter.h"
+#include "utils/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,7 @@ TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
 
     std::vector<QString> keys = stats_keys();
     keys.push_back(u"center_name"_s);
+    keys.push_back(u"new_students_trend"_s);
     const store::Document overview = service.get_overview(center, u"ACCOUNTANT"_s);
     EXPECT_EQ(overview.keys(), keys);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 2);
@@ -117,6 +122,49 @@ TEST_F(DashboardServiceTest, ChartDataShape)
     const store::Document tuition = charts.get(u"tuition_status"_s).as_document();
     EXPECT_EQ(tuition.keys(), (std::vector<QString>{u"collected"_s, u"pending"_s}));
     EXPECT_EQ(DashboardService().get_chart_data(u"0123456789abcdef01234567"_s), charts);
+}
+
+TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeries)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    const QString other = insert_center(u"Huế"_s, u"HUE"_s);
+    StudentRepository students;
+    int number = 0;
+    const auto add = [&](const QString &center_id, const QDate &enrolled, const QString &status,
+                         const std::optional<QDate> &left = {}) {
+        models::StudentData data;
+        data.full_name = u"HS %1"_s.arg(++number);
+        data.status = status;
+        store::Document doc =
+            models::build_student_doc(center_id, models::student_code(number), data, enrolled);
+        doc.set(u"left_at"_s,
+                left ? store::Value(store::Date(*left)) : store::Value(store::Null{}));
+        students.insert(doc);
+    };
+    // Today is 15 June; days on both sides of the first of the month.
+    clock::set_clock_for_tests([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0), Qt::UTC); });
+    add(center, QDate(2024, 6, 1), u"active"_s);
+    add(center, QDate(2024, 6, 14), u"active"_s);
+    add(center, QDate(2024, 5, 31), u"paused"_s);
+    add(center, QDate(2024, 2, 10), u"left"_s, QDate(2024, 6, 3));
+    add(center, QDate(2023, 12, 1), u"left"_s, QDate(2024, 5, 30));
+    add(center, QDate(2023, 6, 5), u"active"_s); // last year's June
+    add(other, QDate(2024, 6, 2), u"active"_s);
+
+    store::CommandCounter::reset();
+    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(overview.get(u"total_students"_s).as_int64(), 3);
+    EXPECT_EQ(overview.get(u"new_students"_s).as_int64(), 2);
+    EXPECT_EQ(overview.get(u"left_students"_s).as_int64(), 1);
+    std::vector<std::int64_t> series;
+    for (const store::Value &v :
+         overview.get(u"new_students_trend"_s).as_document().get(u"values"_s).as_array())
+        series.push_back(v.as_int64());
+    EXPECT_EQ(series, (std::vector<std::int64_t>{0, 1, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(DashboardService().get_chart_data(center).get(u"new_students_trend"_s),
+              overview.get(u"new_students_trend"_s));
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
 } // namespace

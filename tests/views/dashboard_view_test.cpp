@@ -1,8 +1,16 @@
 #include "views/dashboard/dashboard_view.h"
 
+#include "models/student.h"
+#include "repositories/student_repository.h"
 #include "support/printers.h"
+#include "utils/clock.h"
 #include "view_test.h"
+#include "widgets/bar_chart.h"
 #include "widgets/stat_card.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 
 #include <QFrame>
 #include <QGridLayout>
@@ -140,6 +148,33 @@ INSTANTIATE_TEST_SUITE_P(Roles, DashboardCenterUserTest,
                                            CenterUserCase{"ACCOUNTANT", true, "2"},
                                            CenterUserCase{"STAFF", true, "2"},
                                            CenterUserCase{"TEACHER", false, "0"}));
+
+TEST_F(DashboardViewTest, NewStudentsOfTheYearAreDrawnAsABarChart)
+{
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    DashboardView view(auth());
+    view.refresh();
+    EXPECT_FALSE(view.findChild<QLabel *>(u"chartPlaceholder"_s)->isHidden());
+    EXPECT_TRUE(view.findChild<BarChart *>(u"newStudentsChart"_s)->isHidden());
+
+    models::StudentData data;
+    data.full_name = u"Học Sinh Mới"_s;
+    StudentRepository().insert(
+        models::build_student_doc(center, u"HS00001"_s, data, clock::today()));
+    view.refresh();
+    auto *chart = view.findChild<BarChart *>(u"newStudentsChart"_s);
+    EXPECT_FALSE(chart->isHidden());
+    EXPECT_TRUE(view.findChild<QLabel *>(u"chartPlaceholder"_s)->isHidden());
+    EXPECT_EQ(chart->chart()->title(), u"Học sinh mới theo tháng"_s);
+    auto *series = qobject_cast<QBarSeries *>(chart->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    const QBarSet *set = series->barSets().value(0);
+    ASSERT_EQ(set->count(), 12);
+    EXPECT_EQ(set->at(clock::today().month() - 1), 1.0);
+    EXPECT_EQ(cards(view)[0].value, u"1"_s);
+    EXPECT_EQ(cards(view)[10].value, u"1"_s);
+}
 
 TEST_F(DashboardViewTest, RefreshingTwiceLeavesOneSetOfCards)
 {

@@ -1,6 +1,7 @@
 #include "views/dashboard/dashboard_view.h"
 
 #include "services/auth_service.h"
+#include "widgets/bar_chart.h"
 #include "widgets/stat_card.h"
 #include "widgets/styles.h"
 
@@ -121,12 +122,16 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
     card_grid_->setSpacing(16);
     layout->addLayout(card_grid_);
 
-    auto *chart = new QLabel(
+    chart_placeholder_ = new QLabel(
         u"📊  Biểu đồ thống kê sẽ hiển thị khi có dữ liệu từ các module (Phase 2+)."_s, content);
-    chart->setObjectName(u"chartPlaceholder"_s);
-    chart->setAlignment(Qt::AlignCenter);
-    chart->setMinimumHeight(220);
-    layout->addWidget(chart);
+    chart_placeholder_->setObjectName(u"chartPlaceholder"_s);
+    chart_placeholder_->setAlignment(Qt::AlignCenter);
+    chart_placeholder_->setMinimumHeight(220);
+    layout->addWidget(chart_placeholder_);
+    new_students_chart_ = new BarChart(u"Học sinh mới theo tháng"_s, content);
+    new_students_chart_->setObjectName(u"newStudentsChart"_s);
+    new_students_chart_->hide();
+    layout->addWidget(new_students_chart_);
 
     layout->addStretch();
 }
@@ -177,6 +182,21 @@ void DashboardView::refresh()
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
     _show_cards(overview);
+    _show_chart(overview.get(u"new_students_trend"_s).as_document());
+}
+
+void DashboardView::_show_chart(const store::Document &series)
+{
+    QList<std::int64_t> values;
+    bool any = false;
+    for (const store::Value &value : series.get(u"values"_s).as_array()) {
+        values << value.as_int64();
+        any = any || values.last() != 0;
+    }
+    chart_placeholder_->setVisible(!any);
+    new_students_chart_->setVisible(any);
+    if (any)
+        new_students_chart_->set_values(series.get(u"labels"_s).as_array().to_strings(), values);
 }
 
 void DashboardView::_show_cards(const store::Document &overview)

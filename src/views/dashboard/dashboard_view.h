@@ -13,6 +13,7 @@ class QLabel;
 namespace vantora {
 
 class AuthService;
+class BarChart;
 
 // The first page after sign-in: a greeting, the statistic cards and, for the system
 // administrator, a shortcut to create a center.
@@ -35,12 +36,16 @@ Q_SIGNALS:
 private:
     void _build_quick_actions();
     void _show_cards(const store::Document &overview);
+    // The students' monthly series as a chart when any month has some, else the placeholder.
+    void _show_chart(const store::Document &series);
 
     AuthService &auth_;
     DashboardService dashboard_service_;
     QLabel *greeting_ = nullptr;
     QFrame *quick_actions_ = nullptr;
     QGridLayout *card_grid_ = nullptr;
+    QLabel *chart_placeholder_ = nullptr;
+    BarChart *new_students_chart_ = nullptr;
 };
 
 } // namespace vantora

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -111,6 +112,10 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     QStringList headers = StudentService::LIST_COLUMNS;
     headers << u"Thao tác"_s;
     table_ = make_data_table(headers, FULL_NAME, u"studentsTable"_s, this);
+    // Row numbers would restart on every page; the code identifies a student instead.
+    table_->verticalHeader()->hide();
+    for (int column : {CODE, DATE_OF_BIRTH, PARENT, PARENT_PHONE, CLASSES, STATUS})
+        table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(table_, 1);
 
     empty_label_ = new QLabel(this);

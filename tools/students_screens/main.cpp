@@ -1,0 +1,214 @@
+// Fills a center with a few classes and about three hundred students (most of them through the
+// CSV import), signs its administrator in and photographs the students page, the student
+// dialog, the box of a refused import and the dashboard with ImageMagick's `import`. Run it on
+// an X display of its own:
+//   students_screens OUTPUT_FOLDER
+// The connection comes from MONGODB_URI, as for the program; use an empty database.
+
+#include "config/database.h"
+#include "config/settings.h"
+#include "services/auth_service.h"
+#include "services/center_service.h"
+#include "services/student_service.h"
+#include "study_seed/study_seed.h"
+#include "utils/clock.h"
+#include "utils/runtime.h"
+#include "views/main_window.h"
+#include "widgets/file_chooser.h"
+#include "widgets/sidebar_button.h"
+#include "widgets/styles.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace vantora;
+
+namespace {
+
+QString out_dir;
+
+void shot(const QString &name)
+{
+    for (int i = 0; i < 8; ++i)
+        QTest::qWait(100);
+    const QString path = QDir(out_dir).filePath(name + u".png"_s);
+    QProcess::execute(u"import"_s, {u"-window"_s, u"root"_s, path});
+    std::printf("%s\n", qPrintable(path));
+}
+
+void open_menu(QWidget *window, const QString &label)
+{
+    for (auto *entry : window->findChildren<SidebarButton *>())
+        if (entry->isVisible() && entry->text().contains(label)) {
+            QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
+            QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
+            return;
+        }
+}
+
+// Photographs the next modal window once it is up, then closes it.
+void shoot_next_modal(const QString &name)
+{
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, name] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        watch->stop();
+        watch->deleteLater();
+        shot(name);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    watch->start(100);
+}
+
+// Answers the import's file chooser with a prepared file.
+class PreparedChooser : public FileChooser
+{
+public:
+    explicit PreparedChooser(QString path)
+        : path_(std::move(path))
+    {}
+    QString open_file(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return path_;
+    }
+    QString existing_directory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString save_file(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+
+private:
+    QString path_;
+};
+
+const QStringList FAMILY = {u"Nguyễn"_s, u"Trần"_s, u"Lê"_s, u"Phạm"_s, u"Hoàng"_s, u"Huỳnh"_s,
+                            u"Phan"_s,   u"Vũ"_s,   u"Võ"_s, u"Đặng"_s, u"Bùi"_s,   u"Đỗ"_s};
+const QStringList MIDDLE = {u"Văn"_s, u"Thị"_s, u"Minh"_s, u"Ngọc"_s, u"Gia"_s,
+                            u"Thu"_s, u"Đức"_s, u"Hoài"_s, u"Khánh"_s};
+const QStringList GIVEN = {u"An"_s,   u"Bảo"_s,   u"Châu"_s, u"Duy"_s, u"Giang"_s, u"Hiếu"_s,
+                           u"Huy"_s,  u"Lan"_s,   u"Long"_s, u"My"_s,  u"Ngân"_s,  u"Nhi"_s,
+                           u"Oanh"_s, u"Quỳnh"_s, u"Sơn"_s,  u"Tâm"_s, u"Uyên"_s,  u"Yến"_s};
+
+QByteArray students_csv(int rows)
+{
+    QString text = u"Họ tên;Ngày sinh;Giới tính;Trường;Khối lớp;Phụ huynh;SĐT phụ huynh\r\n"_s;
+    for (int n = 0; n < rows; ++n) {
+        const QString family = FAMILY[n % FAMILY.size()];
+        const QString name = u"%1 %2 %3"_s.arg(family, MIDDLE[(n / 5) % MIDDLE.size()],
+                                               GIVEN[(n * 7) % GIVEN.size()]);
+        const QDate born(2008 + n % 10, 1 + (n * 5) % 12, 1 + (n * 3) % 28);
+        text += u"%1;%2;%3;THCS Cầu Giấy;%4;%5 %6;09%7\r\n"_s.arg(
+            name, born.toString(u"dd/MM/yyyy"_s), n % 2 ? u"Nữ"_s : u"Nam"_s,
+            QString::number(6 + n % 7), family, n % 3 ? u"Văn Hùng"_s : u"Thị Hoa"_s,
+            QString::number(10000000 + n * 7919 % 90000000));
+    }
+    return text.toUtf8();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    apply_light_theme(app);
+    if (app.arguments().size() != 2) {
+        std::fprintf(stderr, "usage: students_screens OUTPUT_FOLDER\n");
+        return 2;
+    }
+    out_dir = app.arguments()[1];
+    QDir().mkpath(out_dir);
+    load_settings(runtime::exe_dir());
+    if (const Result connected = check_connection(); !connected.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(connected.message));
+        return 1;
+    }
+    ensure_indexes();
+
+    CenterService centers;
+    const QString password = u"AnhDuong@2025"_s;
+    const QString center_id = *centers
+                                   .create_center(u"Trung tâm Ánh Dương"_s, u"ANHDUONG"_s,
+                                                  u"lan.admin"_s, password, u"Nguyễn Thị Lan"_s)
+                                   .value;
+    const QDate today = clock::today();
+    int next_student = 1;
+    const struct
+    {
+        QString code, name;
+        int students;
+    } plans[] = {{u"TOAN6A"_s, u"Toán 6 nâng cao"_s, 25},
+                 {u"VAN6A"_s, u"Ngữ văn 6"_s, 18},
+                 {u"ANH5"_s, u"Tiếng Anh thiếu nhi 5"_s, 20}};
+    for (const auto &plan : plans) {
+        const auto seeded =
+            tools::seed_class(center_id, plan.code, plan.name, {}, {}, u"P101"_s, {1, 3},
+                              u"18:00"_s, u"19:30"_s, plan.students, next_student, today);
+        next_student += plan.students;
+        tools::seed_past_lessons(seeded, center_id, {}, {1, 3}, u"18:00"_s, u"19:30"_s, 5, today);
+    }
+
+    AuthService auth;
+    if (!auth.login(u"lan.admin"_s, password).ok)
+        return 1;
+    QTemporaryDir files;
+    const QString good = files.filePath(u"danh_sach_hoc_sinh.csv"_s);
+    write(good, students_csv(260));
+    const auto imported = StudentService().import_csv(good, auth.current_actor());
+    std::printf("%s\n", qPrintable(imported.message));
+
+    MainWindow window(auth);
+    window.setGeometry(0, 0, 1600, 1000);
+    window.show();
+    window.navigate_to(u"dashboard"_s);
+    shot(u"dashboard-center"_s);
+
+    open_menu(&window, u"Học sinh"_s);
+    shot(u"students-page"_s);
+
+    auto *table = window.findChild<QTableWidget *>(u"studentsTable"_s);
+    QPushButton *edit = nullptr;
+    for (auto *found : table->findChildren<QPushButton *>())
+        if (found->text() == u"Sửa"_s && !edit)
+            edit = found;
+    shoot_next_modal(u"students-dialog"_s);
+    if (edit)
+        edit->click();
+
+    const QString bad = files.filePath(u"loi.csv"_s);
+    write(bad, "Họ tên,Ngày sinh,SĐT phụ huynh\n"
+               "Nguyễn Văn An,12/05/2012,0912345678\n"
+               ",03/04/2013,\n"
+               "Trần Thị Bình,31/02/2012,\n"
+               "Lê Minh Châu,01/09/2011,09123\n");
+    set_file_chooser(std::make_unique<PreparedChooser>(bad));
+    shoot_next_modal(u"students-import-error"_s);
+    for (auto *found : window.findChildren<QPushButton *>(u"importCsvButton"_s))
+        found->click();
+
+    window.hide();
+    close_connection();
+    return 0;
+}
