@@ -1,6 +1,7 @@
 #include "repositories/audit_log_repository.h"
 #include "repositories/center_repository.h"
 #include "repositories/file_repository.h"
+#include "repositories/login_attempt_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
 
@@ -264,6 +265,49 @@ TEST_F(RepositoryTest, AuditQueriesNewestFirstWithTheirLimits)
     EXPECT_EQ(texts(audit().find_by_user(user, 2), QStringLiteral("action")),
               (QStringList{QStringLiteral("a59"), QStringLiteral("a58")}));
     EXPECT_TRUE(audit().find_by_user(models::new_id().to_hex()).empty());
+}
+
+TEST_F(RepositoryTest, LoginAttemptsComeWithTheAccountInOneRoundTrip)
+{
+    LoginAttemptRepository attempts;
+    EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).user);
+    const QString id = add_user(QStringLiteral("an"), QStringLiteral("TEACHER"), center_);
+
+    const store::DateTime first(1'700'000'000'000);
+    const store::DateTime second(1'700'000'060'000);
+    EXPECT_EQ(attempts.count_failure(QStringLiteral(" An "), first)
+                  .get(QStringLiteral("failures"))
+                  .as_int64(),
+              1);
+    const Document counted = attempts.count_failure(QStringLiteral("an"), second);
+    EXPECT_EQ(counted.get(QStringLiteral("failures")).as_int64(), 2);
+    EXPECT_EQ(counted.get(QStringLiteral("first_failed_at")), Value(first));
+    EXPECT_EQ(counted.get(QStringLiteral("last_failed_at")), Value(second));
+    attempts.count_failure(QStringLiteral("ghost"), first);
+
+    store::CommandCounter::reset();
+    const auto found = attempts.find_with_user(QStringLiteral(" AN "));
+    EXPECT_EQ(store::CommandCounter::count(), 1u);
+    ASSERT_TRUE(found.user);
+    EXPECT_EQ(*found.user, *users().find_by_id(id));
+    ASSERT_TRUE(found.attempts);
+    EXPECT_EQ(*found.attempts,
+              *attempts.find_one({{QStringLiteral("username"), QStringLiteral("an")}}));
+    const auto ghost = attempts.find_with_user(QStringLiteral("ghost"));
+    EXPECT_FALSE(ghost.user);
+    EXPECT_TRUE(ghost.attempts);
+
+    // A restart from a count that another installation has restarted meanwhile changes nothing.
+    const store::DateTime third(1'700'001'000'000);
+    EXPECT_FALSE(attempts.restart_count(QStringLiteral("an"), Value(second), third));
+    EXPECT_TRUE(attempts.restart_count(QStringLiteral("an"), Value(first), third));
+    const auto restarted = attempts.find_with_user(QStringLiteral("an")).attempts;
+    EXPECT_EQ(restarted->get(QStringLiteral("failures")).as_int64(), 1);
+    EXPECT_EQ(restarted->get(QStringLiteral("first_failed_at")), Value(third));
+
+    attempts.clear(QStringLiteral(" AN "));
+    EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).attempts);
+    EXPECT_TRUE(attempts.find_with_user(QStringLiteral("ghost")).attempts);
 }
 
 } // namespace
