@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <tuple>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +31,8 @@ QString schedule_summary(const QList<models::ClassSlot> &slots)
     std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
         return std::tie(a.start, a.end, a.weekday) < std::tie(b.start, b.end, b.weekday);
     });
-    QStringList groups;
+    // Each group is one time of day, weekdays in order; groups follow their first weekday.
+    QList<std::pair<int, QString>> groups;
     for (qsizetype i = 0; i < sorted.size();) {
         QStringList days;
         qsizetype j = i;
@@ -38,10 +41,16 @@ QString schedule_summary(const QList<models::ClassSlot> &slots)
              ++j)
             if (const QString day = weekday_short_name(sorted[j].weekday); !days.contains(day))
                 days << day;
-        groups << u"%1 %2–%3"_s.arg(days.join(u", "_s), sorted[i].start, sorted[i].end);
+        groups.append({sorted[i].weekday,
+                       u"%1 %2–%3"_s.arg(days.join(u", "_s), sorted[i].start, sorted[i].end)});
         i = j;
     }
-    return groups.join(u"; "_s);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto &group : groups)
+        texts << group.second;
+    return texts.join(u"; "_s);
 }
 
 } // namespace vantora

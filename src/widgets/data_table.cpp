@@ -20,6 +20,12 @@ QTableWidget *make_data_table(const QStringList &headers, int stretch_column,
     return table;
 }
 
+void fit_columns_to_contents(QTableWidget *table, std::initializer_list<int> columns)
+{
+    for (int column : columns)
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 QTableWidgetItem *make_table_item(const QString &text, const QString &color)
 {
     auto *item = new QTableWidgetItem(text);

@@ -223,14 +223,14 @@ TEST_F(ClassesViewTest, ScheduleEditorRemovesTheRowWhoseButtonWasPressed)
     editor.set_class_slots({{1, u"08:00"_s, u"09:00"_s, {}},
                             {2, u"10:00"_s, u"11:00"_s, {}},
                             {3, u"12:00"_s, u"13:00"_s, {}}});
-    auto *slots_table = editor.findChild<QTableWidget *>(u"scheduleTable"_s);
-    button(slots_table, 1, 4, u"Xóa"_s)->click();
+    qobject_cast<QPushButton *>(editor.remove_button(1))->click();
     const QList<models::ClassSlot> left = editor.class_slots();
     ASSERT_EQ(left.size(), 2);
     EXPECT_EQ(left[0].weekday, 1);
     EXPECT_EQ(left[1].weekday, 3);
-    button(slots_table, 1, 4, u"Xóa"_s)->click();
+    qobject_cast<QPushButton *>(editor.remove_button(1))->click();
     EXPECT_EQ(editor.slot_count(), 1);
+    EXPECT_EQ(editor.class_slots()[0].weekday, 1);
 }
 
 TEST_F(ClassesViewTest, DeleteAsksFirstAndRefusesAClassWithAttendance)

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -53,7 +54,7 @@ ClassDialog::ClassDialog(const std::vector<store::Document> &teachers,
 {
     const models::ClassData data = stored ? models::class_data(*stored) : models::ClassData{};
     setWindowTitle(stored ? u"Sửa lớp học"_s : u"Tạo lớp học"_s);
-    setMinimumSize(640, 640);
+    setMinimumSize(1060, 660);
     style_dialog(this);
     QVBoxLayout *body = add_scrolled_dialog_body(this, u"classDialogContent"_s);
     QWidget *content = body->parentWidget();
@@ -103,13 +104,16 @@ ClassDialog::ClassDialog(const std::vector<store::Document> &teachers,
     form->addRow(u"Trạng thái"_s, status_);
     note_ = named(add_plain_text_row(form, u"Ghi chú"_s, 70), u"noteEdit"_s);
     note_->setPlainText(data.note);
-    body->addWidget(info);
-
+    // The slots beside the details, so that both show without scrolling.
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    columns->addWidget(info, 1);
     QGroupBox *schedule_group = make_form_group(u"Lịch học hằng tuần"_s, 12, content);
     schedule_ = new ScheduleEditor(schedule_group);
     schedule_->set_class_slots(data.schedule);
     group_form(schedule_group)->addRow(schedule_);
-    body->addWidget(schedule_group);
+    columns->addWidget(schedule_group, 1, Qt::AlignTop);
+    body->addLayout(columns);
 
     auto *footer = new DialogFooter(u"Hủy"_s, stored ? u"Lưu"_s : u"Tạo lớp học"_s,
                                     DialogFooter::Look::dialog, 160, this);

@@ -70,6 +70,7 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     layout->addWidget(empty_label_);
 
     table_ = make_data_table(COLUMN_HEADERS, NAME, u"classesTable"_s, this);
+    fit_columns_to_contents(table_, {CODE, SUBJECT, TEACHER, SCHEDULE, HEAD_COUNT, FEE, STATUS});
     layout->addWidget(table_, 1);
 
     pager_ = new Pager(this);

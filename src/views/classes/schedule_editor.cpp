@@ -1,17 +1,17 @@
 #include "views/classes/schedule_editor.h"
 
 #include "utils/study_constants.h"
-#include "widgets/action_cell.h"
-#include "widgets/data_table.h"
 #include "widgets/styles.h"
 
 #include <QComboBox>
-#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,15 +19,39 @@ namespace vantora {
 
 namespace {
 
-enum Column { WEEKDAY, START, END, ROOM, REMOVE };
-
 const QString TIME_FORMAT = u"HH:mm"_s;
+constexpr int WEEKDAY_WIDTH = 110;
+constexpr int TIME_WIDTH = 86;
+constexpr int REMOVE_WIDTH = 64;
 
-QTimeEdit *make_time_edit(const QString &text)
+QTimeEdit *make_time_edit(const QString &text, QWidget *parent)
 {
-    auto *edit = new QTimeEdit(QTime::fromString(text, TIME_FORMAT));
+    auto *edit = new QTimeEdit(QTime::fromString(text, TIME_FORMAT), parent);
     edit->setDisplayFormat(TIME_FORMAT);
+    edit->setFixedWidth(TIME_WIDTH);
     return edit;
+}
+
+// The captions above the columns, as wide as the fields below them.
+QWidget *make_header(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const auto caption = [header](const QString &text, int width) {
+        auto *label = new QLabel(text, header);
+        label->setStyleSheet(u"color: %1; font-weight: 600;"_s.arg(TEXT_SECONDARY));
+        if (width > 0)
+            label->setFixedWidth(width);
+        return label;
+    };
+    layout->addWidget(caption(u"Thứ"_s, WEEKDAY_WIDTH));
+    layout->addWidget(caption(u"Bắt đầu"_s, TIME_WIDTH));
+    layout->addWidget(caption(u"Kết thúc"_s, TIME_WIDTH));
+    layout->addWidget(caption(u"Phòng"_s, 0), 1);
+    layout->addSpacing(REMOVE_WIDTH);
+    return header;
 }
 
 } // namespace
@@ -38,13 +62,13 @@ ScheduleEditor::ScheduleEditor(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    table_ = make_data_table({u"Thứ"_s, u"Bắt đầu"_s, u"Kết thúc"_s, u"Phòng"_s, QString()}, ROOM,
-                             u"scheduleTable"_s, this);
-    table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setAlternatingRowColors(false);
-    table_->verticalHeader()->hide();
-    table_->setMinimumHeight(170);
-    layout->addWidget(table_);
+    layout->addWidget(make_header(this));
+    rows_layout_ = new QVBoxLayout;
+    rows_layout_->setSpacing(8);
+    layout->addLayout(rows_layout_);
+    empty_ = new QLabel(u"Chưa có buổi học nào trong tuần."_s, this);
+    empty_->setStyleSheet(u"color: %1;"_s.arg(TEXT_MUTED));
+    layout->addWidget(empty_);
 
     auto *add = new QPushButton(u"+ Thêm buổi học"_s, this);
     add->setObjectName(u"addSlotButton"_s);
@@ -55,30 +79,42 @@ ScheduleEditor::ScheduleEditor(QWidget *parent)
 
 void ScheduleEditor::_append_row(const models::ClassSlot &slot)
 {
-    const int row = table_->rowCount();
-    table_->insertRow(row);
-    auto *weekday = new QComboBox;
+    auto *widget = new QWidget(this);
+    widget->setObjectName(u"slotRow"_s);
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *weekday = new QComboBox(widget);
+    weekday->setFixedWidth(WEEKDAY_WIDTH);
     for (int day = 1; day <= 7; ++day)
         weekday->addItem(weekday_name(day), day);
     weekday->setCurrentIndex(std::clamp(slot.weekday, 1, 7) - 1);
-    table_->setCellWidget(row, WEEKDAY, weekday);
-    table_->setCellWidget(row, START, make_time_edit(slot.start));
-    table_->setCellWidget(row, END, make_time_edit(slot.end));
-    auto *room = new QLineEdit(slot.room);
-    room->setPlaceholderText(u"Theo phòng của lớp"_s);
-    table_->setCellWidget(row, ROOM, room);
+    layout->addWidget(weekday);
+    QTimeEdit *start = make_time_edit(slot.start, widget);
+    layout->addWidget(start);
+    QTimeEdit *end = make_time_edit(slot.end, widget);
+    layout->addWidget(end);
+    auto *room = new QLineEdit(slot.room, widget);
+    room->setPlaceholderText(u"Phòng của lớp"_s);
+    layout->addWidget(room, 1);
+    auto *remove = new QPushButton(u"Xóa"_s, widget);
+    remove->setFixedWidth(REMOVE_WIDTH);
+    style_button(remove, u"danger"_s);
+    connect(remove, &QPushButton::clicked, this, [this, widget] { _remove_row(widget); });
+    layout->addWidget(remove);
 
-    auto *cell = new ActionCell(4);
-    QWidget *row_key = weekday;
-    cell->add_button(u"Xóa"_s, u"danger"_s, [this, row_key] {
-        // Rows move up as others go: find this one by its first cell.
-        for (int r = 0; r < table_->rowCount(); ++r)
-            if (table_->cellWidget(r, WEEKDAY) == row_key) {
-                table_->removeRow(r);
-                return;
-            }
-    });
-    cell->place_in(table_, row, REMOVE);
+    rows_layout_->addWidget(widget);
+    rows_.append({widget, weekday, start, end, room, remove});
+    empty_->hide();
+}
+
+void ScheduleEditor::_remove_row(QWidget *row)
+{
+    rows_.removeIf([row](const Row &r) { return r.widget == row; });
+    // The row's own button is still delivering its click.
+    row->hide();
+    row->deleteLater();
+    empty_->setVisible(rows_.isEmpty());
 }
 
 void ScheduleEditor::add_slot()
@@ -91,30 +127,28 @@ void ScheduleEditor::add_slot()
     _append_row(slot);
 }
 
-int ScheduleEditor::slot_count() const
+QWidget *ScheduleEditor::remove_button(int row) const
 {
-    return table_->rowCount();
+    return rows_.value(row).remove;
 }
 
 QList<models::ClassSlot> ScheduleEditor::class_slots() const
 {
     QList<models::ClassSlot> slots;
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const auto *weekday = qobject_cast<QComboBox *>(table_->cellWidget(row, WEEKDAY));
-        const auto *start = qobject_cast<QTimeEdit *>(table_->cellWidget(row, START));
-        const auto *end = qobject_cast<QTimeEdit *>(table_->cellWidget(row, END));
-        const auto *room = qobject_cast<QLineEdit *>(table_->cellWidget(row, ROOM));
-        slots.append({weekday->currentData().toInt(), start->time().toString(TIME_FORMAT),
-                      end->time().toString(TIME_FORMAT), room->text().trimmed()});
-    }
+    for (const Row &row : rows_)
+        slots.append({row.weekday->currentData().toInt(), row.start->time().toString(TIME_FORMAT),
+                      row.end->time().toString(TIME_FORMAT), row.room->text().trimmed()});
     return slots;
 }
 
 void ScheduleEditor::set_class_slots(const QList<models::ClassSlot> &slots)
 {
-    table_->setRowCount(0);
+    for (const Row &row : std::as_const(rows_))
+        delete row.widget;
+    rows_.clear();
     for (const models::ClassSlot &slot : slots)
         _append_row(slot);
+    empty_->setVisible(rows_.isEmpty());
 }
 
 } // namespace vantora

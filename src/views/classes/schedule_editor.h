@@ -5,7 +5,10 @@
 #include <QList>
 #include <QWidget>
 
-class QTableWidget;
+class QComboBox;
+class QLineEdit;
+class QTimeEdit;
+class QVBoxLayout;
 
 namespace vantora {
 
@@ -22,12 +25,26 @@ public:
     void set_class_slots(const QList<models::ClassSlot> &slots);
     // A new row: the weekday after the last row's, at the same times, or Monday 18:00–19:30.
     void add_slot();
-    int slot_count() const;
+    int slot_count() const { return int(rows_.size()); }
+    // The row's "Xóa" button, from the top.
+    QWidget *remove_button(int row) const;
 
 private:
+    struct Row
+    {
+        QWidget *widget;
+        QComboBox *weekday;
+        QTimeEdit *start;
+        QTimeEdit *end;
+        QLineEdit *room;
+        QWidget *remove;
+    };
     void _append_row(const models::ClassSlot &slot);
+    void _remove_row(QWidget *row);
 
-    QTableWidget *table_;
+    QVBoxLayout *rows_layout_;
+    QWidget *empty_;
+    QList<Row> rows_;
 };
 
 } // namespace vantora
