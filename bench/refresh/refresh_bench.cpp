@@ -4,6 +4,9 @@
 #include "login_screen_watcher.h"
 #include "per_row_baseline.h"
 #include "silent_presenter.h"
+#include "students_bench.h"
+
+#include "../seed/student_seeder.h"
 
 #include "app/startup.h"
 #include "config/database.h"
@@ -154,6 +157,8 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
     connect_to(direct_host_port_, {});
     ensure_indexes();
     const SeededDataSet seeded = DataSetSeeder(size).seed();
+    // The first center has as many students as the data set has accounts.
+    StudentSeeder(seeded.center_id, size.accounts).seed();
     // The seeder's buffers go back to the system, so that they do not count as a page's memory.
     malloc_trim(0);
     std::fprintf(stderr, "%s: seeded %d centers, %d accounts, %d files, %d audit records\n",
@@ -236,6 +241,8 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         }));
     add(u"Global search (center: files)"_s, Report::Kind::action,
         measure_global_search(auth, runs, seeded.file_keyword));
+    if (const QString note = StudentsBench::measure(auth, runs, mode.delayed, add); !note.isEmpty())
+        report.add_note(note);
 
     auth.logout();
     login(seeded.super_admin_username);

@@ -50,6 +50,9 @@ public:
     static inline const QString CENTERS = QStringLiteral("Centers");
     static inline const QString CENTERS_SERVICE = QStringLiteral("Centers, service lists only");
     static inline const QString CENTERS_PER_ROW = QStringLiteral("Centers, per-row baseline");
+    static inline const QString STUDENTS_FIRST_PAGE = QStringLiteral("Students, first page");
+    static inline const QString STUDENTS_PER_ROW =
+        QStringLiteral("Students, first page, per-row baseline");
 
 private:
     const Row *find(const QString &size_label, const QString &name) const;

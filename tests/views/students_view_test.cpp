@@ -169,6 +169,7 @@ TEST_F(StudentsViewTest, PagesSearchesAndFiltersOnTheServer)
     EXPECT_EQ(table()->rowCount(), 0);
     auto *empty = view_->findChild<QLabel *>(u"studentsEmptyLabel"_s);
     EXPECT_TRUE(empty->isVisibleTo(&*view_));
+    EXPECT_FALSE(table()->isVisibleTo(&*view_));
     EXPECT_EQ(empty->text(), u"Không có học sinh nào phù hợp."_s);
 
     search({});

@@ -1,7 +1,8 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
-// the center's own record and the settings, the administrator's own password change, and logout.
+// the center's own record and the settings, a student added and found again, the administrator's
+// own password change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -464,6 +465,37 @@ void script()
         u"settings"_s,
         [] { return button(window("vantora::MainWindow"), u"Lưu thư mục dữ liệu"_s) != nullptr; },
         [] { driver->shot(u"settings"_s, window("vantora::MainWindow")); });
+
+    // A student added from the students page and found again by the page's search.
+    open_menu(u"open-students"_s, u"Học sinh"_s);
+    driver->add(
+        u"students-page"_s,
+        [] { return button(window("vantora::MainWindow"), u"+  Thêm học sinh"_s) != nullptr; },
+        [] { driver->click(button(window("vantora::MainWindow"), u"+  Thêm học sinh"_s)); });
+    fill_dialog(u"add-student"_s, u"Thêm học sinh"_s,
+                {{u"Họ tên *"_s, u"Phạm Minh Khôi"_s},
+                 {u"Trường"_s, u"THCS Lê Quý Đôn"_s},
+                 {u"Khối lớp"_s, u"7"_s},
+                 {u"Họ tên phụ huynh"_s, u"Phạm Văn Hùng"_s},
+                 {u"SĐT phụ huynh"_s, u"0912345678"_s}},
+                u"Thêm học sinh"_s);
+    answer_box(u"student-added"_s, u"Thành công"_s, u"Thêm học sinh thành công."_s);
+    driver->add(
+        u"search-student"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            QLineEdit *search = field(main, u"Tìm theo tên, mã, số điện thoại..."_s);
+            type_into(search, u"khôi"_s);
+            QTest::keyClick(search, Qt::Key_Return);
+        });
+    driver->add(
+        u"student-found"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return table && table->objectName() == u"studentsTable"_s && table->rowCount() == 1 &&
+                   table->item(0, 0)->text() == u"HS00001"_s;
+        },
+        [] { driver->shot(u"student-found"_s, window("vantora::MainWindow")); });
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.

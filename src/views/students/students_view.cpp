@@ -114,8 +114,6 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     table_ = make_data_table(headers, FULL_NAME, u"studentsTable"_s, this);
     // Row numbers would restart on every page; the code identifies a student instead.
     table_->verticalHeader()->hide();
-    for (int column : {CODE, DATE_OF_BIRTH, PARENT, PARENT_PHONE, CLASSES, STATUS})
-        table_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(table_, 1);
 
     empty_label_ = new QLabel(this);
@@ -123,7 +121,7 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     empty_label_->setAlignment(Qt::AlignCenter);
     empty_label_->setStyleSheet(u"color: %1; font-size: 14px; padding: 8px;"_s.arg(TEXT_SECONDARY));
     empty_label_->hide();
-    layout->addWidget(empty_label_);
+    layout->addWidget(empty_label_, 1);
 
     pager_ = new Pager(this);
     connect(pager_, &Pager::page_requested, this, &StudentsView::_show_page);
@@ -156,11 +154,15 @@ void StudentsView::_show_page(int page)
     table_->setRowCount(static_cast<int>(page_.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         _fill_row(row, page_.rows[static_cast<std::size_t>(row)], manages);
+    // Once per page: a column that fits its contents on every change would measure it per cell.
+    for (int column : {CODE, DATE_OF_BIRTH, PARENT, PARENT_PHONE, CLASSES, STATUS})
+        table_->resizeColumnToContents(column);
 
     const bool filtered = !_filter().search.isEmpty() || !_filter().status.isEmpty();
     empty_label_->setText(filtered ? u"Không có học sinh nào phù hợp."_s
                                    : u"Chưa có học sinh nào."_s);
     empty_label_->setVisible(page_.rows.empty());
+    table_->setVisible(!page_.rows.empty());
 }
 
 void StudentsView::_fill_row(int row, const store::Document &student, bool manages)
