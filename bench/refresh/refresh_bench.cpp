@@ -139,7 +139,9 @@ void RefreshBench::connect_to(const QString &host_port, const SeededDataSet &see
 {
     close_connection();
     Settings values;
-    values.mongodb_uri = u"mongodb://%1/%2"_s.arg(host_port, database_);
+    // Seeding thousands of accounts into the in-memory server takes longer than the program's
+    // socket time-out: the driver's own here.
+    values.mongodb_uri = u"mongodb://%1/%2?socketTimeoutMS=300000"_s.arg(host_port, database_);
     values.mongodb_database = database_;
     values.default_super_admin_username = seeded.super_admin_username;
     values.default_super_admin_password = seeded.password;

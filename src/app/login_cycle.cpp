@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 #include "utils/app_config.h"
+#include "utils/guarded.h"
 #include "views/login/login_view.h"
 #include "views/main_window.h"
 #include "views/setup/setup_wizard.h"
@@ -40,7 +41,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         login.set_focus();
     };
 
-    QObject::connect(&login, &LoginView::login_success, &login, [&] {
+    QObject::connect(&login, &LoginView::login_success, &login, guarded([&] {
         login.hide();
         auto *window = new MainWindow(auth);
         current = window;
@@ -58,7 +59,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         window->close();
         current = nullptr;
         show_login();
-    });
+    }));
 
     login.showMaximized();
     // Closed from the loop, once the login screen is up; a splash the gate closed stays closed.

@@ -74,7 +74,7 @@ int run_application(int argc, char **argv)
         return run_startup(app);
     } catch (...) {
         try {
-            report_current_exception();
+            runtime::report_current_exception();
         } catch (...) {
             // The start-up log itself cannot be written: nothing more can be reported.
         }

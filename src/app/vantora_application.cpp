@@ -5,13 +5,7 @@
 
 #include <QDir>
 
-#include <cstdlib>
-#if defined(__GNUC__)
-#include <cxxabi.h>
-#endif
 #include <exception>
-#include <memory>
-#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 
@@ -21,29 +15,6 @@ namespace {
 
 int saved_argc = 0;
 char **saved_argv = nullptr;
-
-// GCC and Clang report mangled type names; MSVC's are readable already.
-QString demangled(const std::type_info &type)
-{
-#if defined(__GNUC__)
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
-#else
-    return QString::fromUtf8(type.name());
-#endif
-}
-
-QString current_exception_type()
-{
-#if defined(__GNUC__)
-    const std::type_info *type = abi::__cxa_current_exception_type();
-    return type ? demangled(*type) : u"unknown"_s;
-#else
-    return u"unknown"_s;
-#endif
-}
 
 void notify_user(const QString &log_path)
 {
@@ -58,7 +29,7 @@ void notify_user(const QString &log_path)
 [[noreturn]] void on_terminate()
 {
     try {
-        report_current_exception();
+        runtime::report_current_exception();
     } catch (...) {
     }
     std::_Exit(1);
@@ -75,23 +46,11 @@ bool VantoraApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        report_current_exception();
+        // The last resort: handlers are wrapped with guarded() so that nothing unwinds through
+        // Qt's own frames, which are built without exception support.
+        runtime::report_current_exception();
     }
     return false;
-}
-
-void report_current_exception()
-{
-    const std::exception_ptr current = std::current_exception();
-    if (!current)
-        return;
-    try {
-        std::rethrow_exception(current);
-    } catch (const std::exception &error) {
-        runtime::log_unhandled_exception(demangled(typeid(error)), QString::fromUtf8(error.what()));
-    } catch (...) {
-        runtime::log_unhandled_exception(current_exception_type(), u"non-standard exception"_s);
-    }
 }
 
 void install_unhandled_error_handler(int argc, char **argv)

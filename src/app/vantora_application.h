@@ -18,7 +18,4 @@ public:
 // std::set_terminate for errors that no event handler sees.
 void install_unhandled_error_handler(int argc, char **argv);
 
-// Reports the exception currently being handled (call from a catch block).
-void report_current_exception();
-
 } // namespace vantora

@@ -6,7 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+#if defined(__GNUC__)
+#include <cxxabi.h>
+#endif
+#include <exception>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -21,6 +28,29 @@ std::function<void(const QString &)> &notifier()
 {
     static std::function<void(const QString &)> value;
     return value;
+}
+
+// GCC and Clang report mangled type names; MSVC's are readable already.
+QString demangled(const std::type_info &type)
+{
+#if defined(__GNUC__)
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+#else
+    return QString::fromUtf8(type.name());
+#endif
+}
+
+QString current_exception_type()
+{
+#if defined(__GNUC__)
+    const std::type_info *type = abi::__cxa_current_exception_type();
+    return type ? demangled(*type) : u"unknown"_s;
+#else
+    return u"unknown"_s;
+#endif
 }
 } // namespace
 
@@ -87,6 +117,20 @@ void log_unhandled_exception(const QString &type, const QString &message, const 
         if (notifier())
             notifier()(path);
     } catch (...) {
+    }
+}
+
+void report_current_exception()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception &error) {
+        log_unhandled_exception(demangled(typeid(error)), QString::fromUtf8(error.what()));
+    } catch (...) {
+        log_unhandled_exception(current_exception_type(), u"non-standard exception"_s);
     }
 }
 

@@ -25,5 +25,7 @@ void set_unhandled_error_notifier(std::function<void(const QString &log_path)> n
 // the notifier, ignoring anything it throws.
 void log_unhandled_exception(const QString &type, const QString &message,
                              const QString &trace = {});
+// Reports the exception currently being handled (call from a catch block) with its type name.
+void report_current_exception();
 
 } // namespace vantora::runtime

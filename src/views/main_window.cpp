@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "services/auth_service.h"
 #include "utils/constants.h"
+#include "utils/guarded.h"
 #include "views/center_info/center_info_view.h"
 #include "views/attendance/attendance_view.h"
 #include "views/centers/centers_view.h"
@@ -89,14 +90,14 @@ MainWindow::MainWindow(AuthService &auth, const QList<PageRegistration> &pages, 
 
     _build_pages(pages);
 
-    connect(sidebar_, &Sidebar::menu_clicked, this, &MainWindow::navigate_to);
-    connect(header_, &Header::logout_requested, this, &MainWindow::_on_logout);
-    connect(header_, &Header::search_requested, this, &MainWindow::_on_search);
+    connect(sidebar_, &Sidebar::menu_clicked, this, guarded(this, &MainWindow::navigate_to));
+    connect(header_, &Header::logout_requested, this, guarded(this, &MainWindow::_on_logout));
+    connect(header_, &Header::search_requested, this, guarded(this, &MainWindow::_on_search));
     connect(header_, &Header::change_password_requested, this,
-            [this] { ChangePasswordDialog(auth_, this).exec(); });
+            guarded([this] { ChangePasswordDialog(auth_, this).exec(); }));
     if (auto *dashboard = qobject_cast<DashboardView *>(page(u"dashboard"_s)))
         connect(dashboard, &DashboardView::create_center_requested, this,
-                &MainWindow::_on_create_center);
+                guarded(this, &MainWindow::_on_create_center));
 }
 
 void MainWindow::_build_pages(const QList<PageRegistration> &pages)

@@ -1,5 +1,6 @@
 #include "widgets/action_cell.h"
 
+#include "utils/guarded.h"
 #include "widgets/styles.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ QPushButton *ActionCell::add_button(const QString &text, const QString &variant,
     auto *button = new QPushButton(text, this);
     style_button(button, variant);
     if (on_clicked)
-        connect(button, &QPushButton::clicked, this, std::move(on_clicked));
+        connect(button, &QPushButton::clicked, this, guarded(std::move(on_clicked)));
     layout_->addWidget(button);
     return button;
 }

@@ -51,6 +51,29 @@ QLineEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit {
     selection-background-color: @PRIMARY_LIGHT@;
 }
 QLineEdit:focus, QTextEdit:focus, QComboBox:focus { border: 1px solid @PRIMARY_COLOR@; }
+QComboBox, QDateEdit { padding-right: 32px; }
+QComboBox::drop-down, QDateEdit::drop-down {
+    subcontrol-origin: padding; subcontrol-position: center right; width: 28px;
+    border: none; background: transparent;
+}
+QComboBox::down-arrow, QSpinBox::down-arrow, QDateEdit::down-arrow {
+    image: url(:/vantora/chevron-down.png); width: 14px; height: 14px;
+}
+QSpinBox::up-arrow, QDateEdit::up-arrow {
+    image: url(:/vantora/chevron-up.png); width: 14px; height: 14px;
+}
+QSpinBox::up-button, QDateEdit::up-button {
+    subcontrol-origin: border; subcontrol-position: top right; width: 28px;
+    border: none; background: transparent; margin-top: 4px;
+}
+QSpinBox::down-button, QDateEdit::down-button {
+    subcontrol-origin: border; subcontrol-position: bottom right; width: 28px;
+    border: none; background: transparent; margin-bottom: 4px;
+}
+QComboBox QAbstractItemView {
+    border: 1px solid @BORDER_COLOR@; background-color: @CARD_BG@;
+    selection-background-color: @PRIMARY_LIGHT@; selection-color: @TEXT_PRIMARY@;
+}
 @PLACEHOLDER_RULE@
 QTableWidget {
     border: 1px solid @BORDER_COLOR@; border-radius: 10px; background-color: @CARD_BG@;

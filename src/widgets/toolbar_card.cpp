@@ -4,6 +4,7 @@
 #include "widgets/styles.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

@@ -11,6 +11,7 @@
 #include "support/ui_script.h"
 #include "utils/app_config.h"
 #include "utils/file_manager.h"
+#include "utils/guarded.h"
 #include "utils/profile_folders.h"
 #include "utils/runtime.h"
 #include "utils/shortcut_writer.h"
@@ -219,6 +220,7 @@ TEST_F(LoginCycleTest, AMissingDataFolderReturnsToAClearedLoginScreen)
     EXPECT_EQ(audit_count(u"Đăng xuất"_s), 1);
 }
 
+// Handlers are guarded as the program's own are: nothing unwinds through Qt's event code.
 TEST_F(LoginCycleTest, AnErrorInAButtonHandlerReachesTheUnhandledErrorHandler)
 {
     install_error_handler();
@@ -230,7 +232,7 @@ TEST_F(LoginCycleTest, AnErrorInAButtonHandlerReachesTheUnhandledErrorHandler)
             auto *button = new QPushButton(u"Lỗi"_s, &window);
             button->show();
             QObject::connect(button, &QPushButton::clicked,
-                             [] { throw std::runtime_error("database went away"); });
+                             guarded([] { throw std::runtime_error("database went away"); }));
             QTest::mouseClick(button, Qt::LeftButton);
         });
     EXPECT_EQ(run(), 0);

@@ -153,6 +153,7 @@ TEST_F(ConnectionTest, AnUnescapedAtInThePasswordIsRefusedBeforeConnecting)
 // network) must give a connection error, not hold the window for the driver's five minutes.
 TEST_F(ConnectionTest, AServerThatStopsAnsweringIsAConnectionError)
 {
+    use_uri(testing::TestServer::get().uri(database_name_));
     ASSERT_TRUE(check_connection().ok);
     const store::Collection users = get_database().collection(QStringLiteral("users"));
     const auto server = pid_t(testing::TestServer::get().process_id());

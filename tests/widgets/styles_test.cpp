@@ -4,10 +4,13 @@
 #include "support/printers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -72,6 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VariantCase{nullptr, "#2563EB"}, VariantCase{"primary", "#2563EB"},
                       VariantCase{"unknown", "#2563EB"}, VariantCase{"secondary", "#64748B"},
                       VariantCase{"danger", "#DC2626"}, VariantCase{"outline", "#FFFFFF"}));
+
+// The arrows of combo, spin and date boxes sit on the box's own white with a grey chevron, not
+// in a square dark frame over the rounded border.
+TEST_F(ThemeTest, ArrowButtonsOfInputBoxesHaveNoDarkFrame)
+{
+    auto *combo = new QComboBox(&window_);
+    combo->addItem(u"Giáo viên"_s);
+    const std::pair<const char *, QWidget *> boxes[] = {{"combo box", combo},
+                                                        {"spin box", new QSpinBox(&window_)},
+                                                        {"date", new QDateEdit(&window_)}};
+    for (const auto &[name, box] : boxes) {
+        box->setFixedSize(240, 42);
+        box->ensurePolished();
+        const QImage image = box->grab().toImage();
+        int darkest = 255;
+        for (int x = image.width() - 32; x < image.width() - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+        EXPECT_GE(darkest, QColor(u"#64748B"_s).lightness() - 8) << name;
+    }
+}
 
 TEST_F(ThemeTest, DisabledButtonIsGrey)
 {

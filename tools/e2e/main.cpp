@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -173,7 +174,7 @@ public:
     void shot(const QString &name, QWidget *fill = nullptr)
     {
         if (fill && !fill->inherits("QDialog") && !fill->inherits("QMessageBox"))
-            fill->setGeometry(0, 0, 1600, 1000);
+            fill->setGeometry(fill->screen()->geometry());
         for (int i = 0; i < 5; ++i)
             QTest::qWait(100);
         const QString path =

@@ -24,8 +24,10 @@ int main(int argc, char **argv)
         return 2;
     }
     load_settings(runtime::exe_dir());
+    // A long full name, as some are, so that the screenshots show the header at its narrowest.
     const auto result = CenterService().create_center(
-        u"Trung tâm Ánh Dương"_s, u"ANHDUONG"_s, args[1], args[2], u"Nguyễn Thị Hoa"_s,
+        u"Trung tâm Ánh Dương"_s, u"ANHDUONG"_s, args[1], args[2],
+        u"Tôn Nữ Hoàng Thị Phương Hoa Nguyễn Ngọc Minh Khuê"_s,
         u"12 Lê Lợi, Quận 1, TP. Hồ Chí Minh"_s, u"0901234567"_s, u"anhduong@example.com"_s);
     close_connection();
     std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.toUtf8().constData());

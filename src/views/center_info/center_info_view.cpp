@@ -1,6 +1,7 @@
 #include "views/center_info/center_info_view.h"
 
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "widgets/file_picker.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
@@ -88,7 +89,7 @@ CenterInfoView::CenterInfoView(AuthService &auth, QWidget *parent)
     buttons->addStretch();
     auto *save = new QPushButton(u"Lưu thông tin"_s, content);
     save->setObjectName(u"saveButton"_s);
-    connect(save, &QPushButton::clicked, this, &CenterInfoView::_save);
+    connect(save, &QPushButton::clicked, this, guarded(this, &CenterInfoView::_save));
     buttons->addWidget(save);
     layout->addLayout(buttons);
 

@@ -1,6 +1,7 @@
 #include "views/centers/centers_view.h"
 
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "views/centers/center_dialogs.h"
 #include "views/users/user_dialogs.h"
@@ -98,7 +99,8 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
                                     u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, this);
     create_button_ = toolbar->add_button(u"+  Tạo trung tâm mới"_s, u"createCenterButton"_s,
                                          u"primary"_s, 200);
-    connect(create_button_, &QPushButton::clicked, this, &CentersView::open_create_dialog);
+    connect(create_button_, &QPushButton::clicked, this,
+            guarded(this, &CentersView::open_create_dialog));
     // Shown by refresh() once the role is known.
     create_button_->hide();
     layout->addWidget(toolbar);
@@ -116,7 +118,8 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     auto *first_button = new QPushButton(u"Tạo trung tâm đầu tiên"_s, empty_state_);
     first_button->setObjectName(u"createFirstCenterButton"_s);
     style_primary_button(first_button, 200);
-    connect(first_button, &QPushButton::clicked, this, &CentersView::open_create_dialog);
+    connect(first_button, &QPushButton::clicked, this,
+            guarded(this, &CentersView::open_create_dialog));
     empty_layout->addWidget(first_button, 0, Qt::AlignHCenter);
     empty_state_->hide();
     layout->addWidget(empty_state_, 1);

@@ -3,6 +3,7 @@
 #include "services/auth_service.h"
 #include "utils/constants.h"
 #include "utils/file_manager.h"
+#include "utils/guarded.h"
 #include "widgets/action_cell.h"
 #include "widgets/file_picker.h"
 #include "widgets/message_box.h"
@@ -95,10 +96,11 @@ FilesView::FilesView(AuthService &auth, QWidget *parent)
     table_->setSortingEnabled(false);
     layout->addWidget(table_);
 
-    connect(_search, &QLineEdit::returnPressed, this, &FilesView::_search_files);
-    connect(search_button, &QPushButton::clicked, this, &FilesView::_search_files);
-    connect(module_filter_, &QComboBox::currentIndexChanged, this, &FilesView::refresh);
-    connect(upload_button, &QPushButton::clicked, this, &FilesView::_upload);
+    connect(_search, &QLineEdit::returnPressed, this, guarded(this, &FilesView::_search_files));
+    connect(search_button, &QPushButton::clicked, this, guarded(this, &FilesView::_search_files));
+    connect(module_filter_, &QComboBox::currentIndexChanged, this,
+            guarded(this, &FilesView::refresh));
+    connect(upload_button, &QPushButton::clicked, this, guarded(this, &FilesView::_upload));
 }
 
 QString FilesView::_format_size(std::int64_t size)

@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
 
@@ -142,9 +143,9 @@ QWidget *LoginView::_build_right_panel()
     layout->addWidget(card, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    connect(login_button, &QPushButton::clicked, this, &LoginView::_on_login);
-    connect(username_input_, &QLineEdit::returnPressed, this, &LoginView::_on_login);
-    connect(password_input_, &QLineEdit::returnPressed, this, &LoginView::_on_login);
+    connect(login_button, &QPushButton::clicked, this, guarded(this, &LoginView::_on_login));
+    connect(username_input_, &QLineEdit::returnPressed, this, guarded(this, &LoginView::_on_login));
+    connect(password_input_, &QLineEdit::returnPressed, this, guarded(this, &LoginView::_on_login));
     return panel;
 }
 

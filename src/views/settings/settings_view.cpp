@@ -1,6 +1,7 @@
 #include "views/settings/settings_view.h"
 
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "widgets/file_chooser.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
@@ -88,8 +89,8 @@ SettingsView::SettingsView(AuthService &auth, QWidget *parent)
 
     layout->addStretch();
 
-    connect(browse, &QPushButton::clicked, this, &SettingsView::_browse);
-    connect(save, &QPushButton::clicked, this, &SettingsView::_save);
+    connect(browse, &QPushButton::clicked, this, guarded(this, &SettingsView::_browse));
+    connect(save, &QPushButton::clicked, this, guarded(this, &SettingsView::_save));
 }
 
 void SettingsView::refresh()

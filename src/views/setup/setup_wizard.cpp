@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "utils/app_config.h"
+#include "utils/guarded.h"
 #include "utils/profile_folders.h"
 #include "utils/windows_install.h"
 #include "widgets/file_chooser.h"
@@ -167,8 +168,8 @@ QWidget *SetupWizard::_build_main_panel()
     next_button_ = new QPushButton;
     next_button_->setObjectName(u"nextButton"_s);
     style_primary_button(next_button_, 140);
-    connect(back_button_, &QPushButton::clicked, this, &SetupWizard::_on_back);
-    connect(next_button_, &QPushButton::clicked, this, &SetupWizard::_on_next);
+    connect(back_button_, &QPushButton::clicked, this, guarded(this, &SetupWizard::_on_back));
+    connect(next_button_, &QPushButton::clicked, this, guarded(this, &SetupWizard::_on_next));
 
     auto *navigation = new QHBoxLayout;
     navigation->addStretch(1);
@@ -199,7 +200,7 @@ QWidget *SetupWizard::_build_folder_page()
     auto *choose = new QPushButton(u"Chọn thư mục"_s);
     choose->setObjectName(u"chooseFolderButton"_s);
     style_outline_button(choose, 120);
-    connect(choose, &QPushButton::clicked, this, &SetupWizard::_choose_folder);
+    connect(choose, &QPushButton::clicked, this, guarded(this, &SetupWizard::_choose_folder));
 
     auto *row = new QHBoxLayout;
     row->addWidget(folder_input_, 1);

@@ -2,6 +2,7 @@
 
 #include "models/user.h"
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "views/users/user_dialogs.h"
 #include "widgets/action_cell.h"
@@ -76,11 +77,12 @@ UsersView::UsersView(AuthService &auth, QWidget *parent)
     for (const RoleFilter &filter : ROLE_FILTERS)
         role_filter_->addItem(filter.label, filter.role);
     role_filter_->hide();
-    connect(role_filter_, &QComboBox::currentIndexChanged, this, &UsersView::_apply_filter);
+    connect(role_filter_, &QComboBox::currentIndexChanged, this,
+            guarded(this, &UsersView::_apply_filter));
     header->addWidget(role_filter_);
     create_button_ = new QPushButton(u"+ Tạo tài khoản"_s, this);
     create_button_->setObjectName(u"createUserButton"_s);
-    connect(create_button_, &QPushButton::clicked, this, &UsersView::_create_user);
+    connect(create_button_, &QPushButton::clicked, this, guarded(this, &UsersView::_create_user));
     // Shown by refresh() once the role is known.
     create_button_->hide();
     header->addWidget(create_button_);
