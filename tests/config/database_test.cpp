@@ -6,8 +6,14 @@
 #include "support/database_test.h"
 #include "support/log_capture.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -18,6 +24,22 @@ namespace {
 
 using store::DatabaseError;
 using store::Document;
+
+// Every thread of the process is in the stopped state ('T' in its /proc stat line).
+bool all_threads_stopped(pid_t process)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() &&
+           std::all_of(threads.begin(), threads.end(), [&](const QString &id) {
+               QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+               if (!stat.open(QIODevice::ReadOnly))
+                   return true; // a thread that ended meanwhile
+               const QByteArray line = stat.readAll();
+               const qsizetype end_of_name = line.lastIndexOf(')');
+               return end_of_name >= 0 && line.mid(end_of_name + 2, 1) == "T";
+           });
+}
 
 class ConnectionTest : public testing::DatabaseTest
 {
@@ -159,6 +181,11 @@ TEST_F(ConnectionTest, AServerThatStopsAnsweringIsAConnectionError)
     const auto server = pid_t(testing::TestServer::get().process_id());
     ASSERT_GT(server, 0);
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    // The signal takes effect as each of the server's threads is next scheduled.
+    QDeadlineTimer patience(5000);
+    while (!all_threads_stopped(server) && !patience.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(all_threads_stopped(server));
     // The server answers again in any case; after a minute, in time to answer the call itself.
     std::mutex mutex;
     std::condition_variable_any stopped;
