@@ -1,6 +1,7 @@
 #include "repositories/class_repository.h"
 
 #include "models/base.h"
+#include "utils/constants.h"
 #include "utils/literal_pattern.h"
 #include "utils/study_constants.h"
 
@@ -105,12 +106,27 @@ bool ClassRepository::code_exists(const QString &center_id, const QString &code,
     return find_one(query).has_value();
 }
 
-std::map<QString, std::int64_t> ClassRepository::count_by_status(const QString &center_id) const
+std::map<QString, std::int64_t>
+ClassRepository::count_by_status_with_teachers(const QString &center_id) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
         return {};
-    return count_by({{u"center_id"_s, *center}}, u"status"_s);
+    const store::Document teachers{{u"role"_s, role_value(UserRole::TEACHER)},
+                                   {u"center_id"_s, *center}};
+    const std::vector<store::Document> groups = collection().aggregate({
+        store::Document{{u"$match"_s, store::Document{{u"center_id"_s, *center}}}},
+        store::Document{
+            {u"$unionWith"_s, store::Document{{u"coll"_s, u"users"_s},
+                                              {u"pipeline"_s, store::Array{store::Document{
+                                                                  {u"$match"_s, teachers}}}}}}},
+        store::Document{{u"$group"_s, store::Document{{u"_id"_s, u"$status"_s},
+                                                      {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+    });
+    std::map<QString, std::int64_t> counts;
+    for (const store::Document &group : groups)
+        counts[group.text(u"_id"_s)] += group.get(u"n"_s).as_int64();
+    return counts;
 }
 
 } // namespace vantora

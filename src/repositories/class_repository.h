@@ -37,8 +37,9 @@ public:
     // The code is compared as stored: trimmed and upper-cased.
     bool code_exists(const QString &center_id, const QString &code,
                      const QString &exclude_id = {}) const;
-    // The center's classes per status: one aggregation.
-    std::map<QString, std::int64_t> count_by_status(const QString &center_id) const;
+    // The center's classes per status and, under the empty key, its TEACHER accounts: one
+    // aggregation (the accounts come in through $unionWith and have no status).
+    std::map<QString, std::int64_t> count_by_status_with_teachers(const QString &center_id) const;
 };
 
 } // namespace vantora

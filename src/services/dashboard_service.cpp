@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
+#include "utils/study_constants.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +50,21 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
         return overview;
     }
     if (!center_id.isEmpty()) {
-        store::Document overview = center_service_.get_center_stats(center_id);
+        store::Document overview = CenterService::empty_stats();
+        // Classes and teachers come in one aggregation, to keep the refresh at three reads.
+        const std::map<QString, std::int64_t> classes =
+            classes_.count_by_status_with_teachers(center_id);
+        std::int64_t total_classes = 0;
+        for (const auto &[status, count] : classes)
+            if (!status.isEmpty())
+                total_classes += count;
+        const auto count_of = [&classes](const QString &key) {
+            const auto found = classes.find(key);
+            return found == classes.end() ? std::int64_t{0} : found->second;
+        };
+        overview.set(u"total_teachers"_s, count_of({}));
+        overview.set(u"total_classes"_s, total_classes);
+        overview.set(u"active_classes"_s, count_of(CLASS_ACTIVE));
         StudentRepository::MonthFigures students;
         students.enrolled_by_month.assign(MONTHS, 0);
         // An ill-formed id would match students without a center: it counts none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repositories/center_repository.h"
+#include "repositories/class_repository.h"
 #include "repositories/student_repository.h"
 #include "services/center_service.h"
 #include "store/document.h"
@@ -23,8 +24,8 @@ public:
     store::Document get_chart_data(const QString &center_id = {}) const;
 
 private:
-    CenterService center_service_;
     CenterRepository centers_;
+    ClassRepository classes_;
     StudentRepository students_;
 };
 

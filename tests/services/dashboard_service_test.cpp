@@ -1,12 +1,15 @@
 #include "service_fixture.h"
 
 #include "models/center.h"
+#include "models/class.h"
 #include "models/student.h"
+#include "repositories/class_repository.h"
 #include "repositories/student_repository.h"
 #include "services/center_service.h"
 #include "services/dashboard_service.h"
 #include "store/command_counter.h"
 #include "utils/clock.h"
+#include "utils/study_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,36 @@ TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
     const store::Document nobody = service.get_overview({}, u"TEACHER"_s);
     EXPECT_EQ(nobody, CenterService::empty_stats());
     EXPECT_EQ(nobody.keys(), stats_keys());
+}
+
+TEST_F(DashboardServiceTest, ClassCountsComeWithTheTeachersInTheSameRead)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    const QString other = insert_center(u"Huế"_s, u"HUE"_s);
+    insert_user(u"t1"_s, UserRole::TEACHER, center);
+    insert_user(u"t2"_s, UserRole::TEACHER, other);
+    insert_user(u"k1"_s, UserRole::ACCOUNTANT, center);
+    ClassRepository classes;
+    const auto add_class = [&classes](const QString &center_id, const QString &code,
+                                      const QString &status) {
+        models::ClassData data;
+        data.code = code;
+        data.name = code;
+        data.status = status;
+        classes.insert(models::build_class_doc(center_id, data));
+    };
+    add_class(center, u"A1"_s, CLASS_ACTIVE);
+    add_class(center, u"A2"_s, CLASS_ACTIVE);
+    add_class(center, u"U1"_s, CLASS_UPCOMING);
+    add_class(center, u"F1"_s, CLASS_FINISHED);
+    add_class(other, u"A1"_s, CLASS_ACTIVE);
+
+    store::CommandCounter::reset();
+    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(), 4);
+    EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 2);
+    EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
 }
 
 TEST_F(DashboardServiceTest, ChartDataShape)

@@ -1,8 +1,9 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
-// the center's own record and the settings, a student added and found again, the administrator's
-// own password change, and logout.
+// the center's own record and the settings, a student added and found again, a class for the
+// teacher with that student enrolled and the teachers page, the administrator's own password
+// change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -12,6 +13,7 @@
 #include "widgets/sidebar_button.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -497,6 +500,87 @@ void script()
                    table->item(0, 0)->text() == u"HS00001"_s;
         },
         [] { driver->shot(u"student-found"_s, window("vantora::MainWindow")); });
+
+    // A class for the teacher with two weekly lessons, the student enrolled from its roster, and
+    // the teachers page.
+    open_menu(u"open-classes"_s, u"Lớp học"_s);
+    driver->add(
+        u"classes-page"_s,
+        [] { return button(window("vantora::MainWindow"), u"+  Tạo lớp học"_s) != nullptr; },
+        [] {
+            driver->shot(u"classes-empty"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"+  Tạo lớp học"_s));
+        });
+    driver->add(
+        u"create-class"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Tạo lớp học"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            type_into(field(dialog, u"Mã lớp *"_s), u"toan9-a"_s);
+            type_into(field(dialog, u"Tên lớp *"_s), u"Toán 9 nâng cao"_s);
+            type_into(field(dialog, u"Môn học"_s), u"Toán"_s);
+            type_into(field(dialog, u"Phòng học"_s), u"P101"_s);
+            type_into(field(dialog, u"Học phí (đồng/tháng)"_s), u"1.500.000"_s);
+            auto *teacher = dialog->findChild<QComboBox *>(u"teacherCombo"_s);
+            teacher->setCurrentIndex(teacher->findText(u"Trần Văn Minh"_s));
+            QTest::mouseClick(button(dialog, u"+ Thêm buổi học"_s), Qt::LeftButton);
+            QTest::mouseClick(button(dialog, u"+ Thêm buổi học"_s), Qt::LeftButton);
+            driver->shot(u"create-class"_s);
+            driver->click(button(dialog, u"Tạo lớp học"_s));
+        });
+    answer_box(u"class-created"_s, u"Thành công"_s, u"Tạo lớp học thành công."_s);
+    driver->add(
+        u"class-listed"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return !active_dialog() && table && table->objectName() == u"classesTable"_s &&
+                   table->rowCount() == 1 && table->item(0, 4)->text() == u"T2, T3 18:00–19:30"_s;
+        },
+        [] {
+            driver->shot(u"class-listed"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"Học sinh"_s));
+        });
+    driver->add(
+        u"class-roster"_s,
+        [] {
+            return active_dialog() && active_dialog()->windowTitle() == u"Học sinh lớp TOAN9-A"_s;
+        },
+        [] { driver->click(button(active_dialog(), u"+  Xếp lớp"_s)); });
+    driver->add(
+        u"enroll-student"_s,
+        [] {
+            auto *list = active_dialog() ? active_dialog()->findChild<QListWidget *>() : nullptr;
+            return list && active_dialog()->windowTitle() == u"Xếp lớp TOAN9-A"_s &&
+                   list->count() == 1;
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            dialog->findChild<QListWidget *>()->item(0)->setCheckState(Qt::Checked);
+            driver->shot(u"enroll-student"_s);
+            driver->click(button(dialog, u"Xếp lớp"_s));
+        });
+    answer_box(u"student-enrolled"_s, u"Thành công"_s, u"Đã xếp 1 học sinh vào lớp TOAN9-A."_s);
+    driver->add(
+        u"class-roster"_s,
+        [] {
+            QWidget *roster = active_dialog();
+            QTableWidget *table = roster ? roster->findChild<QTableWidget *>() : nullptr;
+            return table && roster->windowTitle() == u"Học sinh lớp TOAN9-A"_s &&
+                   table->rowCount() == 1;
+        },
+        [] {
+            driver->shot(u"class-roster"_s);
+            driver->click(button(active_dialog(), u"Đóng"_s));
+        });
+    open_menu(u"open-teachers"_s, u"Giáo viên"_s);
+    driver->add(
+        u"teachers-page"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return !active_dialog() && table && table->objectName() == u"teachersTable"_s &&
+                   table->rowCount() == 1 && table->item(0, 3)->text() == u"TOAN9-A"_s;
+        },
+        [] { driver->shot(u"teachers-page"_s, window("vantora::MainWindow")); });
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.

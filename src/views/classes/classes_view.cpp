@@ -107,7 +107,7 @@ void ClassesView::_load_page(int page)
 
     const bool filtered = !filter_->search_text().isEmpty() || !filter_->status().isEmpty();
     empty_label_->setText(filtered ? u"Không có lớp học phù hợp."_s
-                          : manage ? u"Chưa có lớp học nào. Nhấn \"+  Tạo lớp học\" để bắt đầu."_s
+                          : manage ? u"Chưa có lớp học nào. Nhấn \"Tạo lớp học\" để bắt đầu."_s
                                    : u"Chưa có lớp học nào."_s);
     empty_label_->setVisible(result.rows.empty());
 
