@@ -1,6 +1,7 @@
 #include "refresh_bench.h"
 
 #include "child_process.h"
+#include "classes_bench.h"
 #include "login_screen_watcher.h"
 #include "per_row_baseline.h"
 #include "silent_presenter.h"
@@ -161,6 +162,7 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
     const SeededDataSet seeded = DataSetSeeder(size).seed();
     // The first center has as many students as the data set has accounts.
     StudentSeeder(seeded.center_id, size.accounts).seed();
+    ClassesBench::assign_teachers(seeded.center_id);
     // The seeder's buffers go back to the system, so that they do not count as a page's memory.
     malloc_trim(0);
     std::fprintf(stderr, "%s: seeded %d centers, %d accounts, %d files, %d audit records\n",
@@ -245,6 +247,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         measure_global_search(auth, runs, seeded.file_keyword));
     if (const QString note = StudentsBench::measure(auth, runs, mode.delayed, add); !note.isEmpty())
         report.add_note(note);
+    ClassesBench::measure(auth, runs, add, report);
 
     auth.logout();
     login(seeded.super_admin_username);

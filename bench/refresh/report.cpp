@@ -79,11 +79,15 @@ void Report::print_baselines(QString &out) const
         const Row *users_per_row = find(size, USERS_OVERVIEW_PER_ROW);
         const Row *centers_per_row = find(size, CENTERS_PER_ROW);
         const Row *students_per_row = find(size, STUDENTS_PER_ROW);
+        const Row *classes_per_row = find(size, CLASSES_PER_ROW);
+        const Row *teachers_per_row = find(size, TEACHERS_PER_ROW);
         for (const auto &[ours_name, per_row] :
              {std::pair(USERS_OVERVIEW, users_per_row),
               std::pair(USERS_OVERVIEW_SERVICE, users_per_row), std::pair(CENTERS, centers_per_row),
               std::pair(CENTERS_SERVICE, centers_per_row),
-              std::pair(STUDENTS_FIRST_PAGE, students_per_row)}) {
+              std::pair(STUDENTS_FIRST_PAGE, students_per_row), std::pair(CLASSES, classes_per_row),
+              std::pair(CLASSES_SERVICE, classes_per_row), std::pair(TEACHERS, teachers_per_row),
+              std::pair(TEACHERS_SERVICE, teachers_per_row)}) {
             const Row *ours = find(size, ours_name);
             if (!ours || !per_row)
                 continue;

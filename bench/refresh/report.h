@@ -53,6 +53,12 @@ public:
     static inline const QString STUDENTS_FIRST_PAGE = QStringLiteral("Students, first page");
     static inline const QString STUDENTS_PER_ROW =
         QStringLiteral("Students, first page, per-row baseline");
+    static inline const QString CLASSES = QStringLiteral("Classes, first page");
+    static inline const QString CLASSES_SERVICE = QStringLiteral("Classes, service list only");
+    static inline const QString CLASSES_PER_ROW = QStringLiteral("Classes, per-row baseline");
+    static inline const QString TEACHERS = QStringLiteral("Teachers");
+    static inline const QString TEACHERS_SERVICE = QStringLiteral("Teachers, service list only");
+    static inline const QString TEACHERS_PER_ROW = QStringLiteral("Teachers, per-row baseline");
 
 private:
     const Row *find(const QString &size_label, const QString &name) const;
