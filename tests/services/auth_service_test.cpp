@@ -105,8 +105,9 @@ TEST_F(AuthServiceTest, OnlyTrueOrAnAbsentActiveFlagLogsIn)
         const Result result = auth.login(username, TEST_PASSWORD);
         const bool active = !flag || std::string(name) == "true";
         EXPECT_EQ(result.ok, active) << name;
-        if (!active)
+        if (!active) {
             EXPECT_EQ(result.message, ACCOUNT_LOCKED) << name;
+        }
     }
 }
 
