@@ -2,6 +2,7 @@
 
 #include "../seed/student_seeder.h"
 
+#include "models/base.h"
 #include "models/center.h"
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
@@ -98,7 +99,7 @@ QString StudentsBench::measure(AuthService &auth, int runs, bool delayed, const 
     add(Report::STUDENTS_PER_ROW, Report::Kind::baseline,
         Sampler::measure(runs, [&] { per_row_page(actor.center_id); }));
 
-    // Each run imports into a center of its own, so every run starts from the same state.
+    // Each run imports into a center of its own, so that its codes start at HS00001.
     QTemporaryDir folder;
     const QString path = folder.filePath(u"hoc_sinh.csv"_s);
     QFile file(path);
@@ -107,6 +108,7 @@ QString StudentsBench::measure(AuthService &auth, int runs, bool delayed, const 
     file.close();
     StudentService service;
     Actor importer = actor;
+    importer.center_id.clear();
     add(u"Import of %1 CSV rows"_s.arg(IMPORT_ROWS), Report::Kind::action,
         Sampler::measure(
             runs,
@@ -116,6 +118,10 @@ QString StudentsBench::measure(AuthService &auth, int runs, bool delayed, const 
                     throw std::runtime_error(result.message.toStdString());
             },
             [&] {
+                // The test server's inserts slow down as a collection grows: every run starts
+                // from the seeded students.
+                if (const auto previous = models::to_object_id(importer.center_id))
+                    StudentRepository().collection().delete_many({{u"center_id"_s, *previous}});
                 const QString code = u"IMPORT-%1"_s.arg(store::ObjectId::generate().to_hex());
                 importer.center_id = CenterRepository().insert(
                     models::build_center_doc(u"Nhập học sinh "_s + code, code.toUpper()));

@@ -11,8 +11,8 @@ class StudentSeeder
 {
 public:
     static constexpr int CLASS_SIZE = 25;
-    // Part of every seeded name, for the page's search.
-    static inline const QString SEARCH_WORD = QStringLiteral("nguyễn thị");
+    // What the page's search looks for: ten codes (HS00120 to HS00129) at every size.
+    static inline const QString SEARCH_WORD = QStringLiteral("hs0012");
 
     StudentSeeder(QString center_id, int students);
 

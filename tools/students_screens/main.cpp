@@ -23,8 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,7 +62,8 @@ void open_menu(QWidget *window, const QString &label)
         }
 }
 
-// Photographs the next modal window once it is up, then closes it.
+// Photographs the next modal window once it is up, and once more scrolled to its end when it
+// scrolls, then closes it.
 void shoot_next_modal(const QString &name)
 {
     auto *watch = new QTimer;
@@ -70,6 +74,10 @@ void shoot_next_modal(const QString &name)
         watch->stop();
         watch->deleteLater();
         shot(name);
+        if (auto *scroll = modal->findChild<QScrollArea *>()) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            shot(name + u"-end"_s);
+        }
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
     });
@@ -188,10 +196,15 @@ int main(int argc, char **argv)
     open_menu(&window, u"Học sinh"_s);
     shot(u"students-page"_s);
 
+    // A student of a class, with its attendance.
+    auto *search = window.findChild<QLineEdit *>(u"studentSearchEdit"_s);
+    search->setText(u"HS00001"_s);
+    Q_EMIT search->returnPressed();
+    QTest::qWait(200); // the previous page's cells go with the next events
     auto *table = window.findChild<QTableWidget *>(u"studentsTable"_s);
     QPushButton *edit = nullptr;
     for (auto *found : table->findChildren<QPushButton *>())
-        if (found->text() == u"Sửa"_s && !edit)
+        if (found->isVisible() && found->text() == u"Sửa"_s && !edit)
             edit = found;
     shoot_next_modal(u"students-dialog"_s);
     if (edit)
