@@ -61,18 +61,24 @@ int main(int argc, char **argv)
         u"3"_s);
     const QCommandLineOption delay(u"delay-ms"_s, u"Proxy delay per direction."_s, u"ms"_s,
                                    u"10"_s);
+    const QCommandLineOption lesson_weeks(
+        u"lesson-weeks"_s,
+        u"Weeks of lessons of the study data set (first data set: 200 classes of 25)."_s,
+        u"n"_s, QString::number(RefreshBench::Options{}.lesson_weeks));
     const QCommandLineOption output(u"output"_s, u"Also write the tables to this file."_s,
                                     u"file"_s);
-    parser.addOptions({sizes, runs, delayed_runs, delay, output});
+    parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, output});
     parser.process(app);
 
     RefreshBench::Options options;
     const std::optional<QList<DataSetSize>> parsed = parse_sizes(parser.value(sizes));
-    bool runs_ok = false, delayed_ok = false, delay_ok = false;
+    bool runs_ok = false, delayed_ok = false, delay_ok = false, weeks_ok = false;
     options.runs = parser.value(runs).toInt(&runs_ok);
     options.delayed_runs = parser.value(delayed_runs).toInt(&delayed_ok);
     options.delay_ms = parser.value(delay).toInt(&delay_ok);
-    if (!parsed || !runs_ok || !delayed_ok || !delay_ok || options.runs < 1 ||
+    options.lesson_weeks = parser.value(lesson_weeks).toInt(&weeks_ok);
+    if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
+        options.runs < 1 ||
         options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {
         std::fprintf(stderr, "refresh: invalid arguments (see --help)\n");
         return 2;

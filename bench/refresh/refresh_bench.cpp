@@ -6,6 +6,7 @@
 #include "per_row_baseline.h"
 #include "silent_presenter.h"
 #include "students_bench.h"
+#include "study_bench.h"
 
 #include "../seed/student_seeder.h"
 
@@ -17,6 +18,7 @@
 #include "services/login_throttle.h"
 #include "services/user_service.h"
 #include "utils/app_config.h"
+#include "utils/clock.h"
 #include "utils/file_manager.h"
 #include "views/centers/centers_view.h"
 #include "views/dashboard/dashboard_view.h"
@@ -129,6 +131,7 @@ Report RefreshBench::run()
     proxy_host_port_ = u"127.0.0.1:"_s + proxy.captured();
 
     Report report(options_.delay_ms);
+    StudyBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -168,6 +171,17 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
     std::fprintf(stderr, "%s: seeded %d centers, %d accounts, %d files, %d audit records\n",
                  qPrintable(size.label()), seeded.centers, seeded.accounts, seeded.files,
                  seeded.audit_logs);
+    if (&size == &options_.sizes.front()) {
+        StudySize study_size;
+        study_size.lesson_weeks = options_.lesson_weeks;
+        study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
+        malloc_trim(0);
+        std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
+                     qPrintable(size.label()), study_->students, study_->classes,
+                     study_->enrollments, study_->lessons);
+    } else {
+        study_.reset();
+    }
 
     const std::vector<Named> direct =
         measure_all(seeded, {direct_host_port_, options_.runs, false}, report);
@@ -248,6 +262,11 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     if (const QString note = StudentsBench::measure(auth, runs, mode.delayed, add); !note.isEmpty())
         report.add_note(note);
     ClassesBench::measure(auth, runs, add, report);
+    if (study_) {
+        StudyBench::measure(auth, runs, add, report);
+        if (!mode.delayed)
+            StudyBench::measure_insert_growth(runs, add);
+    }
 
     auth.logout();
     login(seeded.super_admin_username);

@@ -3,10 +3,12 @@
 #include "report.h"
 
 #include "../seed/data_set_seeder.h"
+#include "../seed/study_seeder.h"
 
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace vantora::bench {
@@ -22,6 +24,7 @@ public:
         int runs = 5;
         int delayed_runs = 3; // 0: nothing through the proxy (quicker, for profiling)
         int delay_ms = 10;
+        int lesson_weeks = StudySize{}.lesson_weeks;
         QString server_program;
         QString proxy_program;
     };
@@ -56,6 +59,8 @@ private:
     QString database_;
     QString direct_host_port_;
     QString proxy_host_port_;
+    // Students, classes and lessons of the first data set's first center.
+    std::optional<SeededStudy> study_;
 };
 
 } // namespace vantora::bench

@@ -76,19 +76,9 @@ void Report::print_baselines(QString &out) const
         if (!sizes.contains(row.size_label))
             sizes.append(row.size_label);
     for (const QString &size : sizes) {
-        const Row *users_per_row = find(size, USERS_OVERVIEW_PER_ROW);
-        const Row *centers_per_row = find(size, CENTERS_PER_ROW);
-        const Row *students_per_row = find(size, STUDENTS_PER_ROW);
-        const Row *classes_per_row = find(size, CLASSES_PER_ROW);
-        const Row *teachers_per_row = find(size, TEACHERS_PER_ROW);
-        for (const auto &[ours_name, per_row] :
-             {std::pair(USERS_OVERVIEW, users_per_row),
-              std::pair(USERS_OVERVIEW_SERVICE, users_per_row), std::pair(CENTERS, centers_per_row),
-              std::pair(CENTERS_SERVICE, centers_per_row),
-              std::pair(STUDENTS_FIRST_PAGE, students_per_row), std::pair(CLASSES, classes_per_row),
-              std::pair(CLASSES_SERVICE, classes_per_row), std::pair(TEACHERS, teachers_per_row),
-              std::pair(TEACHERS_SERVICE, teachers_per_row)}) {
+        for (const auto &[ours_name, per_row_name] : baseline_pairs_) {
             const Row *ours = find(size, ours_name);
+            const Row *per_row = find(size, per_row_name);
             if (!ours || !per_row)
                 continue;
             out += u"| %1 | %2 | %3 | %4 |\n"_s.arg(size, ours_name,

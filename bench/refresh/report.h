@@ -38,6 +38,11 @@ public:
     void set_process_peak_mb(double mb) { process_peak_mb_ = mb; }
     // Something the tables do not show (a page not registered, a result that differs).
     void add_note(const QString &note) { notes_.append(note); }
+    // Another product path to print against its per-row baseline.
+    void pair_baseline(const QString &product, const QString &per_row)
+    {
+        baseline_pairs_.append({product, per_row});
+    }
 
     // The tables and the check of every target, as Markdown; true when every target holds.
     bool print(QString &out) const;
@@ -69,6 +74,17 @@ private:
     int delay_ms_;
     QList<Row> rows_;
     QStringList notes_;
+    QList<std::pair<QString, QString>> baseline_pairs_ = {
+        {USERS_OVERVIEW, USERS_OVERVIEW_PER_ROW},
+        {USERS_OVERVIEW_SERVICE, USERS_OVERVIEW_PER_ROW},
+        {CENTERS, CENTERS_PER_ROW},
+        {CENTERS_SERVICE, CENTERS_PER_ROW},
+        {STUDENTS_FIRST_PAGE, STUDENTS_PER_ROW},
+        {CLASSES, CLASSES_PER_ROW},
+        {CLASSES_SERVICE, CLASSES_PER_ROW},
+        {TEACHERS, TEACHERS_PER_ROW},
+        {TEACHERS_SERVICE, TEACHERS_PER_ROW},
+    };
     double process_peak_mb_ = 0;
 };
 

@@ -15,8 +15,11 @@ class BulkWriter
 public:
     static constexpr std::size_t BATCH_SIZE = 20000;
 
-    explicit BulkWriter(store::Collection collection)
+    // Big documents (a lesson with its marks) take smaller batches, so that no single command
+    // outlasts the client's socket time-out.
+    explicit BulkWriter(store::Collection collection, std::size_t batch_size = BATCH_SIZE)
         : collection_(std::move(collection))
+        , batch_size_(batch_size)
     {}
 
     void add(store::Document document);
@@ -24,6 +27,7 @@ public:
 
 private:
     store::Collection collection_;
+    std::size_t batch_size_;
     std::vector<store::Document> pending_;
 };
 

@@ -15,32 +15,16 @@ LessonRepository::find_lesson(const QString &class_id, const QDate &day, const Q
     return find_one({{u"class_id"_s, *id}, {u"date"_s, store::Date(day)}, {u"start"_s, start}});
 }
 
-LessonRepository::ClassLessons LessonRepository::find_class_lessons(const QString &class_id,
-                                                                    const QDate &day,
-                                                                    std::int64_t recent_limit) const
+std::vector<store::Document> LessonRepository::find_recent(const QString &class_id,
+                                                           const QDate &day,
+                                                           std::int64_t limit) const
 {
     const auto id = models::to_object_id(class_id);
     if (!id || !day.isValid())
         return {};
-    const std::vector<store::Document> reply = collection().aggregate({
-        store::Document{{u"$match"_s, store::Document{{u"class_id"_s, *id}}}},
-        store::Document{{u"$sort"_s, store::Document{{u"date"_s, -1}, {u"start"_s, -1}}}},
-        store::Document{
-            {u"$facet"_s,
-             store::Document{
-                 {u"of_day"_s, store::Array{store::Document{
-                                   {u"$match"_s, store::Document{{u"date"_s, store::Date(day)}}}}}},
-                 {u"recent"_s, store::Array{store::Document{{u"$limit"_s, recent_limit}}}},
-             }}},
-    });
-    ClassLessons lessons;
-    if (reply.empty())
-        return lessons;
-    for (const store::Value &lesson : reply.front().get(u"of_day"_s).as_array())
-        lessons.of_day.push_back(lesson.as_document());
-    for (const store::Value &lesson : reply.front().get(u"recent"_s).as_array())
-        lessons.recent.push_back(lesson.as_document());
-    return lessons;
+    return collection().find(
+        {{u"class_id"_s, *id}, {u"date"_s, store::Document{{u"$lte"_s, store::Date(day)}}}},
+        {.sort = {{u"date"_s, -1}, {u"start"_s, -1}}, .skip = 0, .limit = limit, .projection = {}});
 }
 
 bool LessonRepository::replace(const QString &lesson_id, const store::Document &lesson) const

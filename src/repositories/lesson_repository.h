@@ -15,20 +15,12 @@ public:
         : BaseRepository(QStringLiteral("lessons"))
     {}
 
-    // What the attendance page shows of a class: the lessons of one day and the newest lessons,
-    // each newest first.
-    struct ClassLessons
-    {
-        std::vector<store::Document> of_day;
-        std::vector<store::Document> recent;
-    };
-
     // The lesson of a class at a day and start time (the unique key), if stored.
     std::optional<store::Document> find_lesson(const QString &class_id, const QDate &day,
                                                const QString &start) const;
-    // Both lists in one aggregation.
-    ClassLessons find_class_lessons(const QString &class_id, const QDate &day,
-                                    std::int64_t recent_limit) const;
+    // The class's newest lessons up to the day (included), newest first: one indexed find.
+    std::vector<store::Document> find_recent(const QString &class_id, const QDate &day,
+                                             std::int64_t limit) const;
     // Replaces the stored lesson whole (its _id stays; the replacement may carry it); true when
     // it was found.
     bool replace(const QString &lesson_id, const store::Document &lesson) const;

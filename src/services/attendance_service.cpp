@@ -237,8 +237,9 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
     const QString class_id = id_text(class_doc.get(u"_id"_s));
     const std::vector<store::Document> enrollments =
         enrollments_.find_by_class_with_students(class_id);
-    const LessonRepository::ClassLessons lessons =
-        lessons_.find_class_lessons(class_id, day, RECENT_LESSONS);
+    // The day's lessons are the newest up to that day, so one read gives both lists.
+    const std::vector<store::Document> lessons =
+        lessons_.find_recent(class_id, day, RECENT_LESSONS);
 
     QHash<QString, RosterEntry> members;
     for (const store::Document &enrollment : enrollments) {
@@ -255,7 +256,9 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
         if (slot.weekday == day.dayOfWeek())
             sessions.emplace(slot.start,
                              AttendanceSession{slot.start, slot.end, false, {}, sheet.roster});
-    for (const store::Document &lesson : lessons.of_day) {
+    for (const store::Document &lesson : lessons) {
+        if (lesson.get(u"date"_s).as_date() != store::Date(day))
+            continue;
         AttendanceSession session{lesson.text(u"start"_s), lesson.text(u"end"_s), true,
                                   lesson.text(u"note"_s), sheet.roster};
         QHash<QString, qsizetype> rows;
@@ -280,7 +283,7 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
     for (auto &[start, session] : sessions)
         sheet.sessions.append(session);
 
-    for (const store::Document &lesson : lessons.recent)
+    for (const store::Document &lesson : lessons)
         sheet.recent.append(lesson_summary(lesson));
     return sheet;
 }

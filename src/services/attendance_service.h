@@ -65,7 +65,7 @@ struct AttendanceSheet
     // the lesson time is then entered.
     QList<AttendanceSession> sessions;
     QList<RosterEntry> roster; // the day's roster without marks, for an entered time
-    QList<LessonSummary> recent;
+    QList<LessonSummary> recent; // the newest lessons up to the day, newest first
 };
 
 struct AttendancePage

@@ -10,6 +10,11 @@
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
+#include "repositories/center_repository.h"
+#include "repositories/user_repository.h"
+#include "study_seed/study_seed.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
 #include "widgets/sidebar_button.h"
 
 #include <QApplication>
@@ -29,6 +34,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -416,6 +422,62 @@ void script()
     driver->add(
         u"teacher-listed"_s, [] { return !active_dialog(); },
         [] { driver->shot(u"teacher-listed"_s, window("vantora::MainWindow")); });
+
+    // The teacher's class with five students (stored directly until the classes and students
+    // pages exist); the administrator takes today's attendance and looks at the week.
+    driver->add(
+        u"seed-class"_s, [] { return !active_dialog(); },
+        [] {
+            const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
+            const auto teacher = vantora::UserRepository().find_by_username(u"minh.gv"_s);
+            const QDate today = vantora::clock::today();
+            vantora::tools::seed_class(vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s,
+                                       u"Toán 6 nâng cao"_s, u"Toán"_s,
+                                       vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s,
+                                       {today.dayOfWeek()}, u"18:00"_s, u"19:30"_s, 5, 1, today);
+        });
+    open_menu(u"open-attendance"_s, u"Điểm danh"_s);
+    driver->add(
+        u"attendance-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *roster = main ? main->findChild<QTableWidget *>(u"rosterTable"_s) : nullptr;
+            return roster && roster->isVisible() && roster->rowCount() == 5;
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"attendance-page"_s, main);
+            driver->click(button(main, u"Tất cả có mặt"_s));
+        });
+    driver->add(
+        u"attendance-marked"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
+            roster->findChildren<QRadioButton *>(u"state_late"_s).value(1)->click();
+            roster->findChildren<QRadioButton *>(u"state_absent"_s).value(3)->click();
+            driver->shot(u"attendance-marked"_s, main);
+            driver->click(button(main, u"Lưu điểm danh"_s));
+        });
+    answer_box(u"attendance-saved"_s, u"Thành công"_s, u"Đã lưu điểm danh lớp TOAN6A"_s);
+    driver->add(
+        u"attendance-recent"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *recent = main->findChild<QTableWidget *>(u"recentLessonsTable"_s);
+            return !active_dialog() && recent && recent->rowCount() == 1 &&
+                   recent->item(0, 3)->text() == u"4/5"_s;
+        },
+        [] { driver->shot(u"attendance-recent"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-schedule"_s, u"Lịch học"_s);
+    driver->add(
+        u"schedule-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            return main && main->findChild<QFrame *>(u"scheduleSlot"_s) &&
+                   main->findChild<QFrame *>(u"scheduleSlot"_s)->isVisible();
+        },
+        [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
 
     open_menu(u"open-files"_s, u"Tài liệu"_s);
     driver->add(

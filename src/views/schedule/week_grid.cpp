@@ -23,6 +23,7 @@ const QString TIME_FORMAT = u"HH:mm"_s;
 const QString TODAY_TINT = u"#EFF6FF"_s;
 // Below this width a card drops the class name and the teacher (the tooltip keeps them).
 constexpr double COMPACT_WIDTH = 120;
+constexpr int MIN_HOURS = 6;
 
 // Background and accent of a class's cards, the same colour for the same code every time.
 struct CardColors
@@ -59,6 +60,15 @@ WeekGrid::WeekGrid(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"weekGrid"_s);
+    // One sheet for every card: a sheet per card costs more than the rest of the page.
+    QString sheet = u"#scheduleSlot { border: none; border-left: 3px solid; border-radius: 6px; }"
+                    "#slotText { background: transparent; font-size: 11px; color: %1; }"_s.arg(
+                        TEXT_PRIMARY);
+    for (std::size_t i = 0; i < std::size(CARD_COLORS); ++i)
+        sheet += u"#scheduleSlot[colors=\"%1\"] { background: %2; border-left-color: %3; }"_s
+                     .arg(i)
+                     .arg(CARD_COLORS[i].background, CARD_COLORS[i].accent);
+    setStyleSheet(sheet);
     for (int weekday = 1; weekday <= 7; ++weekday) {
         auto *header = new QLabel(this);
         header->setObjectName(u"dayHeader"_s);
@@ -100,16 +110,16 @@ void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
         first_hour_ = std::min(first_hour_, minutes_of(slot.start) / 60);
         last_hour_ = std::max(last_hour_, std::min(24, (minutes_of(slot.end) + 59) / 60));
     }
-    last_hour_ = std::max(last_hour_, first_hour_ + 1);
+    // A short day still shows a few hours around it.
+    last_hour_ = std::min(24, std::max(last_hour_, first_hour_ + MIN_HOURS));
+    first_hour_ = std::max(0, std::min(first_hour_, last_hour_ - MIN_HOURS));
     for (const ScheduleSlot &slot : slots) {
 
         const CardColors &colors = CARD_COLORS[qHash(slot.class_code) % std::size(CARD_COLORS)];
         auto *frame = new QFrame(this);
         frame->setObjectName(u"scheduleSlot"_s);
         frame->setProperty("class_id", slot.class_id);
-        frame->setStyleSheet(
-            u"#scheduleSlot { background: %1; border: none; border-left: 3px "
-            "solid %2; border-radius: 6px; }"_s.arg(colors.background, colors.accent));
+        frame->setProperty("colors", int(&colors - CARD_COLORS));
         const QString description = slot_description(slot);
         frame->setToolTip(description);
         auto *layout = new QVBoxLayout(frame);
@@ -127,8 +137,6 @@ void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
                                               colors.accent, slot.class_code.toHtmlEscaped(),
                                               slot.start, slot.room.toHtmlEscaped()));
         text->setProperty("full_text", text->text());
-        text->setStyleSheet(
-            u"background: transparent; font-size: 11px; color: %1;"_s.arg(TEXT_PRIMARY));
         layout->addWidget(text);
         frame->show();
         cards_.append({slot, frame});
@@ -181,9 +189,16 @@ void WeekGrid::_assign_lanes()
     }
 }
 
+double WeekGrid::_hour_height() const
+{
+    // The hours fill the height the grid is given, never closer than HOUR_HEIGHT.
+    return std::max<double>(HOUR_HEIGHT,
+                            double(height() - HEADER_HEIGHT - 1) / (last_hour_ - first_hour_));
+}
+
 int WeekGrid::_y_of(const QString &time) const
 {
-    return HEADER_HEIGHT + (minutes_of(time) - first_hour_ * 60) * HOUR_HEIGHT / 60;
+    return HEADER_HEIGHT + int((minutes_of(time) - first_hour_ * 60) * _hour_height() / 60);
 }
 
 double WeekGrid::_day_width() const
@@ -231,7 +246,8 @@ void WeekGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const double day_width = _day_width();
-    const int bottom = HEADER_HEIGHT + (last_hour_ - first_hour_) * HOUR_HEIGHT;
+    const double hour_height = _hour_height();
+    const int bottom = HEADER_HEIGHT + int((last_hour_ - first_hour_) * hour_height);
     painter.fillRect(rect(), QColor(CARD_BG));
     painter.fillRect(QRect(0, 0, width(), HEADER_HEIGHT), QColor(CONTENT_BG));
     if (const qint64 offset = monday_.daysTo(today_); offset >= 0 && offset < 7)
@@ -240,7 +256,7 @@ void WeekGrid::paintEvent(QPaintEvent *)
 
     painter.setPen(QColor(BORDER_COLOR));
     for (int hour = first_hour_; hour <= last_hour_; ++hour) {
-        const int y = HEADER_HEIGHT + (hour - first_hour_) * HOUR_HEIGHT;
+        const int y = HEADER_HEIGHT + int((hour - first_hour_) * hour_height);
         painter.drawLine(GUTTER_WIDTH, y, width(), y);
     }
     for (int day = 0; day <= 7; ++day) {
@@ -258,7 +274,7 @@ void WeekGrid::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(QColor(TEXT_SECONDARY));
     for (int hour = first_hour_; hour < last_hour_; ++hour) {
-        const int y = HEADER_HEIGHT + (hour - first_hour_) * HOUR_HEIGHT;
+        const int y = HEADER_HEIGHT + int((hour - first_hour_) * hour_height);
         painter.drawText(QRect(0, y + 2, GUTTER_WIDTH - 8, 16), Qt::AlignRight | Qt::AlignTop,
                          u"%1:00"_s.arg(hour, 2, 10, QChar(u'0')));
     }

@@ -49,6 +49,7 @@ private:
 
     void _place_cards();
     void _assign_lanes();
+    double _hour_height() const;
     int _y_of(const QString &time) const;
     double _day_width() const;
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vantora::bench {
+
+struct StudySize
+{
+    int students = 5000;
+    int classes = 200;
+    int class_size = 25;
+    // Every class meets twice a week. A year (52) takes the test server over a quarter of an
+    // hour to store; the pages read a class's lessons by index and at most ten of them.
+    int lesson_weeks = 10;
+};
+
+struct SeededStudy
+{
+    QString center_id;
+    int students = 0;
+    int classes = 0;
+    int enrollments = 0;
+    int lessons = 0;
+};
+
+// Fills one center of the current database with its students, classes (teachers taken in turn
+// from the center's teachers, two weekly slots each, rooms shared), full classes and a past of
+// lessons with every student marked, up to yesterday.
+class StudySeeder
+{
+public:
+    explicit StudySeeder(StudySize size)
+        : size_(size)
+    {}
+
+    SeededStudy seed(const QString &center_id, const QDate &today) const;
+
+private:
+    StudySize size_;
+};
+
+} // namespace vantora::bench
