@@ -1,5 +1,7 @@
 #include "study_bench.h"
 
+#include "../seed/study_seeder.h"
+
 #include "config/database.h"
 #include "models/base.h"
 #include "models/class.h"
@@ -38,14 +40,12 @@ template <class View> Measurement measure_refresh(AuthService &auth, int runs)
     return Sampler::measure(runs, [&] { page.refresh(); });
 }
 
-// The attendance page's lists read the straightforward way: the classes, the class's
+// The attendance page's lists read the straightforward way: the classes, the chosen class's
 // enrollments, one read per student for the name, then the lessons.
-QStringList per_row_roster(const Actor &actor, const QDate &day)
+QStringList per_row_roster(const Actor &actor, const QString &chosen, const QDate &day)
 {
-    const std::vector<store::Document> classes = ClassRepository().find_by_center(actor.center_id);
-    if (classes.empty())
-        return {};
-    const store::Value class_id = classes.front().get(u"_id"_s);
+    ClassRepository().find_by_center(actor.center_id); // the class list
+    const store::Value class_id = models::to_object_id(chosen);
     const StudentRepository students;
     QStringList names;
     for (const store::Document &enrollment :
@@ -102,11 +102,14 @@ void StudyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
     const QDate today = clock::today();
     const AttendanceService attendance;
     const ScheduleService schedule;
-    // The first class of the center by code: the one the per-row baseline reads too.
-    const AttendancePage first = attendance.load_page(actor, {}, today);
+    // The first seeded class, for the service, the baseline and the save alike.
+    QString class_id;
+    for (const store::Document &klass : attendance.classes_for(actor))
+        if (class_id.isEmpty() && klass.text(u"code"_s).startsWith(CLASS_PREFIX))
+            class_id = id_text(klass.get(u"_id"_s));
+    const AttendancePage first = attendance.load_page(actor, class_id, today);
     if (!first.sheet || first.sheet->roster.size() != 25)
         throw std::runtime_error("the study data set has no class of 25 to mark");
-    const QString class_id = id_text(first.classes.front().get(u"_id"_s));
 
     add(ATTENDANCE, Report::Kind::page, measure_refresh<AttendanceView>(auth, runs));
     add(SCHEDULE, Report::Kind::page, measure_refresh<ScheduleView>(auth, runs));
@@ -115,11 +118,11 @@ void StudyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
     add(SCHEDULE_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { schedule.week(actor); }));
     add(ATTENDANCE_PER_ROW, Report::Kind::baseline,
-        Sampler::measure(runs, [&] { per_row_roster(actor, today); }));
+        Sampler::measure(runs, [&] { per_row_roster(actor, class_id, today); }));
     add(SCHEDULE_PER_ROW, Report::Kind::baseline,
         Sampler::measure(runs, [&] { per_row_schedule(actor); }));
     if (product_roster(attendance.load_page(actor, class_id, today)) !=
-        per_row_roster(actor, today))
+        per_row_roster(actor, class_id, today))
         report.add_note(u"The attendance page and its per-row baseline list different students."_s);
     if (product_schedule(schedule.week(actor)) != per_row_schedule(actor))
         report.add_note(u"The schedule and its per-row baseline show different slots."_s);

@@ -53,6 +53,8 @@ store::Document with_id(const store::ObjectId &id, const store::Document &docume
 // The test server's cost of an insert grows with the lessons stored (see the README): small
 // batches keep each command inside the socket time-out.
 constexpr std::size_t LESSON_BATCH = 100;
+// Beside the students page's own students (HS00001…) and classes (L001…) of the same center.
+constexpr int FIRST_STUDENT_NUMBER = 50001;
 
 } // namespace
 
@@ -72,7 +74,7 @@ SeededStudy StudySeeder::seed(const QString &center_id, const QDate &today) cons
     QList<store::ObjectId> students;
     {
         BulkWriter writer(db.collection(u"students"_s));
-        for (int n = 1; n <= size_.students; ++n) {
+        for (int n = FIRST_STUDENT_NUMBER; n < FIRST_STUDENT_NUMBER + size_.students; ++n) {
             models::StudentData data;
             data.full_name =
                 u"%1 %2 %3"_s.arg(FAMILY[n % FAMILY.size()], MIDDLE[(n / 7) % MIDDLE.size()],
@@ -92,7 +94,7 @@ SeededStudy StudySeeder::seed(const QString &center_id, const QDate &today) cons
     BulkWriter lessons(db.collection(u"lessons"_s), LESSON_BATCH);
     for (int c = 0; c < size_.classes; ++c) {
         models::ClassData data;
-        data.code = u"L%1"_s.arg(c + 1, 3, 10, QChar(u'0'));
+        data.code = u"%1%2"_s.arg(CLASS_PREFIX).arg(c + 1, 3, 10, QChar(u'0'));
         data.subject = SUBJECTS[c % SUBJECTS.size()];
         data.name = u"%1 nhóm %2"_s.arg(data.subject).arg(c + 1);
         const QString teacher = teachers[c % teachers.size()];

@@ -25,6 +25,9 @@ struct SeededStudy
     int lessons = 0;
 };
 
+// Codes of the seeded classes: CLASS_PREFIX and three digits.
+inline const QString CLASS_PREFIX = QStringLiteral("LOP");
+
 // Fills one center of the current database with its students, classes (teachers taken in turn
 // from the center's teachers, two weekly slots each, rooms shared), full classes and a past of
 // lessons with every student marked, up to yesterday.

@@ -6,7 +6,6 @@
 #include "views/schedule/week_grid.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -43,12 +42,12 @@ protected:
         view_->show();
         view_->refresh();
     }
-    QList<QFrame *> cards() const { return view_->findChildren<QFrame *>(u"scheduleSlot"_s); }
+    QList<WeekGrid::CardView> cards() const { return view_->findChild<WeekGrid *>()->cards(); }
     QStringList card_texts() const
     {
         QStringList texts;
-        for (const QFrame *card : cards())
-            texts << card->toolTip().split(u'\n').first();
+        for (const WeekGrid::CardView &card : cards())
+            texts << card.description.split(u'\n').first();
         texts.sort();
         return texts;
     }
@@ -67,8 +66,8 @@ TEST_F(ScheduleViewTest, TheWeekShowsEverySlotWithTeacherAndRoomAndMarksToday)
     open(u"CENTER_ADMIN"_s);
     ASSERT_EQ(cards().size(), 4);
     QStringList tips;
-    for (const QFrame *card : cards())
-        tips << card->toolTip();
+    for (const WeekGrid::CardView &card : cards())
+        tips << card.description;
     EXPECT_TRUE(
         tips.contains(u"TOAN6A · Lớp TOAN6A\n18:00–19:30\nGV: Người dùng gv.lan\nPhòng P201"_s))
         << tips.join(u" | "_s).toStdString();
@@ -83,17 +82,16 @@ TEST_F(ScheduleViewTest, TheWeekShowsEverySlotWithTeacherAndRoomAndMarksToday)
     EXPECT_EQ(view_->findChild<QLabel *>(u"weekLabel"_s)->text(), u"Tuần 03/03 – 09/03/2025"_s);
 
     // Wednesday's two classes overlap: side by side in the day's column.
-    QFrame *math = nullptr;
-    QFrame *literature = nullptr;
-    for (QFrame *card : cards()) {
-        if (card->toolTip().startsWith(u"TOAN6A"_s) && card->toolTip().contains(u"P201"_s))
-            math = card;
-        if (card->toolTip().startsWith(u"VAN6A"_s))
-            literature = card;
+    QRect math, literature;
+    for (const WeekGrid::CardView &card : cards()) {
+        if (card.slot.class_code == u"TOAN6A" && card.slot.weekday == 3)
+            math = card.rect;
+        if (card.slot.class_code == u"VAN6A")
+            literature = card.rect;
     }
-    ASSERT_TRUE(math && literature);
-    EXPECT_LE(math->geometry().right(), literature->geometry().left());
-    EXPECT_LT(math->geometry().top(), literature->geometry().top());
+    ASSERT_TRUE(math.isValid() && literature.isValid());
+    EXPECT_LE(math.right(), literature.left());
+    EXPECT_LT(math.top(), literature.top());
 }
 
 TEST_F(ScheduleViewTest, FiltersByTeacherAndRoom)
@@ -126,7 +124,7 @@ TEST_F(ScheduleViewTest, AnEmptyWeekSaysSo)
     sign_in(u"CENTER_ADMIN"_s, add_center(u"Trống"_s, u"TRONG"_s));
     ScheduleView view(auth());
     view.refresh();
-    EXPECT_TRUE(view.findChildren<QFrame *>(u"scheduleSlot"_s).isEmpty());
+    EXPECT_TRUE(view.findChild<WeekGrid *>()->cards().isEmpty());
     EXPECT_TRUE(view.findChild<QLabel *>(u"scheduleEmptyLabel"_s)->isVisibleTo(&view));
 }
 

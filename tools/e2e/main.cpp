@@ -15,6 +15,7 @@
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
+#include "views/schedule/week_grid.h"
 #include "widgets/sidebar_button.h"
 
 #include <QApplication>
@@ -423,8 +424,8 @@ void script()
         u"teacher-listed"_s, [] { return !active_dialog(); },
         [] { driver->shot(u"teacher-listed"_s, window("vantora::MainWindow")); });
 
-    // The teacher's class with five students (stored directly until the classes and students
-    // pages exist); the administrator takes today's attendance and looks at the week.
+    // The teacher's class with five students, stored directly so that this flow leans on no
+    // other page's dialogs; the administrator takes today's attendance and looks at the week.
     driver->add(
         u"seed-class"_s, [] { return !active_dialog(); },
         [] {
@@ -474,8 +475,8 @@ void script()
         u"schedule-page"_s,
         [] {
             QWidget *main = window("vantora::MainWindow");
-            return main && main->findChild<QFrame *>(u"scheduleSlot"_s) &&
-                   main->findChild<QFrame *>(u"scheduleSlot"_s)->isVisible();
+            auto *grid = main ? main->findChild<vantora::WeekGrid *>() : nullptr;
+            return grid && grid->isVisible() && grid->cards().size() == 1;
         },
         [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
 

@@ -4,12 +4,12 @@
 #include "utils/study_constants.h"
 #include "widgets/styles.h"
 
-#include <QFrame>
 #include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTime>
-#include <QVBoxLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -60,15 +60,6 @@ WeekGrid::WeekGrid(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"weekGrid"_s);
-    // One sheet for every card: a sheet per card costs more than the rest of the page.
-    QString sheet = u"#scheduleSlot { border: none; border-left: 3px solid; border-radius: 6px; }"
-                    "#slotText { background: transparent; font-size: 11px; color: %1; }"_s.arg(
-                        TEXT_PRIMARY);
-    for (std::size_t i = 0; i < std::size(CARD_COLORS); ++i)
-        sheet += u"#scheduleSlot[colors=\"%1\"] { background: %2; border-left-color: %3; }"_s
-                     .arg(i)
-                     .arg(CARD_COLORS[i].background, CARD_COLORS[i].accent);
-    setStyleSheet(sheet);
     for (int weekday = 1; weekday <= 7; ++weekday) {
         auto *header = new QLabel(this);
         header->setObjectName(u"dayHeader"_s);
@@ -100,8 +91,6 @@ void WeekGrid::set_week(const QDate &monday, const QDate &today)
 
 void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
 {
-    for (const Card &card : cards_)
-        delete card.frame;
     cards_.clear();
     // The hours of the slots shown, or the usual day when there are none.
     first_hour_ = slots.isEmpty() ? FIRST_HOUR : 23;
@@ -113,38 +102,37 @@ void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
     // A short day still shows a few hours around it.
     last_hour_ = std::min(24, std::max(last_hour_, first_hour_ + MIN_HOURS));
     first_hour_ = std::max(0, std::min(first_hour_, last_hour_ - MIN_HOURS));
-    for (const ScheduleSlot &slot : slots) {
-
-        const CardColors &colors = CARD_COLORS[qHash(slot.class_code) % std::size(CARD_COLORS)];
-        auto *frame = new QFrame(this);
-        frame->setObjectName(u"scheduleSlot"_s);
-        frame->setProperty("class_id", slot.class_id);
-        frame->setProperty("colors", int(&colors - CARD_COLORS));
-        const QString description = slot_description(slot);
-        frame->setToolTip(description);
-        auto *layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(6, 3, 4, 3);
-        auto *text = new QLabel(frame);
-        text->setObjectName(u"slotText"_s);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        text->setTextFormat(Qt::RichText);
-        QStringList lines = description.toHtmlEscaped().split(u'\n');
-        lines[0] = u"<b style='color:%1'>%2</b>"_s.arg(colors.accent, lines[0]);
-        text->setText(lines.join(u"<br>"_s));
-        // A narrow card (several classes at once) shows the code, the time and the room.
-        text->setProperty("compact_text", u"<b style='color:%1'>%2</b><br>%3<br>%4"_s.arg(
-                                              colors.accent, slot.class_code.toHtmlEscaped(),
-                                              slot.start, slot.room.toHtmlEscaped()));
-        text->setProperty("full_text", text->text());
-        layout->addWidget(text);
-        frame->show();
-        cards_.append({slot, frame});
-    }
+    for (const ScheduleSlot &slot : slots)
+        cards_.append(
+            {slot, slot_description(slot), int(qHash(slot.class_code) % std::size(CARD_COLORS))});
     _assign_lanes();
     updateGeometry();
     _place_cards();
     update();
+}
+
+QList<WeekGrid::CardView> WeekGrid::cards() const
+{
+    QList<CardView> shown;
+    for (const Card &card : cards_)
+        shown.append({card.slot, card.description, card.rect});
+    return shown;
+}
+
+bool WeekGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (const Card &card : cards_)
+            if (card.rect.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), card.description, this, card.rect);
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void WeekGrid::_assign_lanes()
@@ -212,18 +200,46 @@ void WeekGrid::_place_cards()
     for (int i = 0; i < day_headers_.size(); ++i)
         day_headers_[i]->setGeometry(int(GUTTER_WIDTH + i * day_width), 0, int(day_width),
                                      HEADER_HEIGHT);
-    for (const Card &card : cards_) {
+    for (Card &card : cards_) {
         const double lane_width = (day_width - 6) / card.lanes;
         const int x =
             int(GUTTER_WIDTH + (card.slot.weekday - 1) * day_width + 3 + card.lane * lane_width);
         const int top = _y_of(card.slot.start) + 1;
         const int bottom = std::max(_y_of(card.slot.end) - 1, top + 18);
-        card.frame->setGeometry(x, top, int(lane_width) - 2, bottom - top);
-        auto *text = card.frame->findChild<QLabel *>(u"slotText"_s);
-        const bool compact = lane_width < COMPACT_WIDTH;
-        text->setWordWrap(!compact);
-        text->setText(text->property(compact ? "compact_text" : "full_text").toString());
+        card.rect = QRect(x, top, int(lane_width) - 2, bottom - top);
     }
+}
+
+void WeekGrid::_paint_card(QPainter &painter, const Card &card) const
+{
+    const CardColors &colors = CARD_COLORS[card.colors];
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(colors.background));
+    painter.drawRoundedRect(card.rect, 6, 6);
+    painter.fillRect(QRect(card.rect.left(), card.rect.top() + 1, 3, card.rect.height() - 2),
+                     QColor(colors.accent));
+
+    // A narrow card (several classes at once) shows the code, the time and the room.
+    const bool compact = card.rect.width() < COMPACT_WIDTH;
+    const QStringList lines =
+        compact ? QStringList{card.slot.class_code, card.slot.start, card.slot.room}
+                : card.description.split(u'\n');
+    const QRect text_area = card.rect.adjusted(7, 3, -3, -2);
+    painter.save();
+    painter.setClipRect(text_area);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    int y = text_area.top();
+    for (qsizetype i = 0; i < lines.size() && y < text_area.bottom(); ++i) {
+        font.setBold(i == 0);
+        painter.setFont(font);
+        painter.setPen(QColor(i == 0 ? colors.accent : TEXT_PRIMARY));
+        const QFontMetrics metrics(font);
+        painter.drawText(QPoint(text_area.left(), y + metrics.ascent()),
+                         metrics.elidedText(lines[i], Qt::ElideRight, text_area.width()));
+        y += metrics.height();
+    }
+    painter.restore();
 }
 
 QSize WeekGrid::sizeHint() const
@@ -278,6 +294,9 @@ void WeekGrid::paintEvent(QPaintEvent *)
         painter.drawText(QRect(0, y + 2, GUTTER_WIDTH - 8, 16), Qt::AlignRight | Qt::AlignTop,
                          u"%1:00"_s.arg(hour, 2, 10, QChar(u'0')));
     }
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Card &card : cards_)
+        _paint_card(painter, card);
 }
 
 } // namespace vantora

@@ -4,10 +4,11 @@
 
 #include <QDate>
 #include <QList>
+#include <QRect>
 #include <QWidget>
 
-class QFrame;
 class QLabel;
+class QPainter;
 
 namespace vantora {
 
@@ -31,23 +32,37 @@ public:
     void set_week(const QDate &monday, const QDate &today);
     void set_slots(const QList<ScheduleSlot> &slots);
 
+    // What each card shows and where, for tests and tools.
+    struct CardView
+    {
+        ScheduleSlot slot;
+        QString description; // its lines, also the tooltip
+        QRect rect;
+    };
+    QList<CardView> cards() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Cards are painted, not widgets: a center's week has hundreds of them.
     struct Card
     {
         ScheduleSlot slot;
-        QFrame *frame;
+        QString description;
+        int colors = 0;
         int lane = 0;
         int lanes = 1;
+        QRect rect;
     };
 
     void _place_cards();
+    void _paint_card(QPainter &painter, const Card &card) const;
     void _assign_lanes();
     double _hour_height() const;
     int _y_of(const QString &time) const;
