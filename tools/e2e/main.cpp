@@ -2,8 +2,8 @@
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
 // the center's own record and the settings, a student added and found again, a class for the
-// teacher with that student enrolled and the teachers page, the administrator's own password
-// change, and logout.
+// teacher with that student enrolled and the teachers page, today's attendance of another class
+// of the teacher and the week's schedule, the administrator's own password change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -424,62 +424,6 @@ void script()
         u"teacher-listed"_s, [] { return !active_dialog(); },
         [] { driver->shot(u"teacher-listed"_s, window("vantora::MainWindow")); });
 
-    // The teacher's class with five students, stored directly so that this flow leans on no
-    // other page's dialogs; the administrator takes today's attendance and looks at the week.
-    driver->add(
-        u"seed-class"_s, [] { return !active_dialog(); },
-        [] {
-            const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
-            const auto teacher = vantora::UserRepository().find_by_username(u"minh.gv"_s);
-            const QDate today = vantora::clock::today();
-            vantora::tools::seed_class(vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s,
-                                       u"Toán 6 nâng cao"_s, u"Toán"_s,
-                                       vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s,
-                                       {today.dayOfWeek()}, u"18:00"_s, u"19:30"_s, 5, 1, today);
-        });
-    open_menu(u"open-attendance"_s, u"Điểm danh"_s);
-    driver->add(
-        u"attendance-page"_s,
-        [] {
-            QWidget *main = window("vantora::MainWindow");
-            auto *roster = main ? main->findChild<QTableWidget *>(u"rosterTable"_s) : nullptr;
-            return roster && roster->isVisible() && roster->rowCount() == 5;
-        },
-        [] {
-            QWidget *main = window("vantora::MainWindow");
-            driver->shot(u"attendance-page"_s, main);
-            driver->click(button(main, u"Tất cả có mặt"_s));
-        });
-    driver->add(
-        u"attendance-marked"_s, [] { return !active_dialog(); },
-        [] {
-            QWidget *main = window("vantora::MainWindow");
-            auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
-            roster->findChildren<QRadioButton *>(u"state_late"_s).value(1)->click();
-            roster->findChildren<QRadioButton *>(u"state_absent"_s).value(3)->click();
-            driver->shot(u"attendance-marked"_s, main);
-            driver->click(button(main, u"Lưu điểm danh"_s));
-        });
-    answer_box(u"attendance-saved"_s, u"Thành công"_s, u"Đã lưu điểm danh lớp TOAN6A"_s);
-    driver->add(
-        u"attendance-recent"_s,
-        [] {
-            QWidget *main = window("vantora::MainWindow");
-            auto *recent = main->findChild<QTableWidget *>(u"recentLessonsTable"_s);
-            return !active_dialog() && recent && recent->rowCount() == 1 &&
-                   recent->item(0, 3)->text() == u"4/5"_s;
-        },
-        [] { driver->shot(u"attendance-recent"_s, window("vantora::MainWindow")); });
-    open_menu(u"open-schedule"_s, u"Lịch học"_s);
-    driver->add(
-        u"schedule-page"_s,
-        [] {
-            QWidget *main = window("vantora::MainWindow");
-            auto *grid = main ? main->findChild<vantora::WeekGrid *>() : nullptr;
-            return grid && grid->isVisible() && grid->cards().size() == 1;
-        },
-        [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
-
     open_menu(u"open-files"_s, u"Tài liệu"_s);
     driver->add(
         u"choose-upload"_s,
@@ -644,6 +588,62 @@ void script()
                    table->rowCount() == 1 && table->item(0, 3)->text() == u"TOAN9-A"_s;
         },
         [] { driver->shot(u"teachers-page"_s, window("vantora::MainWindow")); });
+
+    // The teacher's class with five students, stored directly so that this flow leans on no
+    // other page's dialogs; the administrator takes today's attendance and looks at the week.
+    driver->add(
+        u"seed-class"_s, [] { return !active_dialog(); },
+        [] {
+            const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
+            const auto teacher = vantora::UserRepository().find_by_username(u"minh.gv"_s);
+            const QDate today = vantora::clock::today();
+            vantora::tools::seed_class(vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s,
+                                       u"Toán 6 nâng cao"_s, u"Toán"_s,
+                                       vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s,
+                                       {today.dayOfWeek()}, u"18:00"_s, u"19:30"_s, 5, 101, today);
+        });
+    open_menu(u"open-attendance"_s, u"Điểm danh"_s);
+    driver->add(
+        u"attendance-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *roster = main ? main->findChild<QTableWidget *>(u"rosterTable"_s) : nullptr;
+            return roster && roster->isVisible() && roster->rowCount() == 5;
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"attendance-page"_s, main);
+            driver->click(button(main, u"Tất cả có mặt"_s));
+        });
+    driver->add(
+        u"attendance-marked"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
+            roster->findChildren<QRadioButton *>(u"state_late"_s).value(1)->click();
+            roster->findChildren<QRadioButton *>(u"state_absent"_s).value(3)->click();
+            driver->shot(u"attendance-marked"_s, main);
+            driver->click(button(main, u"Lưu điểm danh"_s));
+        });
+    answer_box(u"attendance-saved"_s, u"Thành công"_s, u"Đã lưu điểm danh lớp TOAN6A"_s);
+    driver->add(
+        u"attendance-recent"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *recent = main->findChild<QTableWidget *>(u"recentLessonsTable"_s);
+            return !active_dialog() && recent && recent->rowCount() == 1 &&
+                   recent->item(0, 3)->text() == u"4/5"_s;
+        },
+        [] { driver->shot(u"attendance-recent"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-schedule"_s, u"Lịch học"_s);
+    driver->add(
+        u"schedule-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *grid = main ? main->findChild<vantora::WeekGrid *>() : nullptr;
+            return grid && grid->isVisible() && grid->cards().size() >= 1;
+        },
+        [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.
