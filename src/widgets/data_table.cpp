@@ -23,7 +23,7 @@ QTableWidget *make_data_table(const QStringList &headers, int stretch_column,
 void fit_columns_to_contents(QTableWidget *table, std::initializer_list<int> columns)
 {
     for (int column : columns)
-        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        table->resizeColumnToContents(column);
 }
 
 QTableWidgetItem *make_table_item(const QString &text, const QString &color)

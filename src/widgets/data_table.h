@@ -15,7 +15,8 @@ namespace vantora {
 // given column stretched.
 QTableWidget *make_data_table(const QStringList &headers, int stretch_column,
                               const QString &object_name, QWidget *parent = nullptr);
-// These columns as wide as their widest cell or header (the pages hold at most a page of rows).
+// Makes these columns as wide as their widest cell or header, once the rows are filled: a
+// column that resized itself on every new cell would make filling a page quadratic.
 void fit_columns_to_contents(QTableWidget *table, std::initializer_list<int> columns);
 // A read-only item with the text, optionally in a colour ("#16A34A").
 QTableWidgetItem *make_table_item(const QString &text, const QString &color = {});

@@ -70,7 +70,6 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     layout->addWidget(empty_label_);
 
     table_ = make_data_table(COLUMN_HEADERS, NAME, u"classesTable"_s, this);
-    fit_columns_to_contents(table_, {CODE, SUBJECT, TEACHER, SCHEDULE, HEAD_COUNT, FEE, STATUS});
     layout->addWidget(table_, 1);
 
     pager_ = new Pager(this);
@@ -115,6 +114,7 @@ void ClassesView::_load_page(int page)
     table_->setRowCount(int(result.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         _fill_row(row, result.rows[std::size_t(row)], manage);
+    fit_columns_to_contents(table_, {CODE, SUBJECT, TEACHER, SCHEDULE, HEAD_COUNT, FEE, STATUS});
 }
 
 void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)

@@ -72,7 +72,6 @@ RosterDialog::RosterDialog(ClassService &service, const store::Document &klass, 
     table_ = make_data_table({u"Mã HS"_s, u"Họ tên"_s, u"Ngày sinh"_s, u"SĐT phụ huynh"_s,
                               u"Ngày vào lớp"_s, u"Thao tác"_s},
                              NAME, u"rosterTable"_s, this);
-    fit_columns_to_contents(table_, {CODE, BORN, PARENT_PHONE, JOINED});
     table_->setColumnHidden(ACTIONS, read_only_);
     body->addWidget(table_, 1);
     layout->addLayout(body, 1);
@@ -107,6 +106,7 @@ void RosterDialog::reload()
         cell->add_button(u"Rời lớp"_s, u"danger"_s, [this, student] { _remove(student); });
         cell->place_in(table_, row, ACTIONS);
     }
+    fit_columns_to_contents(table_, {CODE, BORN, PARENT_PHONE, JOINED});
 }
 
 void RosterDialog::_enroll()

@@ -41,7 +41,6 @@ TeachersView::TeachersView(AuthService &auth, QWidget *parent)
     table_ = make_data_table({u"Họ tên"_s, u"Tên đăng nhập"_s, u"Email"_s, u"Lớp phụ trách"_s,
                               u"Số buổi/tuần"_s, u"Buổi đã dạy tháng này"_s, u"Trạng thái"_s},
                              CLASSES, u"teachersTable"_s, this);
-    fit_columns_to_contents(table_, {NAME, USERNAME, EMAIL, WEEKLY, THIS_MONTH, STATUS});
     layout->addWidget(table_, 1);
 }
 
@@ -72,6 +71,7 @@ void TeachersView::refresh()
                         active ? make_table_item(u"✅ Hoạt động"_s, SUCCESS_COLOR)
                                : make_table_item(u"🔒 Đã khóa"_s, DANGER_COLOR));
     }
+    fit_columns_to_contents(table_, {NAME, USERNAME, EMAIL, WEEKLY, THIS_MONTH, STATUS});
 }
 
 } // namespace vantora
