@@ -473,9 +473,9 @@ TEST_F(ClassServiceTest, ListShowsTeacherNamesAndHeadCountsInThreeRoundTrips)
     EXPECT_EQ(page.rows[1].teacher_name, u"Nguyễn Văn An"_s);
     EXPECT_EQ(page.rows[1].enrolled, 0);
 
-    EXPECT_EQ(service_->list_classes({.status = CLASS_FINISHED}, admin_).total, 10);
-    EXPECT_EQ(service_->list_classes({.search = u"c0"_s}, admin_).total, 10);
-    EXPECT_EQ(service_->list_classes({.search = u"toán"_s}, admin_).total, 30);
+    EXPECT_EQ(service_->list_classes({.search = {}, .status = CLASS_FINISHED, .page = 1}, admin_).total, 10);
+    EXPECT_EQ(service_->list_classes({.search = u"c0"_s, .status = {}, .page = 1}, admin_).total, 10);
+    EXPECT_EQ(service_->list_classes({.search = u"toán"_s, .status = {}, .page = 1}, admin_).total, 30);
 }
 
 // Who may do what, on a class taught by An and one taught by Bình.

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 #include "views/attendance/roster_table.h"
@@ -143,13 +144,16 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     body->addWidget(recent_table_);
 
     connect(class_combo_, &QComboBox::currentIndexChanged, this,
-            [this] { _load(_chosen_class_id()); });
-    connect(day_edit_, &QDateEdit::dateChanged, this, [this] { _load(_chosen_class_id()); });
-    connect(session_combo_, &QComboBox::currentIndexChanged, this, &AttendanceView::_show_session);
-    connect(roster_, &RosterTable::marks_changed, this, &AttendanceView::_update_counts);
+            guarded([this] { _load(_chosen_class_id()); }));
+    connect(day_edit_, &QDateEdit::dateChanged, this,
+            guarded([this] { _load(_chosen_class_id()); }));
+    connect(session_combo_, &QComboBox::currentIndexChanged, this,
+            guarded(this, &AttendanceView::_show_session));
+    connect(roster_, &RosterTable::marks_changed, this,
+            guarded(this, &AttendanceView::_update_counts));
     connect(all_present_button_, &QPushButton::clicked, this,
-            [this] { roster_->mark_all(ATTENDANCE_PRESENT); });
-    connect(save_button_, &QPushButton::clicked, this, &AttendanceView::_save);
+            guarded([this] { roster_->mark_all(ATTENDANCE_PRESENT); }));
+    connect(save_button_, &QPushButton::clicked, this, guarded(this, &AttendanceView::_save));
     connect(recent_table_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (sheet_ && row < sheet_->recent.size())
             day_edit_->setDate(sheet_->recent[row].date);

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/text_order.h"
 #include "views/schedule/week_grid.h"
 #include "widgets/filter_row.h"
@@ -68,8 +69,10 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     week_label_->setStyleSheet(u"font-size: 13px; font-weight: 600; background: transparent;"_s);
     filters->addWidget(week_label_);
     layout->addLayout(filters);
-    connect(teacher_filter_, &QComboBox::currentIndexChanged, this, &ScheduleView::_show_slots);
-    connect(room_filter_, &QComboBox::currentIndexChanged, this, &ScheduleView::_show_slots);
+    connect(teacher_filter_, &QComboBox::currentIndexChanged, this,
+            guarded(this, &ScheduleView::_show_slots));
+    connect(room_filter_, &QComboBox::currentIndexChanged, this,
+            guarded(this, &ScheduleView::_show_slots));
 
     grid_ = new WeekGrid;
     auto *scroll = new QScrollArea(this);

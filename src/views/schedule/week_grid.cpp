@@ -103,8 +103,12 @@ void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
     last_hour_ = std::min(24, std::max(last_hour_, first_hour_ + MIN_HOURS));
     first_hour_ = std::max(0, std::min(first_hour_, last_hour_ - MIN_HOURS));
     for (const ScheduleSlot &slot : slots)
-        cards_.append(
-            {slot, slot_description(slot), int(qHash(slot.class_code) % std::size(CARD_COLORS))});
+        cards_.append({.slot = slot,
+                       .description = slot_description(slot),
+                       .colors = int(qHash(slot.class_code) % std::size(CARD_COLORS)),
+                       .lane = 0,
+                       .lanes = 1,
+                       .rect = {}});
     _assign_lanes();
     updateGeometry();
     _place_cards();

@@ -1,5 +1,6 @@
 #include "views/students/student_dialog.h"
 
+#include "utils/guarded.h"
 #include "utils/study_constants.h"
 #include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
@@ -137,7 +138,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
     footer->set_banded();
     footer->connect_cancel(this);
     footer->confirm_button()->setVisible(!read_only);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &StudentDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &StudentDialog::_on_confirm));
     layout()->addWidget(footer);
     full_name_->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "services/student_import.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 #include "views/students/student_dialog.h"
@@ -70,9 +71,10 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     export_button_ = toolbar->add_button(u"Xuất Excel"_s, u"exportXlsxButton"_s, u"outline"_s, 120);
     create_button_ =
         toolbar->add_button(u"+  Thêm học sinh"_s, u"addStudentButton"_s, u"primary"_s, 170);
-    connect(import_button_, &QPushButton::clicked, this, &StudentsView::import_csv);
-    connect(export_button_, &QPushButton::clicked, this, &StudentsView::export_xlsx);
-    connect(create_button_, &QPushButton::clicked, this, &StudentsView::open_create_dialog);
+    connect(import_button_, &QPushButton::clicked, this, guarded(this, &StudentsView::import_csv));
+    connect(export_button_, &QPushButton::clicked, this, guarded(this, &StudentsView::export_xlsx));
+    connect(create_button_, &QPushButton::clicked, this,
+            guarded(this, &StudentsView::open_create_dialog));
     layout->addWidget(toolbar);
 
     auto *filters = new QHBoxLayout;
@@ -102,12 +104,13 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     search_delay_->setSingleShot(true);
     search_delay_->setInterval(SEARCH_DELAY_MS);
     connect(search_, &QLineEdit::textChanged, search_delay_, qOverload<>(&QTimer::start));
-    connect(search_delay_, &QTimer::timeout, this, [this] { _show_page(1); });
-    connect(search_, &QLineEdit::returnPressed, this, [this] {
-        search_delay_->stop();
-        _show_page(1);
-    });
-    connect(status_filter_, &QComboBox::currentIndexChanged, this, [this] { _show_page(1); });
+    connect(search_delay_, &QTimer::timeout, this, guarded([this] { _show_page(1); }));
+    connect(search_, &QLineEdit::returnPressed, this, guarded([this] {
+                search_delay_->stop();
+                _show_page(1);
+            }));
+    connect(status_filter_, &QComboBox::currentIndexChanged, this,
+            guarded([this] { _show_page(1); }));
 
     QStringList headers = StudentService::LIST_COLUMNS;
     headers << u"Thao tác"_s;
@@ -124,7 +127,7 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     layout->addWidget(empty_label_, 1);
 
     pager_ = new Pager(this);
-    connect(pager_, &Pager::page_requested, this, &StudentsView::_show_page);
+    connect(pager_, &Pager::page_requested, this, guarded(this, &StudentsView::_show_page));
     layout->addWidget(pager_);
 }
 
