@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/display_format.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 #include "views/classes/class_dialog.h"
@@ -53,12 +54,13 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
                                     u"Lớp, giáo viên phụ trách, lịch học và sĩ số."_s, this);
     create_button_ =
         toolbar->add_button(u"+  Tạo lớp học"_s, u"createClassButton"_s, u"primary"_s, 180);
-    connect(create_button_, &QPushButton::clicked, this, &ClassesView::open_create_dialog);
+    connect(create_button_, &QPushButton::clicked, this,
+            guarded(this, &ClassesView::open_create_dialog));
     create_button_->hide();
     layout->addWidget(toolbar);
 
     filter_ = new FilterBar(u"Tìm theo mã lớp, tên lớp, môn học..."_s, CLASS_STATUSES, this);
-    connect(filter_, &FilterBar::filter_changed, this, [this] { _load_page(1); });
+    connect(filter_, &FilterBar::filter_changed, this, guarded([this] { _load_page(1); }));
     layout->addWidget(filter_);
 
     empty_label_ = new QLabel(this);
@@ -73,7 +75,7 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     layout->addWidget(table_, 1);
 
     pager_ = new Pager(this);
-    connect(pager_, &Pager::page_requested, this, &ClassesView::_load_page);
+    connect(pager_, &Pager::page_requested, this, guarded(this, &ClassesView::_load_page));
     layout->addWidget(pager_, 0, Qt::AlignRight);
 }
 

@@ -1,5 +1,6 @@
 #include "views/classes/enroll_dialog.h"
 
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/styles.h"
@@ -50,7 +51,7 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, QWidget *pa
     search_->setPlaceholderText(u"Tìm theo tên, mã, số điện thoại..."_s);
     search_->setClearButtonEnabled(true);
     search_->setMinimumHeight(38);
-    connect(search_, &QLineEdit::returnPressed, this, &EnrollDialog::run_search);
+    connect(search_, &QLineEdit::returnPressed, this, guarded(this, &EnrollDialog::run_search));
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             run_search();

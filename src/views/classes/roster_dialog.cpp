@@ -1,6 +1,7 @@
 #include "views/classes/roster_dialog.h"
 
 #include "services/class_service.h"
+#include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "views/classes/enroll_dialog.h"
 #include "widgets/action_cell.h"
@@ -65,7 +66,7 @@ RosterDialog::RosterDialog(ClassService &service, const store::Document &klass, 
     enroll_button_->setObjectName(u"enrollButton"_s);
     style_primary_button(enroll_button_, 140);
     enroll_button_->setVisible(!read_only_);
-    connect(enroll_button_, &QPushButton::clicked, this, &RosterDialog::_enroll);
+    connect(enroll_button_, &QPushButton::clicked, this, guarded(this, &RosterDialog::_enroll));
     top->addWidget(enroll_button_);
     body->addLayout(top);
 

@@ -1,5 +1,6 @@
 #include "views/classes/schedule_editor.h"
 
+#include "utils/guarded.h"
 #include "utils/study_constants.h"
 #include "widgets/styles.h"
 
@@ -73,7 +74,7 @@ ScheduleEditor::ScheduleEditor(QWidget *parent)
     auto *add = new QPushButton(u"+ Thêm buổi học"_s, this);
     add->setObjectName(u"addSlotButton"_s);
     style_button(add, u"outline"_s);
-    connect(add, &QPushButton::clicked, this, &ScheduleEditor::add_slot);
+    connect(add, &QPushButton::clicked, this, guarded(this, &ScheduleEditor::add_slot));
     layout->addWidget(add, 0, Qt::AlignLeft);
 }
 
@@ -100,7 +101,7 @@ void ScheduleEditor::_append_row(const models::ClassSlot &slot)
     auto *remove = new QPushButton(u"Xóa"_s, widget);
     remove->setFixedWidth(REMOVE_WIDTH);
     style_button(remove, u"danger"_s);
-    connect(remove, &QPushButton::clicked, this, [this, widget] { _remove_row(widget); });
+    connect(remove, &QPushButton::clicked, this, guarded([this, widget] { _remove_row(widget); }));
     layout->addWidget(remove);
 
     rows_layout_->addWidget(widget);
