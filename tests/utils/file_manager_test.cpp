@@ -148,7 +148,9 @@ TEST_F(FileManagerTest, SetDataFolderThatCannotBeCreatedKeepsThePreviousOne)
 TEST_F(FileManagerTest, AnInstallationFileThatCannotBeWrittenIsAPermissionRefusal)
 {
     const ReadOnlyFile installation(local_config_file());
-    ASSERT_TRUE(installation.made());
+    // Some file systems and containers refuse the immutable attribute even to root.
+    if (!installation.made())
+        GTEST_SKIP() << "this machine cannot make a file unwritable for this process";
     testing::LogCapture log;
     const Result result = manager().set_data_folder(work_.filePath(u"Other"_s));
     EXPECT_FALSE(result.ok);
