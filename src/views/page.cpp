@@ -42,4 +42,12 @@ QWidget *Page::make_scrolled_content()
     return content;
 }
 
+QVBoxLayout *Page::make_page_layout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    return layout;
+}
+
 } // namespace vantora

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace vantora {
 
 // A page of the main window's stack, named and coloured as a page container. Pages that show
@@ -17,6 +19,8 @@ public:
     virtual void refresh() {}
 
 protected:
+    // The page's own vertical layout with the margins and spacing every list page uses.
+    QVBoxLayout *make_page_layout();
     // Fills the page with a frameless scroll area and returns its content widget (itself a page
     // container) for the page's own layout.
     QWidget *make_scrolled_content();

@@ -58,9 +58,7 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
     layout->addWidget(new ToolbarCard(
         u"Điểm danh"_s, u"Điểm danh học sinh theo buổi học và xem các buổi gần đây."_s, this));
 

@@ -91,9 +91,7 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
 
     auto *toolbar = new ToolbarCard(u"Quản lý trung tâm"_s,
                                     u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, this);

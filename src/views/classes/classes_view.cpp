@@ -46,9 +46,7 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
 
     auto *toolbar = new ToolbarCard(u"Quản lý lớp học"_s,
                                     u"Lớp, giáo viên phụ trách, lịch học và sĩ số."_s, this);

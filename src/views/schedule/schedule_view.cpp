@@ -47,9 +47,7 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
     layout->addWidget(new ToolbarCard(
         u"Lịch học"_s, u"Lịch học trong tuần của các lớp: giờ học, giáo viên và phòng."_s, this));
 

@@ -58,9 +58,7 @@ StudentsView::StudentsView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
 
     auto *toolbar = new ToolbarCard(u"Quản lý học sinh"_s,
                                     u"Hồ sơ học sinh, phụ huynh và lớp đang học."_s, this);

@@ -23,9 +23,7 @@ TeachersView::TeachersView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = make_page_layout();
     layout->addWidget(new ToolbarCard(
         u"Giáo viên"_s, u"Giáo viên của trung tâm, lớp phụ trách và số buổi dạy."_s, this));
 
