@@ -12,19 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
-QString group_thousands(std::int64_t number)
-{
-    QString digits = QString::number(number < 0 ? -number : number);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, u'.');
-    return number < 0 ? u"-"_s + digits : digits;
-}
-
-QString format_dong(std::int64_t amount)
-{
-    return group_thousands(amount) + u" đ"_s;
-}
-
 QString schedule_summary(const QList<models::ClassSlot> &slots)
 {
     QList<models::ClassSlot> sorted = slots;

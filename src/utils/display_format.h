@@ -9,10 +9,6 @@
 
 namespace vantora {
 
-// Dot separators between thousands: "1.500.000".
-QString group_thousands(std::int64_t number);
-// Whole đồng with dot separators: "1.500.000 đ".
-QString format_dong(std::int64_t amount);
 // The weekly slots by time, weekdays first: "T2, T4 18:00–19:30; T7 08:00–09:30".
 QString schedule_summary(const QList<models::ClassSlot> &slots);
 

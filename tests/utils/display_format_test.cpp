@@ -7,14 +7,6 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 namespace {
 
-TEST(DisplayFormat, MoneyHasDotsBetweenThousands)
-{
-    EXPECT_EQ(format_dong(0), u"0 đ"_s);
-    EXPECT_EQ(format_dong(999), u"999 đ"_s);
-    EXPECT_EQ(format_dong(1500000), u"1.500.000 đ"_s);
-    EXPECT_EQ(format_dong(-25000), u"-25.000 đ"_s);
-}
-
 TEST(DisplayFormat, ScheduleGroupsWeekdaysSharingATime)
 {
     using models::ClassSlot;

@@ -179,8 +179,10 @@ TEST_F(ClassesViewTest, CreateFlowSavesTheDialogsSlotsAndShowsTheServicesAnswer)
     fill(u"toan9b"_s, u"1.200.000"_s, teacher_);
     EXPECT_EQ(boxes().last(), u"Lỗi|Trùng lịch: giáo viên Nguyễn Văn An đã dạy lớp TOAN9 vào Thứ "
                               u"2 18:00–19:30."_s);
-    fill(u"toan9b"_s, u"mười nghìn"_s, teacher_);
-    EXPECT_EQ(boxes().last(), u"Lỗi|Học phí không hợp lệ."_s);
+    for (const QString &fee : {u"mười nghìn"_s, u"1200000.00"_s, u"-1.200.000"_s}) {
+        fill(u"toan9b"_s, fee, teacher_);
+        EXPECT_EQ(boxes().last(), u"Lỗi|Học phí không hợp lệ."_s) << fee.toStdString();
+    }
     EXPECT_EQ(table()->rowCount(), 1);
 
     // Without a teacher only the room could clash, and the class has none.

@@ -1,7 +1,7 @@
 #include "views/classes/class_dialog.h"
 
-#include "utils/display_format.h"
 #include "utils/id_text.h"
+#include "utils/money.h"
 #include "utils/study_constants.h"
 #include "views/classes/schedule_editor.h"
 #include "widgets/dialog_body.h"
@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -26,18 +25,13 @@ namespace vantora {
 
 namespace {
 
-// "1.500.000", "1,500,000" and "1 500 000" are the same fee; empty is none.
+// An empty field is no fee; anything that is not whole đồng goes to the service as -1, which
+// refuses it.
 std::int64_t parse_fee(const QString &text)
 {
-    static const QRegularExpression separators(u"[\\s.,]"_s);
-    QString digits = text;
-    digits.remove(separators);
-    if (digits.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    bool ok = false;
-    const qlonglong fee = digits.toLongLong(&ok);
-    static const QRegularExpression only_digits(u"^[0-9]+$"_s);
-    return ok && only_digits.match(digits).hasMatch() ? fee : -1;
+    return money::parse(text).value_or(-1);
 }
 
 template <class Edit> Edit *named(Edit *edit, const QString &name)
@@ -86,10 +80,10 @@ ClassDialog::ClassDialog(const std::vector<store::Document> &teachers,
     capacity_->setRange(1, 200);
     capacity_->setValue(data.capacity);
     form->addRow(u"Sĩ số tối đa"_s, capacity_);
-    fee_ =
-        named(add_line_edit_row(form, u"Học phí (đồng/tháng)"_s,
-                                data.tuition_fee ? group_thousands(data.tuition_fee) : QString()),
-              u"feeEdit"_s);
+    fee_ = named(
+        add_line_edit_row(form, u"Học phí (đồng/tháng)"_s,
+                          data.tuition_fee ? money::group_thousands(data.tuition_fee) : QString()),
+        u"feeEdit"_s);
     fee_->setPlaceholderText(u"VD: 1.500.000"_s);
     start_date_ = named(new OptionalDateEdit(u"Có ngày"_s), u"startDateEdit"_s);
     start_date_->set_date(data.start_date);

@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/display_format.h"
+#include "utils/money.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -135,7 +136,7 @@ void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)
     table_->setItem(row, HEAD_COUNT,
                     make_table_item(u"%1/%2"_s.arg(entry.enrolled).arg(capacity),
                                     entry.enrolled >= capacity ? DANGER_COLOR : QString()));
-    table_->setItem(row, FEE, make_table_item(format_dong(klass.get(u"tuition_fee"_s).as_int64())));
+    table_->setItem(row, FEE, make_table_item(money::format(klass.get(u"tuition_fee"_s).as_int64())));
     table_->setItem(row, STATUS,
                     make_table_item(option_label(CLASS_STATUSES, status), status_color(status)));
 
