@@ -16,9 +16,25 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
 {
     if (!workbook_)
         return;
-    sheet_ = workbook_add_worksheet(workbook_, sheet_name.toUtf8().constData());
     bold_ = workbook_add_format(workbook_);
     format_set_bold(bold_);
+    static constexpr char MONEY_FORMAT[] = "#,##0\" đ\"";
+    money_ = workbook_add_format(workbook_);
+    format_set_num_format(money_, MONEY_FORMAT);
+    bold_money_ = workbook_add_format(workbook_);
+    format_set_num_format(bold_money_, MONEY_FORMAT);
+    format_set_bold(bold_money_);
+    date_ = workbook_add_format(workbook_);
+    format_set_num_format(date_, "dd/mm/yyyy");
+    add_sheet(sheet_name);
+}
+
+void XlsxWriter::add_sheet(const QString &sheet_name)
+{
+    if (!workbook_)
+        return;
+    sheet_ = workbook_add_worksheet(workbook_, sheet_name.toUtf8().constData());
+    next_row_ = 0;
 }
 
 XlsxWriter::~XlsxWriter()
@@ -54,6 +70,40 @@ void XlsxWriter::write_row(const QStringList &cells)
             worksheet_write_string(sheet_, static_cast<lxw_row_t>(next_row_),
                                    static_cast<lxw_col_t>(column),
                                    cells[column].toUtf8().constData(), nullptr);
+    ++next_row_;
+}
+
+void XlsxWriter::write_cells(const QList<Cell> &cells)
+{
+    write_typed_row(cells, false);
+}
+
+void XlsxWriter::write_total_cells(const QList<Cell> &cells)
+{
+    write_typed_row(cells, true);
+}
+
+void XlsxWriter::write_typed_row(const QList<Cell> &cells, bool bold)
+{
+    if (!sheet_)
+        return;
+    const auto row = static_cast<lxw_row_t>(next_row_);
+    for (int index = 0; index < cells.size(); ++index) {
+        const auto column = static_cast<lxw_col_t>(index);
+        const Cell &cell = cells[index];
+        if (const auto *text = std::get_if<QString>(&cell)) {
+            if (!text->isEmpty())
+                worksheet_write_string(sheet_, row, column, text->toUtf8().constData(),
+                                       bold ? bold_ : nullptr);
+        } else if (const auto *amount = std::get_if<std::int64_t>(&cell)) {
+            // Whole đồng of up to 15 digits are exact in the sheet's number type.
+            worksheet_write_number(sheet_, row, column, static_cast<double>(*amount),
+                                   bold ? bold_money_ : money_);
+        } else if (const auto *day = std::get_if<QDate>(&cell); day && day->isValid()) {
+            lxw_datetime when{day->year(), day->month(), day->day(), 0, 0, 0.0};
+            worksheet_write_datetime(sheet_, row, column, &when, date_);
+        }
+    }
     ++next_row_;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <variant>
 
 typedef struct lxw_workbook lxw_workbook;
 typedef struct lxw_worksheet lxw_worksheet;
@@ -9,9 +14,9 @@ typedef struct lxw_format lxw_format;
 
 namespace vantora {
 
-// One worksheet of text cells written as an .xlsx workbook (libxlsxwriter). The workbook is
-// written beside the target and takes its place only once complete, so a failed or abandoned
-// export leaves an existing file as it was.
+// Worksheets of text, money and date cells written as an .xlsx workbook (libxlsxwriter). The
+// workbook is written beside the target and takes its place only once complete, so a failed or
+// abandoned export leaves an existing file as it was.
 class XlsxWriter
 {
 public:
@@ -24,15 +29,27 @@ public:
     // character counts.
     void write_header(const QStringList &titles, const QList<double> &widths);
     void write_row(const QStringList &cells);
+    // A row of typed cells: texts, whole đồng as numbers in a đồng format and days as dates
+    // (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
+    using Cell = std::variant<QString, std::int64_t, QDate>;
+    void write_cells(const QList<Cell> &cells);
+    // The same in bold, for a totals row.
+    void write_total_cells(const QList<Cell> &cells);
+    // Starts another worksheet; the rows that follow go there.
+    void add_sheet(const QString &sheet_name);
     // Writes the file; false when it could not be written.
     bool close();
 
 private:
+    void write_typed_row(const QList<Cell> &cells, bool bold);
     QString path_;
     QString partial_path_;
     lxw_workbook *workbook_;
     lxw_worksheet *sheet_ = nullptr;
     lxw_format *bold_ = nullptr;
+    lxw_format *money_ = nullptr;
+    lxw_format *bold_money_ = nullptr;
+    lxw_format *date_ = nullptr;
     int next_row_ = 0;
 };
 
