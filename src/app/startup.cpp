@@ -4,6 +4,7 @@
 #include "app/splash_screen.h"
 #include "app/vantora_application.h"
 #include "config/database.h"
+#include "config/install_location.h"
 #include "config/settings.h"
 #include "utils/file_opener.h"
 #include "utils/logger.h"
@@ -12,6 +13,7 @@
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
 
+#include <QDir>
 #include <QIcon>
 
 #include <exception>
@@ -53,13 +55,19 @@ int run_startup(QApplication &app)
     }
 }
 
-void prepare_startup(const QString &dir)
+QString startup_marker(const QString &write_dir)
+{
+    return u"Vantora startup: version %1, installation file and logs in %2"_s.arg(
+        APP_VERSION, QDir::toNativeSeparators(write_dir));
+}
+
+void prepare_startup(const InstallLocation &location)
 {
     // Logging first, so that warnings about the configuration files reach the log.
-    set_base_dir(dir);
-    runtime::write_crash_log(u"Vantora startup"_s);
+    set_base_dir(location.write_dir);
+    runtime::write_crash_log(startup_marker(location.write_dir));
     setup_logging();
-    load_settings(dir);
+    load_settings(location);
 }
 
 int run_application(int argc, char **argv)
@@ -68,7 +76,7 @@ int run_application(int argc, char **argv)
     runtime::prepare_environment(dir);
     install_unhandled_error_handler(argc, argv);
     try {
-        prepare_startup(dir);
+        prepare_startup(InstallLocation::choose(dir, user_data_dir()));
         VantoraApplication app(argc, argv);
         app.setApplicationName(APP_TITLE);
         return run_startup(app);

@@ -2,14 +2,19 @@
 
 #include "config/defaults.h"
 #include "config/env_file.h"
+#include "config/install_location.h"
 #include "store/uri.h"
 #include "utils/runtime.h"
 
 #include <QDir>
 
+#include "vantora_version.h"
+
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+const QString APP_VERSION = QStringLiteral(VANTORA_VERSION);
 
 namespace {
 
@@ -53,11 +58,17 @@ void set_settings(const Settings &value)
     current_settings() = value;
 }
 
+void load_settings(const InstallLocation &location)
+{
+    set_base_dir(location.write_dir);
+    for (const QString &file : location.env_files())
+        EnvFile::load_into_environment(file);
+    set_settings(compute_settings(load_deployment_defaults(location.program_dir)));
+}
+
 void load_settings(const QString &dir)
 {
-    set_base_dir(dir);
-    EnvFile::load_into_environment(QDir(dir).filePath(u".env"_s));
-    set_settings(compute_settings(load_deployment_defaults(dir)));
+    load_settings(InstallLocation::portable(dir));
 }
 
 Settings compute_settings(const DeploymentDefaults &defaults)

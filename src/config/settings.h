@@ -9,7 +9,8 @@
 namespace vantora {
 
 inline const QString APP_NAME = QStringLiteral("Vantora");
-inline const QString APP_VERSION = QStringLiteral("1.0.0");
+// The version of the CMake project.
+extern const QString APP_VERSION;
 inline const QString APP_TITLE = QStringLiteral("Vantora – Quản lý cơ sở dạy học");
 // The application icon, built into the program.
 inline const QString APP_ICON = QStringLiteral(":/vantora/vantora.png");
@@ -43,10 +44,15 @@ struct Settings
     QString default_super_admin_password;
 };
 
+struct InstallLocation;
+
 const Settings &settings();
-// Reads BASE_DIR/.env into the environment (the real environment wins), then computes the
-// settings from the environment and the deployment defaults.
-void load_settings(const QString &base_dir);
+// Makes the location's writing folder BASE_DIR, reads its `.env` files into the environment (the
+// real environment wins, then the earlier file), then computes the settings from the environment
+// and the deployment defaults beside the executable.
+void load_settings(const InstallLocation &location);
+// The same for a portable copy in `dir`.
+void load_settings(const QString &dir);
 // Replaces the effective settings (tests).
 void set_settings(const Settings &value);
 // From the current process environment and the given defaults.

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 #include "config/database.h"
+#include "config/install_location.h"
 #include "config/settings.h"
 #include "store/collection.h"
 #include "support/database_test.h"
 #include "support/log_capture.h"
+#include "support/read_only_path.h"
 #include "support/recording_presenter.h"
 #include "support/ui_script.h"
 #include "utils/app_config.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,11 +89,77 @@ TEST_F(StartupTest, BrokenIndexDataIsAStartupError)
 TEST_F(StartupTest, PreparingThreeTimesLeavesThreeMarkers)
 {
     for (int i = 0; i < 3; ++i)
-        prepare_startup(base_dir_.path());
+        prepare_startup(InstallLocation::portable(base_dir_.path()));
     QFile log(QDir(base_dir_.path()).filePath(u"logs/startup.log"_s));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), "Vantora startup\nVantora startup\nVantora startup\n");
+    const QByteArray marker = startup_marker(base_dir_.path()).toUtf8() + '\n';
+    EXPECT_EQ(log.readAll(), marker + marker + marker);
+    EXPECT_TRUE(marker.startsWith("Vantora startup: version " + APP_VERSION.toUtf8() + ", "));
     qInstallMessageHandler(nullptr);
+}
+
+// Start-up from the executable's folder as a portable copy has it, and from an installed,
+// read-only one.
+class StartupLocationTest : public ::testing::Test
+{
+protected:
+    QString program() const { return root_.filePath(u"program"_s); }
+    QString user() const { return root_.filePath(u"home/.local/share/Vantora"_s); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(root_.isValid());
+        write(program(), "VANTORA_TEST_SHARED=deployment\n");
+        write(user(), "VANTORA_TEST_SHARED=user\nVANTORA_TEST_OWN=user\n");
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(nullptr);
+        qunsetenv("VANTORA_TEST_SHARED");
+        qunsetenv("VANTORA_TEST_OWN");
+    }
+    static void write(const QString &dir, const QByteArray &env)
+    {
+        QDir().mkpath(dir);
+        QFile file(QDir(dir).filePath(u".env"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(env);
+    }
+    static QByteArray startup_log(const QString &dir)
+    {
+        QFile log(QDir(dir).filePath(u"logs/startup.log"_s));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    static QStringList entries(const QString &dir)
+    {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir root_;
+};
+
+TEST_F(StartupLocationTest, AWritableFolderKeepsEverythingBesideTheExecutable)
+{
+    prepare_startup(InstallLocation::choose(program(), user()));
+    EXPECT_EQ(base_dir(), program());
+    EXPECT_EQ(local_config_file(), program() + u"/vantora_config.json"_s);
+    EXPECT_EQ(startup_log(program()), startup_marker(program()).toUtf8() + '\n');
+    EXPECT_EQ(qgetenv("VANTORA_TEST_SHARED"), "deployment");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VANTORA_TEST_OWN"));
+    EXPECT_EQ(entries(user()), QStringList{u".env"_s});
+}
+
+TEST_F(StartupLocationTest, AReadOnlyFolderWritesIntoTheUsersFolderAndReadsBothEnvFiles)
+{
+    const vantora::testing::ReadOnlyPath read_only(program());
+    if (!read_only.made())
+        GTEST_SKIP() << "this machine cannot make a folder unwritable for this process";
+    prepare_startup(InstallLocation::choose(program(), user()));
+    EXPECT_EQ(base_dir(), user());
+    EXPECT_EQ(local_config_file(), user() + u"/vantora_config.json"_s);
+    EXPECT_EQ(startup_log(user()), startup_marker(user()).toUtf8() + '\n');
+    // The deployment's file wins; the user's adds what it does not set.
+    EXPECT_EQ(qgetenv("VANTORA_TEST_SHARED"), "deployment");
+    EXPECT_EQ(qgetenv("VANTORA_TEST_OWN"), "user");
+    EXPECT_EQ(entries(program()), QStringList{u".env"_s});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "config/settings.h"
 #include "support/database_test.h"
 #include "support/log_capture.h"
+#include "support/read_only_path.h"
 #include "utils/app_config.h"
 #include "utils/file_manager.h"
 #include "utils/file_opener.h"
@@ -8,11 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,33 +33,6 @@ void sparse_file(const QString &path, std::int64_t size)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(size));
 }
-
-// A file this process cannot write while the object lives. Root ignores permission bits but not
-// the immutable attribute.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(QString path)
-        : path_(std::move(path))
-        , root_(geteuid() == 0)
-    {
-        made_ = root_ ? QProcess::execute(u"chattr"_s, {u"+i"_s, path_}) == 0
-                      : QFile::setPermissions(path_, QFile::ReadOwner);
-    }
-    ~ReadOnlyFile()
-    {
-        if (root_)
-            QProcess::execute(u"chattr"_s, {u"-i"_s, path_});
-        else
-            QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    bool made() const { return made_; }
-
-private:
-    QString path_;
-    bool root_;
-    bool made_ = false;
-};
 
 class RecordingOpener : public FileOpener
 {
@@ -147,8 +119,7 @@ TEST_F(FileManagerTest, SetDataFolderThatCannotBeCreatedKeepsThePreviousOne)
 
 TEST_F(FileManagerTest, AnInstallationFileThatCannotBeWrittenIsAPermissionRefusal)
 {
-    const ReadOnlyFile installation(local_config_file());
-    // Some file systems and containers refuse the immutable attribute even to root.
+    const testing::ReadOnlyPath installation(local_config_file());
     if (!installation.made())
         GTEST_SKIP() << "this machine cannot make a file unwritable for this process";
     testing::LogCapture log;
