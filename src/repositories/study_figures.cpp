@@ -1,0 +1,237 @@
+#include "repositories/study_figures.h"
+
+#include "config/database.h"
+#include "models/base.h"
+#include "store/date.h"
+#include "utils/id_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString PRESENT = u"present"_s;
+const QString LATE = u"late"_s;
+
+store::Collection collection(const QString &name)
+{
+    return get_database().collection(name);
+}
+
+store::Document match(const store::Document &filter)
+{
+    return {{u"$match"_s, filter}};
+}
+
+store::Document count_stage()
+{
+    return {{u"$count"_s, u"n"_s}};
+}
+
+std::int64_t facet_count(const store::Document &facets, const QString &key)
+{
+    const store::Array counted = facets.get(key).as_array();
+    return counted.empty() ? 0 : counted.at(0).as_document().get(u"n"_s).as_int64();
+}
+
+// Enrolled on the day: joined on or before it and not left by then.
+store::Document enrolled_on(const QDate &day)
+{
+    return {{u"joined_at"_s, store::Document{{u"$lte"_s, store::Date(day)}}},
+            {u"$or"_s,
+             store::Array{
+                 store::Document{{u"left_at"_s, store::Value()}},
+                 store::Document{{u"left_at"_s, store::Document{{u"$gt"_s, store::Date(day)}}}}}}};
+}
+
+store::Document group_count(const QString &key)
+{
+    return {{u"$group"_s,
+             store::Document{{u"_id"_s, u"$"_s + key}, {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}};
+}
+
+// The marks of the selected lessons, only those that count as attended when asked; grouped by
+// a key of the lesson, or counted. Every server groups by a plain field (not every one by a
+// document of fields), so attended and all marks are two such groups.
+store::Array marks(const store::Document &lessons, bool attended_only, const QString &key = {})
+{
+    store::Array pipeline{match(lessons), store::Document{{u"$unwind"_s, u"$attendance"_s}}};
+    if (attended_only)
+        pipeline.push_back(match(
+            {{u"attendance.status"_s, store::Document{{u"$in"_s, store::Array{PRESENT, LATE}}}}}));
+    pipeline.push_back(key.isEmpty() ? count_stage() : group_count(key));
+    return pipeline;
+}
+
+std::map<QString, std::int64_t> grouped_counts(const store::Array &groups)
+{
+    std::map<QString, std::int64_t> counts;
+    for (const store::Value &value : groups) {
+        const store::Document group = value.as_document();
+        if (const QString id = id_text(group.get(u"_id"_s)); !id.isEmpty())
+            counts[id] += group.get(u"n"_s).as_int64();
+    }
+    return counts;
+}
+
+} // namespace
+
+int AttendanceFigures::rate_percent() const
+{
+    return marked == 0 ? 0 : int((attended * 200 + marked) / (2 * marked));
+}
+
+AttendanceFigures &AttendanceFigures::operator+=(const AttendanceFigures &other)
+{
+    attended += other.attended;
+    marked += other.marked;
+    lessons += other.lessons;
+    return *this;
+}
+
+std::vector<StudentFigures> StudyFigures::students_in_each(const QString &center_id,
+                                                           const std::vector<Period> &periods) const
+{
+    std::vector<StudentFigures> figures(periods.size());
+    const auto center = models::to_object_id(center_id);
+    if (!center || periods.empty())
+        return figures;
+    store::Document facets;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const Period &period = periods[i];
+        store::Document active{
+            {u"enrolled_at"_s, store::Document{{u"$lte"_s, store::Date(period.last)}}},
+            {u"$or"_s, store::Array{store::Document{{u"left_at"_s, store::Value()}},
+                                    store::Document{
+                                        {u"left_at"_s,
+                                         store::Document{{u"$gt"_s, store::Date(period.last)}}}}}}};
+        facets.set(u"a%1"_s.arg(i), store::Array{match(active), count_stage()});
+        facets.set(u"j%1"_s.arg(i),
+                   store::Array{match({{u"enrolled_at"_s, period.day_filter()}}), count_stage()});
+        facets.set(u"l%1"_s.arg(i),
+                   store::Array{match({{u"left_at"_s, period.day_filter()}}), count_stage()});
+    }
+    const std::vector<store::Document> reply =
+        collection(u"students"_s)
+            .aggregate(
+                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
+    if (reply.empty())
+        return figures;
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        figures[i] = {facet_count(reply.front(), u"a%1"_s.arg(i)),
+                      facet_count(reply.front(), u"j%1"_s.arg(i)),
+                      facet_count(reply.front(), u"l%1"_s.arg(i))};
+    return figures;
+}
+
+std::map<QString, std::int64_t> StudyFigures::students_per_class(const QString &center_id,
+                                                                 const QDate &day) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    store::Document filter{{u"center_id"_s, *center}};
+    const store::Document enrolled = enrolled_on(day);
+    for (std::size_t i = 0; i < enrolled.size(); ++i)
+        filter.set(enrolled.key_at(i), enrolled.value_at(i));
+    store::Array groups;
+    for (store::Document &group :
+         collection(u"enrollments"_s).aggregate({match(filter), group_count(u"class_id"_s)}))
+        groups.push_back(std::move(group));
+    return grouped_counts(groups);
+    store::Document filter{{u"center_id"_s, *center}};
+    const store::Document enrolled = enrolled_on(day);
+    for (std::size_t i = 0; i < enrolled.size(); ++i)
+        filter.set(enrolled.key_at(i), enrolled.value_at(i));
+    const std::vector<store::Document> groups =
+        collection(u"enrollments"_s)
+            .aggregate({
+                match(filter),
+                store::Document{
+                    {u"$group"_s, store::Document{{u"_id"_s, u"$class_id"_s},
+                                                  {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+            });
+    for (const store::Document &group : groups)
+        if (const QString id = id_text(group.get(u"_id"_s)); !id.isEmpty())
+            counts[id] += group.get(u"n"_s).as_int64();
+    return counts;
+}
+
+std::map<QString, AttendanceFigures> StudyFigures::attendance_by_class(const QString &center_id,
+                                                                       const Period &period) const
+{
+    std::map<QString, AttendanceFigures> figures;
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return figures;
+    const store::Document lessons{{u"center_id"_s, *center}, {u"date"_s, period.day_filter()}};
+    const store::Document facets{
+        {u"attended"_s, marks(lessons, true, u"class_id"_s)},
+        {u"marked"_s, marks(lessons, false, u"class_id"_s)},
+        {u"lessons"_s, store::Array{match(lessons), group_count(u"class_id"_s)}},
+    };
+    const std::vector<store::Document> reply =
+        collection(u"lessons"_s).aggregate({store::Document{{u"$facet"_s, facets}}});
+    if (reply.empty())
+        return figures;
+    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"attended"_s).as_array()))
+        figures[klass].attended = n;
+    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"marked"_s).as_array()))
+        figures[klass].marked = n;
+    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"lessons"_s).as_array()))
+        figures[klass].lessons = n;
+    return figures;
+}
+
+std::vector<AttendanceFigures>
+StudyFigures::attendance_in_each(const QString &center_id, const std::vector<Period> &periods) const
+{
+    std::vector<AttendanceFigures> figures(periods.size());
+    const auto center = models::to_object_id(center_id);
+    if (!center || periods.empty())
+        return figures;
+    store::Document facets;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const store::Document lessons{{u"date"_s, periods[i].day_filter()}};
+        facets.set(u"a%1"_s.arg(i), marks(lessons, true));
+        facets.set(u"m%1"_s.arg(i), marks(lessons, false));
+        facets.set(u"n%1"_s.arg(i), store::Array{match(lessons), count_stage()});
+    }
+    const std::vector<store::Document> reply =
+        collection(u"lessons"_s)
+            .aggregate(
+                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
+    if (reply.empty())
+        return figures;
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        figures[i] = {facet_count(reply.front(), u"a%1"_s.arg(i)),
+                      facet_count(reply.front(), u"m%1"_s.arg(i)),
+                      facet_count(reply.front(), u"n%1"_s.arg(i))};
+    return figures;
+}
+
+std::vector<std::map<QString, std::int64_t>>
+StudyFigures::lessons_by_teacher_in_each(const QString &center_id,
+                                         const std::vector<Period> &periods) const
+{
+    std::vector<std::map<QString, std::int64_t>> figures(periods.size());
+    const auto center = models::to_object_id(center_id);
+    if (!center || periods.empty())
+        return figures;
+    store::Document facets;
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        facets.set(u"p%1"_s.arg(i), store::Array{match({{u"date"_s, periods[i].day_filter()}}),
+                                                 group_count(u"teacher_id"_s)});
+    const std::vector<store::Document> reply =
+        collection(u"lessons"_s)
+            .aggregate(
+                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
+    if (reply.empty())
+        return figures;
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        figures[i] = grouped_counts(reply.front().get(u"p%1"_s.arg(i)).as_array());
+    return figures;
+}
+
+} // namespace vantora
