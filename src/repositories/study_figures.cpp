@@ -140,22 +140,6 @@ std::map<QString, std::int64_t> StudyFigures::students_per_class(const QString &
          collection(u"enrollments"_s).aggregate({match(filter), group_count(u"class_id"_s)}))
         groups.push_back(std::move(group));
     return grouped_counts(groups);
-    store::Document filter{{u"center_id"_s, *center}};
-    const store::Document enrolled = enrolled_on(day);
-    for (std::size_t i = 0; i < enrolled.size(); ++i)
-        filter.set(enrolled.key_at(i), enrolled.value_at(i));
-    const std::vector<store::Document> groups =
-        collection(u"enrollments"_s)
-            .aggregate({
-                match(filter),
-                store::Document{
-                    {u"$group"_s, store::Document{{u"_id"_s, u"$class_id"_s},
-                                                  {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
-            });
-    for (const store::Document &group : groups)
-        if (const QString id = id_text(group.get(u"_id"_s)); !id.isEmpty())
-            counts[id] += group.get(u"n"_s).as_int64();
-    return counts;
 }
 
 std::map<QString, AttendanceFigures> StudyFigures::attendance_by_class(const QString &center_id,
