@@ -24,6 +24,11 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
     bold_money_ = workbook_add_format(workbook_);
     format_set_num_format(bold_money_, MONEY_FORMAT);
     format_set_bold(bold_money_);
+    count_ = workbook_add_format(workbook_);
+    format_set_num_format(count_, "#,##0");
+    bold_count_ = workbook_add_format(workbook_);
+    format_set_num_format(bold_count_, "#,##0");
+    format_set_bold(bold_count_);
     date_ = workbook_add_format(workbook_);
     format_set_num_format(date_, "dd/mm/yyyy");
     add_sheet(sheet_name);
@@ -99,6 +104,9 @@ void XlsxWriter::write_typed_row(const QList<Cell> &cells, bool bold)
             // Whole đồng of up to 15 digits are exact in the sheet's number type.
             worksheet_write_number(sheet_, row, column, static_cast<double>(*amount),
                                    bold ? bold_money_ : money_);
+        } else if (const auto *count = std::get_if<Number>(&cell)) {
+            worksheet_write_number(sheet_, row, column, static_cast<double>(count->value),
+                                   bold ? bold_count_ : count_);
         } else if (const auto *day = std::get_if<QDate>(&cell); day && day->isValid()) {
             lxw_datetime when{day->year(), day->month(), day->day(), 0, 0, 0.0};
             worksheet_write_datetime(sheet_, row, column, &when, date_);

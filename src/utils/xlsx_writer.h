@@ -29,9 +29,14 @@ public:
     // character counts.
     void write_header(const QStringList &titles, const QList<double> &widths);
     void write_row(const QStringList &cells);
-    // A row of typed cells: texts, whole đồng as numbers in a đồng format and days as dates
-    // (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
-    using Cell = std::variant<QString, std::int64_t, QDate>;
+    // A plain whole number (a count), shown with thousands separators.
+    struct Number
+    {
+        std::int64_t value = 0;
+    };
+    // A row of typed cells: texts, whole đồng as numbers in a đồng format, counts and days as
+    // dates (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
+    using Cell = std::variant<QString, std::int64_t, QDate, Number>;
     void write_cells(const QList<Cell> &cells);
     // The same in bold, for a totals row.
     void write_total_cells(const QList<Cell> &cells);
@@ -49,6 +54,8 @@ private:
     lxw_format *bold_ = nullptr;
     lxw_format *money_ = nullptr;
     lxw_format *bold_money_ = nullptr;
+    lxw_format *count_ = nullptr;
+    lxw_format *bold_count_ = nullptr;
     lxw_format *date_ = nullptr;
     int next_row_ = 0;
 };

@@ -1,0 +1,229 @@
+#include "services/report_service.h"
+
+#include "utils/id_text.h"
+#include "utils/text_order.h"
+#include "utils/xlsx_writer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString NO_RIGHT = u"Bạn không có quyền xem báo cáo."_s;
+const QString BAD_PERIOD = u"Kỳ báo cáo không hợp lệ."_s;
+
+using Cell = ReportCell;
+
+std::vector<Period> months_of(const ReportRequest &request)
+{
+    std::vector<Period> months;
+    if (request.month != 0)
+        months.push_back(Period::month(request.year, request.month));
+    else
+        for (int month = 1; month <= 12; ++month)
+            months.push_back(Period::month(request.year, month));
+    return months;
+}
+
+QString month_text(const Period &month)
+{
+    return month.first.toString(u"MM/yyyy"_s);
+}
+
+ReportTable students_by_month(const std::vector<Period> &months,
+                              const std::vector<StudentFigures> &figures)
+{
+    ReportTable table{u"Học sinh theo tháng"_s,
+                      {u"Tháng"_s, u"Đang học (cuối tháng)"_s, u"Nhập học"_s, u"Nghỉ học"_s},
+                      {},
+                      {}};
+    std::int64_t joined = 0, left = 0;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        table.rows.append({Cell::of_text(month_text(months[i])), Cell::number(figures[i].active),
+                           Cell::number(figures[i].joined), Cell::number(figures[i].left)});
+        joined += figures[i].joined;
+        left += figures[i].left;
+    }
+    table.totals = {Cell::of_text(u"Tổng"_s), Cell::number(figures.back().active),
+                    Cell::number(joined), Cell::number(left)};
+    return table;
+}
+
+QList<Cell> attendance_cells(const AttendanceFigures &figures)
+{
+    return {Cell::number(figures.lessons), Cell::number(figures.marked),
+            Cell::number(figures.attended), Cell::percent(figures.rate_percent())};
+}
+
+ReportTable attendance_by_month(const std::vector<Period> &months,
+                                const std::vector<AttendanceFigures> &figures)
+{
+    ReportTable table{u"Chuyên cần theo tháng"_s,
+                      {u"Tháng"_s, u"Buổi học"_s, u"Lượt điểm danh"_s, u"Có mặt"_s, u"Tỷ lệ"_s},
+                      {},
+                      {}};
+    AttendanceFigures total;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        table.rows.append(QList<Cell>{Cell::of_text(month_text(months[i]))} +
+                          attendance_cells(figures[i]));
+        total += figures[i];
+    }
+    table.totals = QList<Cell>{Cell::of_text(u"Tổng"_s)} + attendance_cells(total);
+    return table;
+}
+
+} // namespace
+
+bool ReportService::can_view(const Actor &actor)
+{
+    return !actor.center_id.isEmpty() && actor.has_permission(u"reports"_s);
+}
+
+ResultWith<Report> ReportService::build(const ReportRequest &request, const Actor &actor) const
+{
+    using R = ResultWith<Report>;
+    if (!can_view(actor))
+        return R::failure(NO_RIGHT);
+    if (request.year < 2000 || request.year > 2100 || request.month < 0 || request.month > 12)
+        return R::failure(BAD_PERIOD);
+
+    const std::vector<Period> months = months_of(request);
+    const Period whole{months.front().first, months.back().last};
+    Report report;
+    const auto center = centers_.find_by_id(actor.center_id);
+    report.center_name = center ? center->text(u"name"_s) : QString();
+    report.period_label = request.month != 0 ? month_text(whole) : u"năm %1"_s.arg(request.year);
+
+    std::vector<store::Document> classes = classes_.find_by_center(actor.center_id);
+    std::vector<store::Document> teachers =
+        users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id);
+    const QCollator &order = vietnamese_collator();
+    std::sort(teachers.begin(), teachers.end(), [&order](const auto &a, const auto &b) {
+        return order.compare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+    });
+
+    report.tables.append(
+        students_by_month(months, study_.students_in_each(actor.center_id, months)));
+
+    const std::map<QString, std::int64_t> per_class =
+        study_.students_per_class(actor.center_id, whole.last);
+    const std::map<QString, AttendanceFigures> attendance =
+        study_.attendance_by_class(actor.center_id, whole);
+    ReportTable classes_table{u"Lớp học"_s,
+                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Học sinh (cuối kỳ)"_s, u"Buổi học"_s,
+                               u"Lượt điểm danh"_s, u"Có mặt"_s, u"Tỷ lệ chuyên cần"_s},
+                              {},
+                              {}};
+    std::int64_t students_total = 0;
+    AttendanceFigures attendance_total;
+    for (const store::Document &klass : classes) {
+        const QString id = id_text(klass.get(u"_id"_s));
+        const auto students = per_class.find(id);
+        const std::int64_t count = students == per_class.end() ? 0 : students->second;
+        const auto marks = attendance.find(id);
+        const AttendanceFigures figures =
+            marks == attendance.end() ? AttendanceFigures{} : marks->second;
+        classes_table.rows.append(QList<Cell>{Cell::of_text(klass.text(u"code"_s)),
+                                              Cell::of_text(klass.text(u"name"_s)),
+                                              Cell::number(count)} +
+                                  attendance_cells(figures));
+        students_total += count;
+        attendance_total += figures;
+    }
+    classes_table.totals =
+        QList<Cell>{Cell::of_text(u"Tổng"_s), Cell::of_text({}), Cell::number(students_total)} +
+        attendance_cells(attendance_total);
+    report.tables.append(classes_table);
+
+    report.tables.append(
+        attendance_by_month(months, study_.attendance_in_each(actor.center_id, months)));
+
+    const std::vector<std::map<QString, std::int64_t>> taught =
+        study_.lessons_by_teacher_in_each(actor.center_id, months);
+    ReportTable teachers_table{u"Giáo viên – số buổi dạy"_s, {u"Giáo viên"_s}, {}, {}};
+    for (const Period &month : months)
+        teachers_table.columns << month_text(month);
+    if (months.size() > 1)
+        teachers_table.columns << u"Tổng"_s;
+    std::vector<std::int64_t> column_totals(months.size(), 0);
+    for (const store::Document &teacher : teachers) {
+        const QString id = id_text(teacher.get(u"_id"_s));
+        QList<Cell> row{Cell::of_text(teacher.text(u"full_name"_s))};
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            const auto found = taught[i].find(id);
+            const std::int64_t lessons = found == taught[i].end() ? 0 : found->second;
+            row.append(Cell::number(lessons));
+            column_totals[i] += lessons;
+            sum += lessons;
+        }
+        if (months.size() > 1)
+            row.append(Cell::number(sum));
+        teachers_table.rows.append(row);
+    }
+    teachers_table.totals = {Cell::of_text(u"Tổng"_s)};
+    std::int64_t all = 0;
+    for (const std::int64_t total : column_totals) {
+        teachers_table.totals.append(Cell::number(total));
+        all += total;
+    }
+    if (months.size() > 1)
+        teachers_table.totals.append(Cell::number(all));
+    report.tables.append(teachers_table);
+
+    return R::success({}, std::move(report));
+}
+
+Result ReportService::export_xlsx(const Report &report, const QString &path,
+                                  const Actor &actor)
+{
+    if (!can_view(actor))
+        return Result::failure(NO_RIGHT);
+    const QString file_name = QFileInfo(path).fileName();
+    std::unique_ptr<XlsxWriter> writer;
+    const auto cells_of = [](const QList<Cell> &cells) {
+        QList<XlsxWriter::Cell> out;
+        for (const Cell &cell : cells) {
+            switch (cell.kind) {
+            case Cell::Kind::money:
+                out.append(cell.value);
+                break;
+            case Cell::Kind::number:
+                out.append(XlsxWriter::Number{cell.value});
+                break;
+            default:
+                out.append(cell.display());
+            }
+        }
+        return out;
+    };
+    for (const ReportTable &table : report.tables) {
+        // Sheet names are at most 31 characters and take no ':' or '/'.
+        const QString sheet = QString(table.title).replace(u'/', u'-').left(31);
+        if (!writer)
+            writer = std::make_unique<XlsxWriter>(path, sheet);
+        else
+            writer->add_sheet(sheet);
+        QList<double> widths;
+        for (const QString &column : table.columns)
+            widths << std::max<double>(12, column.size() + 2);
+        writer->write_header(table.columns, widths);
+        for (const QList<Cell> &row : table.rows)
+            writer->write_cells(cells_of(row));
+        if (!table.totals.isEmpty())
+            writer->write_total_cells(cells_of(table.totals));
+    }
+    if (!writer || !writer->close())
+        return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
+    audit_.log(actor.id, actor.name, u"Xuất báo cáo %1"_s.arg(report.period_label), u"reports"_s,
+               {{u"file"_s, file_name}}, actor.center_id);
+    return Result::success(u"Đã xuất báo cáo %1 ra file %2."_s.arg(report.period_label, file_name));
+}
+
+} // namespace vantora

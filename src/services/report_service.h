@@ -1,0 +1,40 @@
+#pragma once
+
+#include "repositories/center_repository.h"
+#include "repositories/class_repository.h"
+#include "repositories/study_figures.h"
+#include "repositories/user_repository.h"
+#include "services/actor.h"
+#include "services/audit_service.h"
+#include "services/report.h"
+#include "utils/result.h"
+
+namespace vantora {
+
+// A month, or a whole year when month is 0.
+struct ReportRequest
+{
+    int year = 0;
+    int month = 0;
+};
+
+// The center's month or year: every figure read on the server by the same queries as the
+// dashboard and the other pages, a fixed number of round trips whatever the data.
+class ReportService
+{
+public:
+    ResultWith<Report> build(const ReportRequest &request, const Actor &actor) const;
+    // One sheet per table, money as numbers in a đồng format, a totals row; audited.
+    Result export_xlsx(const Report &report, const QString &path, const Actor &actor);
+
+    static bool can_view(const Actor &actor);
+
+private:
+    CenterRepository centers_;
+    ClassRepository classes_;
+    UserRepository users_;
+    StudyFigures study_;
+    AuditService audit_;
+};
+
+} // namespace vantora

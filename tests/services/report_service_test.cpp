@@ -1,0 +1,232 @@
+#include "services/report_service.h"
+
+#include "models/lesson.h"
+#include "models/student.h"
+#include "repositories/lesson_repository.h"
+#include "repositories/student_repository.h"
+#include "services/service_fixture.h"
+#include "store/command_counter.h"
+#include "store/date.h"
+#include "support/study_records.h"
+#include "support/workbook_part.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+namespace {
+
+QStringList shown(const QList<ReportCell> &cells)
+{
+    QStringList texts;
+    for (const ReportCell &cell : cells)
+        texts << cell.display();
+    return texts;
+}
+
+const ReportTable &table(const Report &report, const QString &title)
+{
+    for (const ReportTable &table : report.tables)
+        if (table.title == title)
+            return table;
+    static const ReportTable none;
+    ADD_FAILURE() << "no table " << title.toStdString();
+    return none;
+}
+
+class ReportServiceTest : public testing::ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        center_ = insert_center(u"Trung tâm Sao Mai"_s, u"SM"_s);
+        admin_ =
+            center_admin_actor(insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_), center_);
+        an_ = insert_user(u"gv.an"_s, UserRole::TEACHER, center_, u"Nguyễn Văn An"_s);
+        binh_ = insert_user(u"gv.binh"_s, UserRole::TEACHER, center_, u"Lê Thị Bình"_s);
+        service_.emplace();
+    }
+
+    QString add_student(const QDate &enrolled, const std::optional<QDate> &left = std::nullopt)
+    {
+        models::StudentData data;
+        data.full_name = u"Học sinh %1"_s.arg(++number_);
+        store::Document student =
+            models::build_student_doc(center_, models::student_code(number_), data, enrolled);
+        if (left) {
+            student.set(u"status"_s, u"left"_s);
+            student.set(u"left_at"_s, store::Date(*left));
+        }
+        return StudentRepository().insert(student);
+    }
+
+    void add_lesson(const QString &class_id, const QDate &day, const QString &teacher,
+                    const QList<models::AttendanceMark> &marks)
+    {
+        LessonRepository().insert(models::build_lesson_doc(
+            center_, {class_id, day, u"18:00"_s, u"19:30"_s, teacher, {}, marks}, admin_.id));
+    }
+
+    // A small year: two classes, four students, three lessons.
+    void seed_year()
+    {
+        const QString a = testing::insert_class(center_, u"L9D"_s, an_);
+        const QString b = testing::insert_class(center_, u"L10E"_s, binh_);
+        const QString s1 = add_student(QDate(2025, 9, 1));
+        const QString s2 = add_student(QDate(2026, 3, 2));
+        const QString s3 = add_student(QDate(2026, 3, 20), QDate(2026, 6, 30));
+        add_student(QDate(2026, 11, 5));
+        testing::insert_enrollment(center_, a, s1, QDate(2026, 1, 5));
+        testing::insert_enrollment(center_, a, s2, QDate(2026, 3, 2));
+        testing::insert_enrollment(center_, b, s3, QDate(2026, 3, 20), QDate(2026, 6, 30));
+        add_lesson(a, QDate(2026, 3, 9), an_, {{s1, u"present"_s, {}}, {s2, u"absent"_s, {}}});
+        add_lesson(a, QDate(2026, 3, 16), binh_, {{s1, u"late"_s, {}}, {s2, u"present"_s, {}}});
+        add_lesson(b, QDate(2026, 4, 6), binh_, {{s3, u"excused"_s, {}}});
+    }
+
+    QString center_;
+    Actor admin_;
+    QString an_, binh_;
+    int number_ = 0;
+    std::optional<ReportService> service_;
+};
+
+TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
+{
+    seed_year();
+    store::CommandCounter::reset();
+    const auto result = service_->build({2026, 0}, admin_);
+    const auto trips = store::CommandCounter::count();
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    const Report &report = *result.value;
+    EXPECT_EQ(report.center_name, u"Trung tâm Sao Mai"_s);
+    EXPECT_EQ(report.period_label, u"năm 2026"_s);
+
+    const ReportTable &students = table(report, u"Học sinh theo tháng"_s);
+    ASSERT_EQ(students.rows.size(), 12);
+    EXPECT_EQ(shown(students.rows[0]), (QStringList{u"01/2026"_s, u"1"_s, u"0"_s, u"0"_s}));
+    EXPECT_EQ(shown(students.rows[2]), (QStringList{u"03/2026"_s, u"3"_s, u"2"_s, u"0"_s}));
+    EXPECT_EQ(shown(students.rows[5]), (QStringList{u"06/2026"_s, u"2"_s, u"0"_s, u"1"_s}));
+    EXPECT_EQ(shown(students.rows[10]), (QStringList{u"11/2026"_s, u"3"_s, u"1"_s, u"0"_s}));
+    EXPECT_EQ(shown(students.totals), (QStringList{u"Tổng"_s, u"3"_s, u"3"_s, u"1"_s}));
+
+    const ReportTable &classes = table(report, u"Lớp học"_s);
+    ASSERT_EQ(classes.rows.size(), 2);
+    // Class codes in natural order would put L9D first; the stored order is by code text.
+    QStringList rows;
+    for (const auto &row : classes.rows)
+        rows << shown(row).join(u'|');
+    EXPECT_TRUE(rows.contains(u"L9D|Lớp L9D|2|2|4|3|75%"_s)) << rows.join(u"; "_s).toStdString();
+    EXPECT_TRUE(rows.contains(u"L10E|Lớp L10E|0|1|1|0|0%"_s)) << rows.join(u"; "_s).toStdString();
+    EXPECT_EQ(shown(classes.totals),
+              (QStringList{u"Tổng"_s, {}, u"2"_s, u"3"_s, u"5"_s, u"3"_s, u"60%"_s}));
+
+    const ReportTable &attendance = table(report, u"Chuyên cần theo tháng"_s);
+    EXPECT_EQ(shown(attendance.rows[2]),
+              (QStringList{u"03/2026"_s, u"2"_s, u"4"_s, u"3"_s, u"75%"_s}));
+    EXPECT_EQ(shown(attendance.rows[3]),
+              (QStringList{u"04/2026"_s, u"1"_s, u"1"_s, u"0"_s, u"0%"_s}));
+
+    const ReportTable &teachers = table(report, u"Giáo viên – số buổi dạy"_s);
+    ASSERT_EQ(teachers.rows.size(), 2);
+    EXPECT_EQ(teachers.columns.size(), 14);
+    // Vietnamese order by full name: "Lê Thị Bình" before "Nguyễn Văn An".
+    EXPECT_EQ(shown(teachers.rows[0]).mid(0, 1), QStringList{u"Lê Thị Bình"_s});
+    EXPECT_EQ(shown(teachers.rows[0])[3], u"1"_s); // March: the lesson Bình stood in for
+    EXPECT_EQ(shown(teachers.rows[0])[4], u"1"_s); // April
+    EXPECT_EQ(shown(teachers.rows[0]).last(), u"2"_s);
+    EXPECT_EQ(shown(teachers.totals).last(), u"3"_s);
+
+    // The same round trips for a month as for a year, and whatever the data.
+    store::CommandCounter::reset();
+    ASSERT_TRUE(service_->build({2026, 3}, admin_).ok);
+    EXPECT_EQ(store::CommandCounter::count(), trips);
+}
+
+TEST_F(ReportServiceTest, AMonthsReportHasThatMonthOnly)
+{
+    seed_year();
+    const auto result = service_->build({2026, 3}, admin_);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.value->period_label, u"03/2026"_s);
+    const ReportTable &students = table(*result.value, u"Học sinh theo tháng"_s);
+    ASSERT_EQ(students.rows.size(), 1);
+    EXPECT_EQ(shown(students.totals), (QStringList{u"Tổng"_s, u"3"_s, u"2"_s, u"0"_s}));
+    EXPECT_EQ(table(*result.value, u"Giáo viên – số buổi dạy"_s).columns,
+              (QStringList{u"Giáo viên"_s, u"03/2026"_s}));
+}
+
+TEST_F(ReportServiceTest, AccessFollowsTheReportsKey)
+{
+    const QString other = insert_center(u"Trung tâm khác"_s, u"KH"_s);
+    const struct
+    {
+        const char *who;
+        Actor actor;
+        bool allowed;
+    } cases[] = {
+        {"center admin", admin_, true},
+        {"accountant",
+         {insert_user(u"kt"_s, UserRole::ACCOUNTANT, center_), u"Kế Toán"_s, UserRole::ACCOUNTANT,
+          center_},
+         true},
+        {"staff with reports",
+         {insert_user(u"nv1"_s, UserRole::STAFF, center_),
+          u"NV"_s,
+          UserRole::STAFF,
+          center_,
+          {u"reports"_s}},
+         true},
+        {"staff without",
+         {insert_user(u"nv2"_s, UserRole::STAFF, center_),
+          u"NV"_s,
+          UserRole::STAFF,
+          center_,
+          {u"tuition"_s}},
+         false},
+        {"teacher", {an_, u"An"_s, UserRole::TEACHER, center_}, false},
+        {"super admin", super_actor(insert_super_admin()), false},
+        {"admin of another center",
+         center_admin_actor(insert_user(u"admin2"_s, UserRole::CENTER_ADMIN, other), other), true},
+    };
+    for (const auto &c : cases) {
+        const auto result = service_->build({2026, 12}, c.actor);
+        EXPECT_EQ(result.ok, c.allowed) << c.who;
+        if (!c.allowed)
+            EXPECT_EQ(result.message, u"Bạn không có quyền xem báo cáo."_s) << c.who;
+    }
+    for (const ReportRequest bad : {ReportRequest{2026, 13}, ReportRequest{2026, -1},
+                                    ReportRequest{1999, 1}, ReportRequest{0, 0}})
+        EXPECT_EQ(service_->build(bad, admin_).message, u"Kỳ báo cáo không hợp lệ."_s);
+}
+
+TEST_F(ReportServiceTest, TheWorkbookHasASheetPerTableWithNumbersAndIsAudited)
+{
+    seed_year();
+    const Report report = *service_->build({2026, 3}, admin_).value;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"BaoCao_03-2026.xlsx"_s);
+    const Result result = service_->export_xlsx(report, path, admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Đã xuất báo cáo 03/2026 ra file BaoCao_03-2026.xlsx."_s);
+    const QString workbook = testing::workbook_part(path, u"xl/workbook.xml"_s);
+    for (const ReportTable &t : report.tables)
+        EXPECT_TRUE(workbook.contains(u"name=\"%1\""_s.arg(t.title))) << t.title.toStdString();
+    const QString first = testing::workbook_part(path, u"xl/worksheets/sheet1.xml"_s);
+    EXPECT_EQ(first.count(u"<row "_s), 3); // header, March, totals
+    EXPECT_TRUE(first.contains(u"<v>3</v>"_s));
+    const auto records = audit_records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().text(u"action"_s), u"Xuất báo cáo 03/2026"_s);
+    EXPECT_EQ(records.back().text(u"module"_s), u"reports"_s);
+
+    Actor teacher{an_, u"An"_s, UserRole::TEACHER, center_};
+    EXPECT_EQ(service_->export_xlsx(report, folder.filePath(u"x.xlsx"_s), teacher).message,
+              u"Bạn không có quyền xem báo cáo."_s);
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"x.xlsx"_s)));
+}
+
+} // namespace
+} // namespace vantora
