@@ -12,6 +12,7 @@
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/reports/reports_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/settings/settings_view.h"
 #include "views/students/students_view.h"
@@ -49,6 +50,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"classes"_s, [](AuthService &auth) -> Page * { return new ClassesView(auth); }},
         {u"teachers"_s, [](AuthService &auth) -> Page * { return new TeachersView(auth); }},
         {u"students"_s, [](AuthService &auth) -> Page * { return new StudentsView(auth); }},
+        {u"reports"_s, [](AuthService &auth) -> Page * { return new ReportsView(auth); }},
     };
     return pages;
 }

@@ -8,6 +8,7 @@
 #include "views/main_window.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/reports/reports_view.h"
 #include "views/settings/settings_view.h"
 #include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
@@ -32,7 +33,7 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
         keys.append(registration.key);
     EXPECT_EQ(keys, (QStringList{u"dashboard"_s, u"centers"_s, u"center_info"_s, u"files"_s,
                                  u"users"_s, u"settings"_s, u"schedule"_s, u"attendance"_s,
-                                 u"classes"_s, u"teachers"_s, u"students"_s}));
+                                 u"classes"_s, u"teachers"_s, u"students"_s, u"reports"_s}));
 
     sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
     MainWindow window(auth());
@@ -45,8 +46,9 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
     EXPECT_TRUE(qobject_cast<ClassesView *>(window.page(u"classes"_s)));
     EXPECT_TRUE(qobject_cast<TeachersView *>(window.page(u"teachers"_s)));
     EXPECT_TRUE(qobject_cast<StudentsView *>(window.page(u"students"_s)));
+    EXPECT_TRUE(qobject_cast<ReportsView *>(window.page(u"reports"_s)));
     for (const QString &key : {u"dashboard"_s, u"center_info"_s, u"files"_s, u"settings"_s,
-                               u"classes"_s, u"teachers"_s, u"students"_s})
+                               u"classes"_s, u"teachers"_s, u"students"_s, u"reports"_s})
         EXPECT_TRUE(window.page(key)->reloads_on_visit()) << key.toStdString();
 }
 

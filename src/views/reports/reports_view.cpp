@@ -1,0 +1,191 @@
+#include "views/reports/reports_view.h"
+
+#include "services/auth_service.h"
+#include "utils/clock.h"
+#include "utils/file_manager.h"
+#include "utils/guarded.h"
+#include "widgets/data_table.h"
+#include "widgets/file_chooser.h"
+#include "widgets/filter_row.h"
+#include "widgets/message_box.h"
+#include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+constexpr int ROW_HEIGHT = 34;
+
+QTableWidgetItem *cell_item(const ReportCell &cell, bool bold)
+{
+    QTableWidgetItem *item = make_table_item(cell.display());
+    if (cell.is_numeric())
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (bold) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
+    return item;
+}
+
+// A table as tall as its rows, so the page scrolls instead of each table.
+QTableWidget *section_table(const ReportTable &table, QWidget *parent)
+{
+    QTableWidget *widget = make_data_table(table.columns, 1, u"reportTable"_s, parent);
+    widget->setAccessibleName(table.title);
+    const int rows = int(table.rows.size()) + (table.totals.isEmpty() ? 0 : 1);
+    widget->setRowCount(rows);
+    for (int row = 0; row < int(table.rows.size()); ++row)
+        for (int column = 0; column < int(table.rows[row].size()); ++column)
+            widget->setItem(row, column, cell_item(table.rows[row][column], false));
+    if (!table.totals.isEmpty())
+        for (int column = 0; column < int(table.totals.size()); ++column)
+            widget->setItem(rows - 1, column, cell_item(table.totals[column], true));
+    widget->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    widget->setFixedHeight(widget->horizontalHeader()->sizeHint().height() + rows * ROW_HEIGHT +
+                           2 * widget->frameWidth() + 2);
+    for (int column = 0; column < widget->columnCount(); ++column)
+        if (column != 1)
+            widget->resizeColumnToContents(column);
+    return widget;
+}
+
+} // namespace
+
+ReportsView::ReportsView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    QWidget *content = make_scrolled_content();
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+
+    auto *toolbar = new ToolbarCard(
+        u"Báo cáo"_s,
+        u"Thu chi, học phí, học sinh, chuyên cần và giáo viên của trung tâm theo tháng hoặc năm."_s,
+        content);
+    QPushButton *excel = toolbar->add_button(u"Xuất Excel"_s, u"exportExcelButton"_s);
+    layout->addWidget(toolbar);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(8);
+    kind_ = new QComboBox;
+    kind_->setObjectName(u"reportKindCombo"_s);
+    kind_->addItem(u"Tháng"_s);
+    kind_->addItem(u"Năm"_s);
+    add_captioned(content, filters, u"Kỳ báo cáo"_s, kind_);
+    month_ = new QComboBox;
+    month_->setObjectName(u"reportMonthCombo"_s);
+    for (int month = 1; month <= 12; ++month)
+        month_->addItem(u"Tháng %1"_s.arg(month), month);
+    add_captioned(content, filters, {}, month_);
+    year_ = new QSpinBox;
+    year_->setObjectName(u"reportYearSpin"_s);
+    year_->setRange(2000, 2100);
+    add_captioned(content, filters, u"Năm"_s, year_);
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    const QDate today = clock::today();
+    month_->setCurrentIndex(today.month() - 1);
+    year_->setValue(today.year());
+
+    message_ = new QLabel(content);
+    message_->setObjectName(u"reportMessage"_s);
+    message_->setStyleSheet(
+        u"color: %1; font-size: 14px; padding: 8px; background: transparent;"_s.arg(
+            TEXT_SECONDARY));
+    message_->hide();
+    layout->addWidget(message_);
+
+    sections_ = new QVBoxLayout;
+    sections_->setSpacing(8);
+    layout->addLayout(sections_);
+    layout->addStretch();
+
+    const auto reload = guarded(this, &ReportsView::refresh);
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this, reload] {
+        month_->parentWidget()->setVisible(kind_->currentIndex() == 0);
+        reload();
+    });
+    connect(month_, &QComboBox::currentIndexChanged, this, reload);
+    connect(year_, &QSpinBox::valueChanged, this, reload);
+    connect(excel, &QPushButton::clicked, this, guarded(this, &ReportsView::_export_xlsx));
+}
+
+ReportRequest ReportsView::_request() const
+{
+    return {year_->value(), kind_->currentIndex() == 0 ? month_->currentData().toInt() : 0};
+}
+
+void ReportsView::refresh()
+{
+    const ResultWith<Report> result = service_.build(_request(), auth_.current_actor());
+    report_ = result.value;
+    while (QLayoutItem *item = sections_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    message_->setVisible(!result.ok);
+    message_->setText(result.message);
+    if (report_)
+        _show(*report_);
+}
+
+void ReportsView::_show(const Report &report)
+{
+    QWidget *parent = sections_->parentWidget();
+    for (const ReportTable &table : report.tables) {
+        auto *title = new QLabel(table.title, parent);
+        title->setObjectName(u"reportSectionTitle"_s);
+        title->setStyleSheet(
+            u"font-size: 15px; font-weight: 700; color: %1; background: transparent; "
+            u"padding-top: 8px;"_s.arg(TEXT_PRIMARY));
+        sections_->addWidget(title);
+        sections_->addWidget(section_table(table, parent));
+    }
+}
+
+QString ReportsView::_proposed_path(const QString &extension) const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (FileManager::instance().is_configured())
+        folder = FileManager::instance().get_subdir(u"report"_s);
+    const ReportRequest request = _request();
+    const QString period = request.month != 0
+                               ? u"%1-%2"_s.arg(request.month, 2, 10, QChar(u'0')).arg(request.year)
+                               : QString::number(request.year);
+    return QDir(folder).filePath(u"BaoCao_%1.%2"_s.arg(period, extension));
+}
+
+void ReportsView::_export_xlsx()
+{
+    if (!report_)
+        return;
+    QString path = file_chooser().save_file(this, u"Xuất báo cáo ra Excel"_s,
+                                            _proposed_path(u"xlsx"_s), u"Sổ tính Excel (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        path += u".xlsx"_s;
+    show_result(this, service_.export_xlsx(*report_, path, auth_.current_actor()));
+}
+
+} // namespace vantora

@@ -1,0 +1,107 @@
+#include "view_test.h"
+
+#include "support/study_records.h"
+#include "support/workbook_part.h"
+#include "views/reports/reports_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+class ReportsViewTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        center_ = add_center(u"Hà Nội"_s, u"HN"_s);
+        teacher_ = add_user(u"gv.lan"_s, u"TEACHER"_s, center_);
+        insert_class(center_, u"TOAN6A"_s, teacher_);
+    }
+
+    void open(const QString &role, const QStringList &permissions = {})
+    {
+        sign_in(role, center_, permissions);
+        view_.emplace(auth());
+        view_->resize(1400, 900);
+        view_->show();
+        view_->refresh();
+    }
+
+    QStringList section_titles() const
+    {
+        QStringList titles;
+        for (const QLabel *label : view_->findChildren<QLabel *>(u"reportSectionTitle"_s))
+            titles << label->text();
+        return titles;
+    }
+
+    QTableWidget *section(const QString &title) const
+    {
+        for (QTableWidget *table : view_->findChildren<QTableWidget *>(u"reportTable"_s))
+            if (table->accessibleName() == title)
+                return table;
+        return nullptr;
+    }
+
+    QString center_, teacher_;
+    std::optional<ReportsView> view_;
+};
+
+TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
+{
+    open(u"ACCOUNTANT"_s);
+    EXPECT_EQ(section_titles(),
+              (QStringList{u"Học sinh theo tháng"_s, u"Lớp học"_s, u"Chuyên cần theo tháng"_s,
+                           u"Giáo viên – số buổi dạy"_s}));
+    QTableWidget *students = section(u"Học sinh theo tháng"_s);
+    ASSERT_NE(students, nullptr);
+    EXPECT_EQ(students->rowCount(), 2); // the month and its totals
+    EXPECT_EQ(section(u"Lớp học"_s)->item(0, 0)->text(), u"TOAN6A"_s);
+
+    view_->findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
+    EXPECT_FALSE(view_->findChild<QComboBox *>(u"reportMonthCombo"_s)->isVisible());
+    EXPECT_EQ(section(u"Học sinh theo tháng"_s)->rowCount(), 13);
+    EXPECT_EQ(section_titles().size(), 4); // rebuilt, not added to
+}
+
+TEST_F(ReportsViewTest, ExportsTheWorkbookThroughTheSaveChooser)
+{
+    open(u"CENTER_ADMIN"_s);
+    auto *year = view_->findChild<QSpinBox *>(u"reportYearSpin"_s);
+    year->setValue(2026);
+    view_->findChild<QComboBox *>(u"reportMonthCombo"_s)->setCurrentIndex(2);
+    const QString target = files_dir_.filePath(u"báo cáo tháng 3"_s);
+    chooser_->answers = {target};
+    view_->findChild<QPushButton *>(u"exportExcelButton"_s)->click();
+    ASSERT_EQ(chooser_->calls.size(), 1);
+    EXPECT_TRUE(chooser_->calls.first().dir.endsWith(u"BaoCao_03-2026.xlsx"_s))
+        << chooser_->calls.first().dir.toStdString();
+    EXPECT_EQ(box_texts().last(),
+              u"Thành công: Đã xuất báo cáo 03/2026 ra file báo cáo tháng 3.xlsx."_s);
+    EXPECT_TRUE(
+        workbook_part(target + u".xlsx"_s, u"xl/workbook.xml"_s).contains(u"name=\"Lớp học\""_s));
+}
+
+TEST_F(ReportsViewTest, SaysWhyWhenTheUserMayNotSeeReports)
+{
+    open(u"STAFF"_s, {u"tuition"_s});
+    EXPECT_TRUE(section_titles().isEmpty());
+    auto *message = view_->findChild<QLabel *>(u"reportMessage"_s);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), u"Bạn không có quyền xem báo cáo."_s);
+    view_->findChild<QPushButton *>(u"exportExcelButton"_s)->click();
+    EXPECT_TRUE(chooser_->calls.isEmpty());
+}
+
+} // namespace
+} // namespace vantora::testing
