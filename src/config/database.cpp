@@ -186,6 +186,19 @@ void ensure_indexes()
     create(QStringLiteral("lessons"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
     create(QStringLiteral("lessons"), {{QStringLiteral("attendance.student_id"), 1}});
+    // One bill per student, class and month, also when installations make a month at once.
+    create(QStringLiteral("tuition_bills"),
+           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1},
+            {QStringLiteral("month"), 1}},
+           unique);
+    create(QStringLiteral("tuition_bills"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("month"), 1}});
+    create(QStringLiteral("tuition_bills"), {{QStringLiteral("student_id"), 1}});
+    create(QStringLiteral("receipts"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("number"), 1}}, unique);
+    create(QStringLiteral("receipts"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
+    create(QStringLiteral("receipts"), {{QStringLiteral("lines.bill_id"), 1}});
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

@@ -251,6 +251,9 @@ Result ClassService::delete_class(const QString &class_id, const Actor &actor)
     if (lessons_.any_for_class(class_id))
         return Result::failure(u"Lớp đã có dữ liệu điểm danh, không thể xóa. Hãy chuyển sang "
                                u"trạng thái Đã kết thúc."_s);
+    if (bills_.any_for_class(class_id))
+        return Result::failure(u"Lớp đã có dữ liệu học phí, không thể xóa. Hãy chuyển sang "
+                               u"trạng thái Đã kết thúc."_s);
     if (!classes_.remove(class_id))
         return Result::failure(CLASS_NOT_FOUND);
     enrollments_.delete_by_class(class_id);

@@ -5,6 +5,7 @@
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
+#include "repositories/tuition_bill_repository.h"
 #include "repositories/user_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
@@ -107,6 +108,7 @@ private:
     StudentRepository students_;
     UserRepository users_;
     LessonRepository lessons_;
+    TuitionBillRepository bills_;
     AuditService audit_;
 };
 

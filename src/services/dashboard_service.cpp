@@ -1,9 +1,12 @@
 #include "services/dashboard_service.h"
 
 #include "models/base.h"
+#include "models/tuition_bill.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/study_constants.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,16 @@ store::Document monthly_series(const std::vector<std::int64_t> &counts = {})
 }
 
 } // namespace
+
+DashboardService::Tuition DashboardService::_tuition(const QString &center_id) const
+{
+    if (!models::to_object_id(center_id))
+        return {};
+    const QDate first = clock::today().addDays(1 - clock::today().day());
+    const models::MonthSpan span = models::local_month_span(first);
+    return {receipts_.valid_total_between(center_id, span.from, span.to),
+            std::max<std::int64_t>(0, bills_.outstanding_up_to(center_id, models::month_key(first)).left())};
+}
 
 store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const
 {
@@ -76,6 +89,9 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
         const auto center = centers_.find_by_id(center_id);
         overview.set(u"center_name"_s, center ? center->text(u"name"_s) : QString());
         overview.set(u"new_students_trend"_s, monthly_series(students.enrolled_by_month));
+        const Tuition tuition = _tuition(center_id);
+        overview.set(u"tuition_collected"_s, tuition.collected);
+        overview.set(u"tuition_pending"_s, tuition.pending);
         return overview;
     }
     return CenterService::empty_stats();
@@ -86,13 +102,14 @@ store::Document DashboardService::get_chart_data(const QString &center_id) const
     std::vector<std::int64_t> enrolled;
     if (models::to_object_id(center_id))
         enrolled = students_.month_figures(center_id, clock::today()).enrolled_by_month;
+    const Tuition tuition = _tuition(center_id);
     return {
         {u"revenue_by_month"_s, monthly_series()},
         {u"expense_by_month"_s, monthly_series()},
         {u"students_by_class"_s,
          store::Document{{u"labels"_s, store::Array{}}, {u"values"_s, store::Array{}}}},
         {u"tuition_status"_s,
-         store::Document{{u"collected"_s, std::int64_t{0}}, {u"pending"_s, std::int64_t{0}}}},
+         store::Document{{u"collected"_s, tuition.collected}, {u"pending"_s, tuition.pending}}},
         {u"new_students_trend"_s, monthly_series(enrolled)},
         {u"teacher_income"_s, monthly_series()},
     };

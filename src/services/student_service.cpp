@@ -338,6 +338,9 @@ Result StudentService::delete_student(const QString &student_id, const Actor &ac
     if (lessons_.any_for_student(student_id))
         return Result::failure(u"Học sinh đã có dữ liệu điểm danh, không thể xóa. Hãy chuyển "
                                u"sang trạng thái Đã nghỉ."_s);
+    if (bills_.any_for_student(student_id))
+        return Result::failure(u"Học sinh đã có dữ liệu học phí, không thể xóa. Hãy chuyển "
+                               u"sang trạng thái Đã nghỉ."_s);
     enrollments_.delete_by_student(student_id);
     if (!students_.remove(student_id))
         return Result::failure(NOT_FOUND);

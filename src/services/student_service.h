@@ -5,6 +5,7 @@
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
+#include "repositories/tuition_bill_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
 #include "store/document.h"
@@ -110,6 +111,7 @@ private:
     ClassRepository classes_;
     EnrollmentRepository enrollments_;
     LessonRepository lessons_;
+    TuitionBillRepository bills_;
     AuditService audit_;
 };
 

@@ -13,6 +13,7 @@
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
+#include "views/tuition/tuition_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/settings/settings_view.h"
 #include "views/students/students_view.h"
@@ -48,6 +49,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"schedule"_s, [](AuthService &auth) -> Page * { return new ScheduleView(auth); }},
         {u"attendance"_s, [](AuthService &auth) -> Page * { return new AttendanceView(auth); }},
         {u"classes"_s, [](AuthService &auth) -> Page * { return new ClassesView(auth); }},
+        {u"tuition"_s, [](AuthService &auth) -> Page * { return new TuitionView(auth); }},
         {u"teachers"_s, [](AuthService &auth) -> Page * { return new TeachersView(auth); }},
         {u"students"_s, [](AuthService &auth) -> Page * { return new StudentsView(auth); }},
         {u"reports"_s, [](AuthService &auth) -> Page * { return new ReportsView(auth); }},

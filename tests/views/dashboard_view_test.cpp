@@ -95,6 +95,8 @@ struct CenterUserCase
     const char *role;
     bool with_center;
     const char *teachers; // the "Giáo viên" card
+    QStringList permissions = {};
+    bool money = true; // the six money cards
 };
 
 class DashboardCenterUserTest : public DashboardViewTest,
@@ -102,7 +104,7 @@ class DashboardCenterUserTest : public DashboardViewTest,
 {
 };
 
-TEST_P(DashboardCenterUserTest, SeesTwelveCardsInThreeRowsOfFour)
+TEST_P(DashboardCenterUserTest, SeesItsCardsInRowsOfFour)
 {
     const CenterUserCase &c = GetParam();
     const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
@@ -111,15 +113,14 @@ TEST_P(DashboardCenterUserTest, SeesTwelveCardsInThreeRowsOfFour)
     add_user(u"gv.two"_s, u"TEACHER"_s, center);
     add_user(u"gv.other"_s, u"TEACHER"_s, other);
     add_user(u"kt.one"_s, u"ACCOUNTANT"_s, center);
-    sign_in(QString::fromLatin1(c.role), c.with_center ? center : QString());
+    sign_in(QString::fromLatin1(c.role), c.with_center ? center : QString(), c.permissions);
 
     DashboardView view(auth());
     view.refresh();
 
     EXPECT_FALSE(quick_actions_shown(view));
     const QList<PlacedCard> placed = cards(view);
-    ASSERT_EQ(placed.size(), 12);
-    const QStringList headings = {u"👨\u200D🎓  Học sinh"_s,
+    const QStringList all_headings = {u"👨\u200D🎓  Học sinh"_s,
                                   u"👨\u200D🏫  Giáo viên"_s,
                                   u"📚  Lớp học"_s,
                                   u"✅  Lớp hoạt động"_s,
@@ -131,11 +132,17 @@ TEST_P(DashboardCenterUserTest, SeesTwelveCardsInThreeRowsOfFour)
                                   u"💵  Thu nhập GV"_s,
                                   u"🆕  HS mới"_s,
                                   u"📤  HS nghỉ"_s};
-    for (int i = 0; i < 12; ++i) {
+    QStringList headings;
+    for (int i = 0; i < all_headings.size(); ++i)
+        if (c.money || i < 4 || i > 9)
+            headings << all_headings[i];
+    ASSERT_EQ(placed.size(), headings.size());
+    for (int i = 0; i < headings.size(); ++i) {
         EXPECT_EQ(placed[i].heading, headings[i]);
         EXPECT_EQ(placed[i].row, i / 4);
         EXPECT_EQ(placed[i].column, i % 4);
-        const bool money = i >= 4 && i <= 9;
+        const bool money = headings[i].contains(u" HP "_s) || headings[i].contains(u"💵"_s) ||
+                           headings[i].contains(u"📈"_s) || headings[i].contains(u"📉"_s);
         const QString expected =
             i == 1 ? QString::fromLatin1(c.teachers) : (money ? u"0 đ"_s : u"0"_s);
         EXPECT_EQ(placed[i].value, expected) << placed[i].heading.toStdString();
@@ -144,10 +151,12 @@ TEST_P(DashboardCenterUserTest, SeesTwelveCardsInThreeRowsOfFour)
 
 INSTANTIATE_TEST_SUITE_P(Roles, DashboardCenterUserTest,
                          ::testing::Values(CenterUserCase{"CENTER_ADMIN", true, "2"},
-                                           CenterUserCase{"TEACHER", true, "3"},
+                                           CenterUserCase{"TEACHER", true, "3", {}, false},
                                            CenterUserCase{"ACCOUNTANT", true, "2"},
-                                           CenterUserCase{"STAFF", true, "2"},
-                                           CenterUserCase{"TEACHER", false, "0"}));
+                                           CenterUserCase{"STAFF", true, "2", {}, false},
+                                           CenterUserCase{"STAFF", true, "2", {u"tuition"_s}},
+                                           CenterUserCase{"STAFF", true, "2", {u"finance"_s}},
+                                           CenterUserCase{"TEACHER", false, "0", {}, false}));
 
 TEST_F(DashboardViewTest, NewStudentsOfTheYearAreDrawnAsABarChart)
 {

@@ -207,7 +207,14 @@ void DashboardView::_show_cards(const store::Document &overview)
     }
 
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
-    const QList<CardDefinition> &cards = super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS;
+    // The center's money only for those who work with it.
+    const bool sees_money = auth_.has_permission(u"tuition"_s) ||
+                            auth_.has_permission(u"finance"_s) ||
+                            auth_.has_permission(u"income"_s);
+    QList<CardDefinition> cards;
+    for (const CardDefinition &card : super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS)
+        if (!card.money || sees_money)
+            cards << card;
     const int columns = cards.size() > 3 ? 4 : 3;
     for (int i = 0; i < cards.size(); ++i) {
         const CardDefinition &definition = cards[i];

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vantora::models {
+
+inline const QString RECEIPT_VALID = QStringLiteral("valid");
+inline const QString RECEIPT_VOID = QStringLiteral("void");
+inline const QString PAYMENT_CASH = QStringLiteral("cash");
+inline const QString PAYMENT_TRANSFER = QStringLiteral("transfer");
+
+// "PT" and six digits, per center.
+QString receipt_number(int number);
+// The number of a "PT000123" text; nullopt for anything else.
+std::optional<int> receipt_number_value(const QString &number);
+
+// What one receipt line pays on one bill.
+struct ReceiptLine
+{
+    QString bill_id;
+    std::int64_t amount = 0;
+};
+
+struct ReceiptData
+{
+    QString student_id;
+    QString payer_name;
+    QString method = PAYMENT_CASH;
+    QList<ReceiptLine> lines;
+    QString note;
+};
+
+// A whole receipt, total the sum of its lines, paid_at the moment it was made. It is written
+// void without a reason or void time (not yet confirmed) and becomes valid once its collection
+// is confirmed, so an installation that stops between the two writes leaves a void receipt.
+store::Document build_receipt_doc(const QString &center_id, const QString &number,
+                                  const ReceiptData &data, const QString &collected_by);
+QList<ReceiptLine> receipt_lines(const store::Value &lines);
+
+} // namespace vantora::models

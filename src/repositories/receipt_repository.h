@@ -1,0 +1,45 @@
+#pragma once
+
+#include "repositories/base_repository.h"
+#include "store/date_time.h"
+
+#include <cstdint>
+
+namespace vantora {
+
+class ReceiptRepository : public BaseRepository
+{
+public:
+    ReceiptRepository()
+        : BaseRepository(QStringLiteral("receipts"))
+    {}
+
+    // The highest number among the center's "PT" numbers; 0 when it has none.
+    int max_number(const QString &center_id) const;
+    // What the valid receipts pay on each of these bills (bill id -> đồng), in one aggregation;
+    // bills without a valid payment are absent.
+    std::map<QString, std::int64_t> paid_by_bills(const QStringList &bill_ids) const;
+    // What the center's valid receipts pay on every bill, in one aggregation.
+    std::map<QString, std::int64_t> paid_by_center_bills(const QString &center_id) const;
+    // The receipts paying any of these bills that are valid or not yet confirmed (void without
+    // a void time), by number: one query.
+    std::vector<store::Document> find_counting_by_bills(const QStringList &bill_ids) const;
+    // A receipt not yet confirmed becomes valid; false when it was voided meanwhile.
+    bool confirm(const QString &receipt_id, const store::DateTime &at) const;
+    // A receipt not yet confirmed is voided for good; false when it was confirmed meanwhile.
+    bool void_unconfirmed(const QString &receipt_id, const QString &reason,
+                          const QString &voided_by, const store::DateTime &at) const;
+    // The center's receipts with paid_at in [from, to), valid and void, by number.
+    std::vector<store::Document> find_between(const QString &center_id, const store::DateTime &from,
+                                              const store::DateTime &to) const;
+    // The total of the center's valid receipts with paid_at in [from, to): one aggregation.
+    std::int64_t valid_total_between(const QString &center_id, const store::DateTime &from,
+                                     const store::DateTime &to) const;
+    // Whether a valid receipt pays any of these bills.
+    bool any_valid_for_bills(const QStringList &bill_ids) const;
+    // Marks a valid receipt void; false when it is gone or already void.
+    bool void_valid(const QString &receipt_id, const QString &reason, const QString &voided_by,
+                    const store::DateTime &at) const;
+};
+
+} // namespace vantora

@@ -1,0 +1,215 @@
+#include "repositories/tuition_bill_repository.h"
+
+#include "models/base.h"
+#include "models/receipt.h"
+#include "models/tuition_bill.h"
+#include "utils/clock.h"
+#include "utils/study_constants.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+using store::Array;
+using store::Document;
+
+Document doc1(const QString &key, store::Value value)
+{
+    return Document{{key, std::move(value)}};
+}
+
+Document center_filter(const QString &center_id)
+{
+    return {{u"center_id"_s, models::to_object_id(center_id)}};
+}
+
+} // namespace
+
+std::vector<Document> TuitionBillRepository::find_month(const QString &center_id,
+                                                        const QString &month,
+                                                        const QString &class_id) const
+{
+    Document filter = center_filter(center_id);
+    filter.set(u"month"_s, month);
+    if (!class_id.isEmpty())
+        filter.set(u"class_id"_s, models::to_object_id(class_id));
+    return collection().find(filter);
+}
+
+std::vector<Document> TuitionBillRepository::find_open_by_student(const QString &student_id) const
+{
+    const auto id = models::to_object_id(student_id);
+    if (!id)
+        return {};
+    return collection().find({{u"student_id"_s, *id}, {u"status"_s, models::BILL_OPEN}},
+                             {.sort = {{u"month"_s, 1}, {u"created_at"_s, 1}},
+                              .skip = 0,
+                              .limit = 0,
+                              .projection = {}});
+}
+
+std::vector<Document> TuitionBillRepository::find_open_up_to(const QString &center_id,
+                                                             const QString &month,
+                                                             const QString &class_id) const
+{
+    Document filter = center_filter(center_id);
+    filter.set(u"month"_s, doc1(u"$lte"_s, month));
+    filter.set(u"status"_s, models::BILL_OPEN);
+    if (!class_id.isEmpty())
+        filter.set(u"class_id"_s, models::to_object_id(class_id));
+    return collection().find(filter);
+}
+
+std::vector<Document> TuitionBillRepository::find_month_sources(const QString &center_id,
+                                                                const QString &month,
+                                                                const QString &class_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    Document classes{{u"center_id"_s, *center}};
+    Document enrollments{{u"center_id"_s, *center}};
+    Document bills{{u"center_id"_s, *center}, {u"month"_s, month}};
+    if (!class_id.isEmpty()) {
+        const auto klass = models::to_object_id(class_id);
+        classes.set(u"_id"_s, klass);
+        enrollments.set(u"class_id"_s, klass);
+        bills.set(u"class_id"_s, klass);
+    }
+    // The three kinds are told apart by their keys: tuition_fee, joined_at, month.
+    const auto from = [](const QString &collection, const Document &match,
+                         const Document &projection) {
+        return doc1(u"$unionWith"_s,
+                    Document{{u"coll"_s, collection},
+                             {u"pipeline"_s, Array{doc1(u"$match"_s, match),
+                                                   doc1(u"$project"_s, projection)}}});
+    };
+    return collection().aggregate({
+        doc1(u"$match"_s, bills),
+        doc1(u"$project"_s, Document{{u"class_id"_s, 1}, {u"student_id"_s, 1}, {u"month"_s, 1}}),
+        from(u"classes"_s, classes, {{u"code"_s, 1}, {u"tuition_fee"_s, 1}, {u"status"_s, 1}}),
+        from(u"enrollments"_s, enrollments,
+             {{u"class_id"_s, 1},
+              {u"student_id"_s, 1},
+              {u"joined_at"_s, 1},
+              {u"left_at"_s, 1},
+              {u"status"_s, 1},
+              {u"past_periods"_s, 1}}),
+    });
+}
+
+void TuitionBillRepository::insert_all(const std::vector<Document> &bills) const
+{
+    if (!bills.empty())
+        collection().insert_many(bills);
+}
+
+std::int64_t TuitionBillRepository::count_ids(const QStringList &bill_ids) const
+{
+    return bill_ids.isEmpty() ? 0 : count({{u"_id"_s, in_ids(bill_ids)}});
+}
+
+std::vector<Document> TuitionBillRepository::find_names(const QStringList &student_ids,
+                                                       const QString &center_id,
+                                                       const QStringList &user_ids) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    const auto from = [](const QString &collection, const Document &match,
+                         const Document &projection) {
+        return doc1(u"$unionWith"_s,
+                    Document{{u"coll"_s, collection},
+                             {u"pipeline"_s, Array{doc1(u"$match"_s, match),
+                                                   doc1(u"$project"_s, projection)}}});
+    };
+    return collection().aggregate({
+        // Nothing of the bills themselves: the pipeline only gathers the three lists.
+        doc1(u"$match"_s, doc1(u"_id"_s, doc1(u"$exists"_s, false))),
+        from(u"students"_s, {{u"_id"_s, in_ids(student_ids)}, {u"center_id"_s, *center}},
+             {{u"full_name"_s, 1},
+              {u"code"_s, 1},
+              {u"phone"_s, 1},
+              {u"parent_name"_s, 1},
+              {u"parent_phone"_s, 1}}),
+        from(u"classes"_s, {{u"center_id"_s, *center}},
+             {{u"code"_s, 1}, {u"name"_s, 1}, {u"tuition_fee"_s, 1}, {u"status"_s, 1}}),
+        from(u"users"_s, {{u"_id"_s, in_ids(user_ids)}},
+             {{u"full_name"_s, 1}, {u"username"_s, 1}, {u"role"_s, 1}}),
+    });
+}
+
+bool TuitionBillRepository::any_for_student(const QString &student_id) const
+{
+    const auto id = models::to_object_id(student_id);
+    return id && find_one({{u"student_id"_s, *id}}).has_value();
+}
+
+bool TuitionBillRepository::any_for_class(const QString &class_id) const
+{
+    const auto id = models::to_object_id(class_id);
+    return id && find_one({{u"class_id"_s, *id}}).has_value();
+}
+
+bool TuitionBillRepository::update_open(const QString &bill_id, const Document &fields) const
+{
+    const auto id = models::to_object_id(bill_id);
+    if (!id)
+        return false;
+    Document set = fields;
+    set.set(u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc()));
+    return collection()
+               .update_many({{u"_id"_s, *id}, {u"status"_s, models::BILL_OPEN}},
+                            doc1(u"$set"_s, set))
+               .matched > 0;
+}
+
+bool TuitionBillRepository::cancel_open(const QString &bill_id) const
+{
+    return update_open(bill_id, {{u"status"_s, models::BILL_CANCELLED}});
+}
+
+TuitionBillRepository::Outstanding
+TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString &month) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    // Bills and payments meet in one grouping by bill; a payment whose bill is not among the
+    // open bills up to the month has no amount and is dropped before the sums (a bill of 0
+    // đồng owes nothing either way).
+    const std::vector<Document> found = collection().aggregate({
+        doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                   {u"month"_s, doc1(u"$lte"_s, month)},
+                                   {u"status"_s, models::BILL_OPEN}}),
+        doc1(u"$project"_s,
+             Document{{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}, {u"amount"_s, 1}, {u"discount"_s, 1}}),
+        doc1(u"$unionWith"_s,
+             Document{{u"coll"_s, u"receipts"_s},
+                      {u"pipeline"_s,
+                       Array{doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                                        {u"status"_s, models::RECEIPT_VALID}}),
+                             doc1(u"$unwind"_s, u"$lines"_s),
+                             doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                                          {u"bill"_s, u"$lines.bill_id"_s},
+                                                          {u"paid"_s, u"$lines.amount"_s}})}}}),
+        doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                   {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
+                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+        doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
+        doc1(u"$group"_s, Document{{u"_id"_s, store::Null{}},
+                                   {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
+                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+    });
+    if (found.empty())
+        return {};
+    const Document &sums = found.front();
+    return {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),
+            sums.get(u"paid"_s).as_int64()};
+}
+
+} // namespace vantora

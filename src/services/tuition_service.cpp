@@ -1,0 +1,720 @@
+#include "services/tuition_service.h"
+
+#include "models/base.h"
+#include "models/tuition_bill.h"
+#include "store/database_error.h"
+#include "utils/clock.h"
+#include "utils/duplicate_key.h"
+#include "utils/id_text.h"
+#include "utils/money.h"
+#include "utils/study_constants.h"
+#include "utils/text_order.h"
+#include "utils/xlsx_writer.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+const QString TuitionService::MODULE = u"tuition"_s;
+const QString TuitionService::NO_RIGHT = u"Bạn không có quyền quản lý học phí."_s;
+const QStringList TuitionService::BILL_COLUMNS = {
+    u"Mã HS"_s,  u"Học sinh"_s, u"Lớp"_s,     u"Tháng"_s,     u"Học phí"_s,
+    u"Giảm trừ"_s, u"Đã thu"_s,   u"Còn nợ"_s, u"Hạn nộp"_s, u"Trạng thái"_s,
+};
+const QStringList TuitionService::DEBT_COLUMNS = {
+    u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Các tháng nợ"_s,
+    u"Tổng nợ"_s,
+};
+
+namespace {
+
+const QString BILL_NOT_FOUND = u"Không tìm thấy phiếu học phí."_s;
+const QString RECEIPT_NOT_FOUND = u"Không tìm thấy phiếu thu."_s;
+const QString STUDENT_NOT_FOUND = u"Không tìm thấy học sinh."_s;
+const QString CLASS_NOT_FOUND = u"Không tìm thấy lớp học."_s;
+const QString NO_AMOUNT = u"Chưa nhập số tiền thu."_s;
+const QString ALREADY_PAID = u"Phiếu học phí đã thu tiền, hãy hủy phiếu thu trước."_s;
+const QStringList NUMBER_INDEX = {u"center_id"_s, u"number"_s};
+const QStringList BILL_INDEX = {u"class_id"_s, u"student_id"_s, u"month"_s};
+constexpr int NUMBER_ATTEMPTS = 50;
+constexpr int SEARCH_LIMIT = 20;
+// How long a receipt may stay unconfirmed before a later collection takes its installation for
+// stopped; confirming takes milliseconds.
+constexpr qint64 ABANDONED_AFTER_MS = 10 * 60 * 1000;
+const QString ABANDONED_REASON = u"Không ghi xong (máy thu mất kết nối)."_s;
+
+QString typed(const QString &text)
+{
+    return text.trimmed().normalized(QString::NormalizationForm_C);
+}
+
+// Active in the month: joined on or before its last day and not left before its first.
+bool enrolled_in_month(const store::Document &enrollment, const QDate &first, const QDate &last)
+{
+    const auto period_covers = [&](const store::Value &joined, const store::Value &left) {
+        const auto joined_day = joined.as_date();
+        if (!joined_day || last < joined_day->to_qdate())
+            return false;
+        const auto left_day = left.as_date();
+        return !left_day || !(left_day->to_qdate() < first);
+    };
+    if (period_covers(enrollment.get(u"joined_at"_s), enrollment.get(u"left_at"_s)))
+        return true;
+    for (const store::Value &period : enrollment.get(u"past_periods"_s).as_array())
+        if (period_covers(period.as_document().get(u"joined_at"_s),
+                          period.as_document().get(u"left_at"_s)))
+            return true;
+    return false;
+}
+
+QString person_name(const store::Document &user)
+{
+    const QString name = user.text(u"full_name"_s);
+    return name.isEmpty() ? user.text(u"username"_s) : name;
+}
+
+QString bill_line_text(const QString &class_code, const QString &month)
+{
+    return u"lớp %1 tháng %2"_s.arg(class_code, models::month_label(month));
+}
+
+} // namespace
+
+struct TuitionService::Names
+{
+    QHash<QString, store::Document> students;
+    QHash<QString, store::Document> classes;
+    QHash<QString, QString> users;
+    std::vector<store::Document> class_list; // by code
+
+    QString student_name(const QString &id) const
+    {
+        return students.value(id).text(u"full_name"_s);
+    }
+    QString class_code(const QString &id) const { return classes.value(id).text(u"code"_s); }
+};
+
+bool TuitionService::can_use(const Actor &actor)
+{
+    return !actor.center_id.isEmpty() && actor.has_permission(MODULE);
+}
+
+bool TuitionService::can_void(const Actor &actor)
+{
+    return can_use(actor) && actor.role != UserRole::STAFF;
+}
+
+QString TuitionService::state_label(const store::Document &bill, std::int64_t paid)
+{
+    if (bill.text(u"status"_s) == models::BILL_CANCELLED)
+        return u"Đã hủy"_s;
+    if (paid >= models::bill_due(bill))
+        return u"Đã thu"_s;
+    return paid > 0 ? u"Thu một phần"_s : u"Chưa thu"_s;
+}
+
+QString TuitionService::method_label(const QString &method)
+{
+    return method == models::PAYMENT_TRANSFER ? u"Chuyển khoản"_s : u"Tiền mặt"_s;
+}
+
+TuitionService::Names TuitionService::_names(const QStringList &student_ids,
+                                             const QString &center_id,
+                                             const QStringList &user_ids) const
+{
+    Names names;
+    for (store::Document &found : bills_.find_names(student_ids, center_id, user_ids)) {
+        const QString id = id_text(found.get(u"_id"_s));
+        if (found.contains(u"role"_s))
+            names.users.insert(id, person_name(found));
+        else if (found.contains(u"tuition_fee"_s))
+            names.class_list.push_back(found);
+        else
+            names.students.insert(id, std::move(found));
+    }
+    std::sort(names.class_list.begin(), names.class_list.end(),
+              [](const store::Document &a, const store::Document &b) {
+                  return a.text(u"code"_s) < b.text(u"code"_s);
+              });
+    for (const store::Document &klass : names.class_list)
+        names.classes.insert(id_text(klass.get(u"_id"_s)), klass);
+    return names;
+}
+
+ReceiptRecord TuitionService::_record(const store::Document &receipt, const Names &names,
+                                      const std::map<QString, store::Document> &bills) const
+{
+    ReceiptRecord record;
+    record.id = id_text(receipt.get(u"_id"_s));
+    record.number = receipt.text(u"number"_s);
+    if (const auto at = receipt.get(u"paid_at"_s).as_datetime())
+        record.paid_at = at->to_qdatetime();
+    record.student_id = id_text(receipt.get(u"student_id"_s));
+    record.student_name = names.student_name(record.student_id);
+    record.student_code = names.students.value(record.student_id).text(u"code"_s);
+    record.payer_name = receipt.text(u"payer_name"_s);
+    record.method = receipt.text(u"method"_s);
+    for (const models::ReceiptLine &line : models::receipt_lines(receipt.get(u"lines"_s))) {
+        ReceiptRecord::Line shown{line.bill_id, {}, {}, {}, line.amount};
+        if (const auto bill = bills.find(line.bill_id); bill != bills.end()) {
+            const QString class_id = id_text(bill->second.get(u"class_id"_s));
+            shown.class_code = names.class_code(class_id);
+            shown.class_name = names.classes.value(class_id).text(u"name"_s);
+            shown.month = bill->second.text(u"month"_s);
+        }
+        record.lines.append(shown);
+    }
+    record.total = receipt.get(u"total"_s).as_int64();
+    record.note = receipt.text(u"note"_s);
+    record.collector_name = names.users.value(id_text(receipt.get(u"collected_by"_s)));
+    record.status = receipt.text(u"status"_s);
+    record.void_reason = receipt.text(u"void_reason"_s);
+    return record;
+}
+
+std::optional<store::Document> TuitionService::_own_bill(const QString &bill_id,
+                                                         const Actor &actor) const
+{
+    auto bill = bills_.find_by_id(bill_id);
+    if (!bill || id_text(bill->get(u"center_id"_s)) != actor.center_id)
+        return std::nullopt;
+    return bill;
+}
+
+std::optional<std::vector<store::Document>>
+TuitionService::_plan_month(const QString &center_id, const QString &month,
+                            const QString &class_id) const
+{
+    const QDate first = *models::month_first_day(month);
+    const QDate last = models::month_last_day(month);
+    QHash<QString, std::int64_t> fees; // classes that charge this month
+    bool class_seen = false;
+    std::vector<store::Document> enrollments;
+    QSet<QString> made;
+    for (store::Document &found : bills_.find_month_sources(center_id, month, class_id)) {
+        if (found.contains(u"tuition_fee"_s)) {
+            class_seen = true;
+            const std::int64_t fee = found.get(u"tuition_fee"_s).as_int64();
+            if (fee > 0 && found.text(u"status"_s) != CLASS_FINISHED)
+                fees.insert(id_text(found.get(u"_id"_s)), fee);
+        } else if (found.contains(u"month"_s)) {
+            made.insert(id_text(found.get(u"class_id"_s)) + u'/' +
+                        id_text(found.get(u"student_id"_s)));
+        } else {
+            enrollments.push_back(std::move(found));
+        }
+    }
+    if (!class_id.isEmpty() && !class_seen)
+        return std::nullopt;
+    std::vector<store::Document> bills;
+    for (const store::Document &enrollment : enrollments) {
+        const QString klass = id_text(enrollment.get(u"class_id"_s));
+        const QString student = id_text(enrollment.get(u"student_id"_s));
+        const auto fee = fees.constFind(klass);
+        if (fee == fees.constEnd() || made.contains(klass + u'/' + student) ||
+            !enrolled_in_month(enrollment, first, last))
+            continue;
+        made.insert(klass + u'/' + student);
+        store::Document bill{{u"_id"_s, models::new_id()}};
+        const store::Document built =
+            models::build_tuition_bill_doc(center_id, student, klass, month, *fee);
+        for (std::size_t i = 0; i < built.size(); ++i)
+            bill.set(built.key_at(i), built.value_at(i));
+        bills.push_back(std::move(bill));
+    }
+    return bills;
+}
+
+ResultWith<int> TuitionService::make_month_bills(const QString &month, const QString &class_id,
+                                                 const Actor &actor)
+{
+    using R = ResultWith<int>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const auto first = models::month_first_day(month);
+    if (!first)
+        return R::failure(u"Tháng không hợp lệ."_s);
+    // Another installation making the same month at once: the unique index keeps one bill per
+    // enrollment, and this one reads again and writes what is still missing.
+    QStringList ours;
+    bool raced = false;
+    for (int attempt = 1;; ++attempt) {
+        const auto planned = _plan_month(actor.center_id, month, class_id);
+        if (!planned)
+            return R::failure(CLASS_NOT_FOUND);
+        QStringList ids;
+        for (const store::Document &bill : *planned)
+            ids << id_text(bill.get(u"_id"_s));
+        try {
+            bills_.insert_all(*planned);
+            ours << ids;
+            break;
+        } catch (const store::DatabaseError &error) {
+            if (attempt == NUMBER_ATTEMPTS || !is_duplicate_key_on(error, BILL_INDEX))
+                throw;
+            ours << ids;
+            raced = true;
+        }
+    }
+    // After a refusal only the server knows how much of a batch was written before it.
+    const int written = int(raced ? bills_.count_ids(ours) : ours.size());
+    const QString label = models::month_label(month);
+    if (written == 0)
+        return R::success(u"Không có phiếu học phí mới tháng %1."_s.arg(label), 0);
+    audit_.log(actor.id, actor.name, u"Lập học phí tháng %1: %2 phiếu"_s.arg(label).arg(written),
+               MODULE, {{u"month"_s, month}, {u"count"_s, written}}, actor.center_id);
+    return R::success(u"Đã lập %1 phiếu học phí tháng %2."_s.arg(written).arg(label), written);
+}
+
+ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const QString &class_id,
+                                                   const Actor &actor) const
+{
+    using R = ResultWith<TuitionMonth>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const auto first = models::month_first_day(month);
+    if (!first)
+        return R::failure(u"Tháng không hợp lệ."_s);
+
+    TuitionMonth result;
+    result.month = month;
+    std::vector<store::Document> bills = bills_.find_month(actor.center_id, month, class_id);
+    QStringList bill_ids;
+    QStringList student_ids;
+    for (const store::Document &bill : bills) {
+        bill_ids << id_text(bill.get(u"_id"_s));
+        student_ids << id_text(bill.get(u"student_id"_s));
+    }
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const models::MonthSpan span = models::local_month_span(*first);
+    const std::vector<store::Document> receipts =
+        receipts_.find_between(actor.center_id, span.from, span.to);
+    QStringList user_ids;
+    for (const store::Document &receipt : receipts) {
+        student_ids << id_text(receipt.get(u"student_id"_s));
+        user_ids << id_text(receipt.get(u"collected_by"_s));
+    }
+    student_ids.removeDuplicates();
+    user_ids.removeDuplicates();
+    const Names names = _names(student_ids, actor.center_id, user_ids);
+
+    std::map<QString, store::Document> bill_by_id;
+    for (store::Document &bill : bills) {
+        BillRow row;
+        const QString id = id_text(bill.get(u"_id"_s));
+        const QString student = id_text(bill.get(u"student_id"_s));
+        row.student_name = names.student_name(student);
+        row.student_code = names.students.value(student).text(u"code"_s);
+        row.class_code = names.class_code(id_text(bill.get(u"class_id"_s)));
+        const auto found = paid.find(id);
+        row.paid = found == paid.end() ? 0 : found->second;
+        const bool cancelled = bill.text(u"status"_s) == models::BILL_CANCELLED;
+        row.left = cancelled ? 0 : std::max<std::int64_t>(0, models::bill_due(bill) - row.paid);
+        row.state = state_label(bill, row.paid);
+        if (!cancelled) {
+            result.amount += bill.get(u"amount"_s).as_int64();
+            result.discount += bill.get(u"discount"_s).as_int64();
+            result.paid += row.paid;
+            result.left += row.left;
+        }
+        row.bill = bill;
+        bill_by_id.emplace(id, std::move(bill));
+        result.bills.push_back(std::move(row));
+    }
+    const QCollator &order = vietnamese_collator();
+    std::sort(result.bills.begin(), result.bills.end(), [&](const BillRow &a, const BillRow &b) {
+        if (const int by_name = order.compare(a.student_name, b.student_name); by_name != 0)
+            return by_name < 0;
+        return a.class_code < b.class_code;
+    });
+    // Lines of bills of other months show their class code and month too when those bills
+    // are on the page; a receipt paying earlier months names them by the bill alone.
+    for (const store::Document &receipt : receipts)
+        result.receipts.push_back(_record(receipt, names, bill_by_id));
+    result.classes = names.class_list;
+    return R::success({}, std::move(result));
+}
+
+std::vector<store::Document> TuitionService::search_students(const QString &text,
+                                                             const Actor &actor) const
+{
+    if (!can_use(actor))
+        return {};
+    StudentListFilter filter{actor.center_id, typed(text), {}, std::nullopt};
+    return students_.find_list_page(filter, 0, SEARCH_LIMIT).rows;
+}
+
+ResultWith<std::vector<OpenBill>> TuitionService::get_open_bills(const QString &student_id,
+                                                                 const Actor &actor) const
+{
+    using R = ResultWith<std::vector<OpenBill>>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const auto student = students_.find_by_id(student_id);
+    if (!student || id_text(student->get(u"center_id"_s)) != actor.center_id)
+        return R::failure(STUDENT_NOT_FOUND);
+    std::vector<store::Document> bills = bills_.find_open_by_student(student_id);
+    QStringList ids;
+    for (const store::Document &bill : bills)
+        ids << id_text(bill.get(u"_id"_s));
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(ids);
+    QHash<QString, QString> codes;
+    for (const store::Document &klass : classes_.find_by_center(actor.center_id))
+        codes.insert(id_text(klass.get(u"_id"_s)), klass.text(u"code"_s));
+    std::vector<OpenBill> open;
+    for (store::Document &bill : bills) {
+        OpenBill row;
+        const auto found = paid.find(id_text(bill.get(u"_id"_s)));
+        row.paid = found == paid.end() ? 0 : found->second;
+        row.due = models::bill_due(bill);
+        row.left = row.due - row.paid;
+        if (row.left <= 0)
+            continue;
+        row.class_code = codes.value(id_text(bill.get(u"class_id"_s)));
+        row.bill = std::move(bill);
+        open.push_back(std::move(row));
+    }
+    // Oldest month first, then class code.
+    std::stable_sort(open.begin(), open.end(), [](const OpenBill &a, const OpenBill &b) {
+        const QString ma = a.bill.text(u"month"_s), mb = b.bill.text(u"month"_s);
+        return ma != mb ? ma < mb : a.class_code < b.class_code;
+    });
+    return R::success({}, std::move(open));
+}
+
+store::Document TuitionService::_insert_numbered(const QString &center_id,
+                                                 const models::ReceiptData &data,
+                                                 const QString &collected_by)
+{
+    int number = receipts_.max_number(center_id) + 1;
+    for (int attempt = 1;; ++attempt) {
+        store::Document receipt = models::build_receipt_doc(
+            center_id, models::receipt_number(number), data, collected_by);
+        try {
+            receipt.set(u"_id"_s, store::ObjectId::from_hex(receipts_.insert(receipt)).value());
+            return receipt;
+        } catch (const store::DatabaseError &error) {
+            if (attempt == NUMBER_ATTEMPTS || !is_duplicate_key_on(error, NUMBER_INDEX))
+                throw;
+        }
+        // Another installation took the number: continue after whatever it holds now, so that
+        // numbers follow one another without a gap.
+        number = std::max(number, receipts_.max_number(center_id)) + 1;
+    }
+}
+
+std::optional<models::ReceiptLine>
+TuitionService::_over_line(const store::Document &receipt,
+                           const std::map<QString, std::int64_t> &due, const Actor &actor)
+{
+    const QList<models::ReceiptLine> lines = models::receipt_lines(receipt.get(u"lines"_s));
+    QStringList ids;
+    for (const models::ReceiptLine &line : lines)
+        ids << line.bill_id;
+    // A receipt is written only after every lower number exists, so all receipts that come
+    // before this one are visible now; later ones give way to it. Those not yet confirmed
+    // count as paid, unless they were left unconfirmed so long ago that their installation
+    // stopped: they are voided for good first.
+    const QString number = receipt.text(u"number"_s);
+    const QDateTime now = clock::now_utc();
+    std::map<QString, std::int64_t> before;
+    for (const store::Document &other : receipts_.find_counting_by_bills(ids)) {
+        if (!(other.text(u"number"_s) < number))
+            continue;
+        const auto written = other.get(u"created_at"_s).as_datetime();
+        if (other.text(u"status"_s) == models::RECEIPT_VOID && written &&
+            written->to_qdatetime().msecsTo(now) > ABANDONED_AFTER_MS &&
+            receipts_.void_unconfirmed(id_text(other.get(u"_id"_s)), ABANDONED_REASON, actor.id,
+                                       store::DateTime::from_qdatetime(now)))
+            continue;
+        for (const models::ReceiptLine &line : models::receipt_lines(other.get(u"lines"_s)))
+            before[line.bill_id] += line.amount;
+    }
+    for (const models::ReceiptLine &line : lines)
+        if (before[line.bill_id] + line.amount > due.at(line.bill_id))
+            return line;
+    return std::nullopt;
+}
+
+ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &input,
+                                                  const Actor &actor)
+{
+    using R = ResultWith<ReceiptRecord>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    models::ReceiptData data = input;
+    data.payer_name = typed(input.payer_name);
+    data.note = typed(input.note);
+    // Two lines for one bill are one payment of their sum.
+    data.lines.clear();
+    for (const models::ReceiptLine &line : input.lines) {
+        if (line.amount <= 0)
+            return R::failure(NO_AMOUNT);
+        auto same = std::find_if(data.lines.begin(), data.lines.end(),
+                                 [&](const auto &kept) { return kept.bill_id == line.bill_id; });
+        if (same == data.lines.end())
+            data.lines.append(line);
+        else
+            same->amount += line.amount;
+    }
+    if (data.lines.isEmpty())
+        return R::failure(NO_AMOUNT);
+    if (data.method != models::PAYMENT_CASH && data.method != models::PAYMENT_TRANSFER)
+        return R::failure(u"Hình thức thu không hợp lệ."_s);
+
+    QStringList ids;
+    for (const models::ReceiptLine &line : data.lines)
+        ids << line.bill_id;
+    std::map<QString, store::Document> bills;
+    for (store::Document &bill : bills_.find_by_ids(ids))
+        bills.emplace(id_text(bill.get(u"_id"_s)), std::move(bill));
+    for (const models::ReceiptLine &line : data.lines) {
+        const auto bill = bills.find(line.bill_id);
+        if (bill == bills.end() || id_text(bill->second.get(u"center_id"_s)) != actor.center_id)
+            return R::failure(BILL_NOT_FOUND);
+        if (id_text(bill->second.get(u"student_id"_s)) != data.student_id)
+            return R::failure(u"Phiếu học phí không thuộc học sinh này."_s);
+    }
+    const Names names = _names({data.student_id}, actor.center_id, {actor.id});
+    if (!names.students.contains(data.student_id))
+        return R::failure(STUDENT_NOT_FOUND);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(ids);
+    std::map<QString, std::int64_t> due;
+    for (const models::ReceiptLine &line : data.lines) {
+        const store::Document &bill = bills.at(line.bill_id);
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                           bill.text(u"month"_s));
+        if (bill.text(u"status"_s) != models::BILL_OPEN)
+            return R::failure(u"Phiếu học phí %1 đã hủy, không thể thu."_s.arg(what));
+        const auto found = paid.find(line.bill_id);
+        due[line.bill_id] = models::bill_due(bill);
+        if (line.amount > due[line.bill_id] - (found == paid.end() ? 0 : found->second))
+            return R::failure(u"Số tiền thu vượt quá số còn nợ của %1."_s.arg(what));
+    }
+    if (data.payer_name.isEmpty())
+        data.payer_name = names.student_name(data.student_id);
+
+    const store::Document receipt = _insert_numbered(actor.center_id, data, actor.id);
+    const QString number = receipt.text(u"number"_s);
+    const QString receipt_id = id_text(receipt.get(u"_id"_s));
+    const auto over = _over_line(receipt, due, actor);
+    const auto now = store::DateTime::from_qdatetime(clock::now_utc());
+    if (over) {
+        // Another installation collected the same bill at the same moment with an earlier
+        // number: this receipt gives way and keeps its number as void.
+        const store::Document &bill = bills.at(over->bill_id);
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                           bill.text(u"month"_s));
+        receipts_.void_unconfirmed(
+            receipt_id, u"Thu trùng lúc ở máy khác, vượt quá số còn nợ của %1."_s.arg(what),
+            actor.id, now);
+        return R::failure(u"Máy khác vừa thu học phí %1. Phiếu thu %2 đã được hủy vì vượt quá "
+                          u"số còn nợ; vui lòng kiểm tra lại."_s.arg(what, number));
+    }
+    if (!receipts_.confirm(receipt_id, now))
+        return R::failure(
+            u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    store::Document confirmed = receipt;
+    confirmed.set(u"status"_s, models::RECEIPT_VALID);
+    const QString amount = money::format(receipt.get(u"total"_s).as_int64());
+    audit_.log(actor.id, actor.name, u"Thu học phí %1: %2"_s.arg(number, amount), MODULE,
+               {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
+    return R::success(u"Đã thu %1 – phiếu thu %2."_s.arg(amount, number),
+                      _record(confirmed, names, bills));
+}
+
+Result TuitionService::void_receipt(const QString &receipt_id, const QString &reason,
+                                    const Actor &actor)
+{
+    if (!can_use(actor))
+        return Result::failure(NO_RIGHT);
+    if (!can_void(actor))
+        return Result::failure(u"Bạn không có quyền hủy phiếu thu."_s);
+    const auto receipt = receipts_.find_by_id(receipt_id);
+    if (!receipt || id_text(receipt->get(u"center_id"_s)) != actor.center_id)
+        return Result::failure(RECEIPT_NOT_FOUND);
+    const QString why = typed(reason);
+    if (why.isEmpty())
+        return Result::failure(u"Vui lòng nhập lý do hủy."_s);
+    if (!receipts_.void_valid(receipt_id, why, actor.id,
+                              store::DateTime::from_qdatetime(clock::now_utc())))
+        return Result::failure(u"Phiếu thu đã bị hủy."_s);
+    const QString number = receipt->text(u"number"_s);
+    audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
+               {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
+    return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
+}
+
+ResultWith<ReceiptRecord> TuitionService::get_receipt(const QString &receipt_id,
+                                                      const Actor &actor) const
+{
+    using R = ResultWith<ReceiptRecord>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const auto receipt = receipts_.find_by_id(receipt_id);
+    if (!receipt || id_text(receipt->get(u"center_id"_s)) != actor.center_id)
+        return R::failure(RECEIPT_NOT_FOUND);
+    QStringList ids;
+    for (const models::ReceiptLine &line : models::receipt_lines(receipt->get(u"lines"_s)))
+        ids << line.bill_id;
+    std::map<QString, store::Document> bills;
+    for (store::Document &bill : bills_.find_by_ids(ids))
+        bills.emplace(id_text(bill.get(u"_id"_s)), std::move(bill));
+    const Names names = _names({id_text(receipt->get(u"student_id"_s))}, actor.center_id,
+                               {id_text(receipt->get(u"collected_by"_s))});
+    return R::success({}, _record(*receipt, names, bills));
+}
+
+Result TuitionService::update_bill(const QString &bill_id, const BillChange &change,
+                                   const Actor &actor)
+{
+    if (!can_use(actor))
+        return Result::failure(NO_RIGHT);
+    const auto bill = _own_bill(bill_id, actor);
+    if (!bill)
+        return Result::failure(BILL_NOT_FOUND);
+    if (bill->text(u"status"_s) != models::BILL_OPEN)
+        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    if (change.amount < 0)
+        return Result::failure(money::invalid_message());
+    if (change.discount < 0 || change.discount > change.amount)
+        return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
+    const bool money_changes = change.amount != bill->get(u"amount"_s).as_int64() ||
+                               change.discount != bill->get(u"discount"_s).as_int64();
+    if (money_changes && receipts_.any_valid_for_bills({bill_id}))
+        return Result::failure(
+            u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s);
+    if (!bills_.update_open(bill_id, {{u"amount"_s, change.amount},
+                                      {u"discount"_s, change.discount},
+                                      {u"discount_reason"_s, typed(change.discount_reason)},
+                                      {u"note"_s, typed(change.note)}}))
+        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
+    audit_.log(actor.id, actor.name,
+               u"Sửa phiếu học phí %1 %2"_s.arg(
+                   names.student_name(id_text(bill->get(u"student_id"_s))),
+                   bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
+                                  bill->text(u"month"_s))),
+               MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
+    return Result::success(u"Đã cập nhật phiếu học phí."_s);
+}
+
+Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor)
+{
+    if (!can_use(actor))
+        return Result::failure(NO_RIGHT);
+    const auto bill = _own_bill(bill_id, actor);
+    if (!bill)
+        return Result::failure(BILL_NOT_FOUND);
+    if (bill->text(u"status"_s) != models::BILL_OPEN)
+        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    if (receipts_.any_valid_for_bills({bill_id}))
+        return Result::failure(ALREADY_PAID);
+    if (!bills_.cancel_open(bill_id))
+        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
+    audit_.log(actor.id, actor.name,
+               u"Hủy phiếu học phí %1 %2"_s.arg(
+                   names.student_name(id_text(bill->get(u"student_id"_s))),
+                   bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
+                                  bill->text(u"month"_s))),
+               MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
+    return Result::success(u"Đã hủy phiếu học phí."_s);
+}
+
+ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_id,
+                                                           const Actor &actor) const
+{
+    using R = ResultWith<std::vector<DebtRow>>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const std::vector<store::Document> bills =
+        bills_.find_open_up_to(actor.center_id, models::month_key(clock::today()), class_id);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_center_bills(actor.center_id);
+    std::map<QString, DebtRow> rows;
+    for (const store::Document &bill : bills) {
+        const auto found = paid.find(id_text(bill.get(u"_id"_s)));
+        const std::int64_t left =
+            models::bill_due(bill) - (found == paid.end() ? 0 : found->second);
+        if (left <= 0)
+            continue;
+        DebtRow &row = rows[id_text(bill.get(u"student_id"_s))];
+        row.total += left;
+        if (!row.months.contains(bill.text(u"month"_s)))
+            row.months << bill.text(u"month"_s);
+    }
+    QStringList student_ids;
+    for (const auto &[id, row] : rows)
+        student_ids << id;
+    std::vector<DebtRow> debts;
+    for (store::Document &student : students_.find_by_ids(student_ids)) {
+        DebtRow &row = rows[id_text(student.get(u"_id"_s))];
+        row.months.sort();
+        row.student = std::move(student);
+        debts.push_back(std::move(row));
+    }
+    const QCollator &order = vietnamese_collator();
+    std::sort(debts.begin(), debts.end(), [&](const DebtRow &a, const DebtRow &b) {
+        if (const int by_name =
+                order.compare(a.student.text(u"full_name"_s), b.student.text(u"full_name"_s));
+            by_name != 0)
+            return by_name < 0;
+        return a.student.text(u"code"_s) < b.student.text(u"code"_s);
+    });
+    return R::success({}, std::move(debts));
+}
+
+ResultWith<int> TuitionService::export_debts(const QString &class_id, const QString &path,
+                                             const Actor &actor) const
+{
+    using R = ResultWith<int>;
+    const auto debts = get_debts(class_id, actor);
+    if (!debts.ok)
+        return R::failure(debts.message);
+    XlsxWriter writer(path, u"Công nợ"_s);
+    writer.write_header(DEBT_COLUMNS, {10, 28, 24, 16, 30, 16});
+    for (const DebtRow &row : *debts.value) {
+        QStringList months;
+        for (const QString &month : row.months)
+            months << models::month_label(month);
+        writer.write_cells({row.student.text(u"code"_s), row.student.text(u"full_name"_s),
+                            row.student.text(u"parent_name"_s), row.student.text(u"parent_phone"_s),
+                            months.join(u", "_s), row.total});
+    }
+    if (!writer.close())
+        return R::failure(u"Không thể ghi file Excel."_s);
+    const int count = int(debts.value->size());
+    return R::success(u"Đã xuất %1 học sinh còn nợ."_s.arg(count), count);
+}
+
+ResultWith<int> TuitionService::export_month(const QString &month, const QString &class_id,
+                                             const QString &path, const Actor &actor) const
+{
+    using R = ResultWith<int>;
+    const auto found = get_month(month, class_id, actor);
+    if (!found.ok)
+        return R::failure(found.message);
+    XlsxWriter writer(path, u"Học phí %1"_s.arg(month));
+    writer.write_header(BILL_COLUMNS, {10, 28, 12, 10, 14, 14, 14, 14, 12, 14});
+    for (const BillRow &row : found.value->bills) {
+        const auto due = row.bill.get(u"due_date"_s).as_date();
+        writer.write_cells({row.student_code, row.student_name, row.class_code,
+                            models::month_label(month), row.bill.get(u"amount"_s).as_int64(),
+                            row.bill.get(u"discount"_s).as_int64(), row.paid, row.left,
+                            due ? due->to_qdate() : QDate(), row.state});
+    }
+    if (!writer.close())
+        return R::failure(u"Không thể ghi file Excel."_s);
+    const int count = int(found.value->bills.size());
+    return R::success(u"Đã xuất %1 phiếu học phí."_s.arg(count), count);
+}
+
+} // namespace vantora

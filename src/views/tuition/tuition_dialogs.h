@@ -1,0 +1,81 @@
+#pragma once
+
+#include "services/tuition_service.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace vantora {
+
+// "Thu học phí": a student found by name, code or phone, that student's open bills with what
+// is left (oldest first) and the amounts to collect, the method, payer and note.
+class CollectDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CollectDialog(TuitionService &service, const Actor &actor, QWidget *parent = nullptr);
+
+    // The receipt once collected.
+    const std::optional<ReceiptRecord> &receipt() const { return receipt_; }
+    void choose_student(const QString &student_id);
+
+private:
+    void _search();
+    void _student_clicked(QListWidgetItem *item);
+    void _collect();
+    void _update_total();
+
+    TuitionService &service_;
+    Actor actor_;
+    QLineEdit *search_;
+    QListWidget *students_;
+    QLabel *student_label_;
+    QTableWidget *bills_;
+    QLabel *total_;
+    QComboBox *method_;
+    QLineEdit *payer_;
+    QLineEdit *note_;
+    QString student_id_;
+    std::vector<OpenBill> open_;
+    std::optional<ReceiptRecord> receipt_;
+};
+
+// The amount, discount with its reason and the note of one bill.
+class BillDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    BillDialog(const BillRow &row, QWidget *parent = nullptr);
+    // nullopt (with the refusal shown) while an amount does not parse.
+    std::optional<TuitionService::BillChange> change() const;
+
+private:
+    QLineEdit *amount_;
+    QLineEdit *discount_;
+    QLineEdit *reason_;
+    QLineEdit *note_;
+};
+
+// "Hủy phiếu thu": asks for the reason.
+class VoidReceiptDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit VoidReceiptDialog(const QString &number, QWidget *parent = nullptr);
+    QString reason() const;
+
+private:
+    QPlainTextEdit *reason_;
+};
+
+} // namespace vantora

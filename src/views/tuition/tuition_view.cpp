@@ -1,0 +1,351 @@
+#include "views/tuition/tuition_view.h"
+
+#include "models/tuition_bill.h"
+#include "services/auth_service.h"
+#include "utils/clock.h"
+#include "utils/guarded.h"
+#include "utils/id_text.h"
+#include "utils/money.h"
+#include "views/tuition/tuition_dialogs.h"
+#include "widgets/action_cell.h"
+#include "widgets/data_table.h"
+#include "widgets/file_chooser.h"
+#include "widgets/filter_row.h"
+#include "widgets/message_box.h"
+#include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+enum BillColumn { B_CODE, B_STUDENT, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE, B_ACTIONS };
+enum ReceiptColumn { R_NUMBER, R_TIME, R_STUDENT, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE, R_ACTIONS };
+enum DebtColumn { D_CODE, D_STUDENT, D_PARENT, D_PHONE, D_MONTHS, D_TOTAL };
+enum Tab { BILLS_TAB, RECEIPTS_TAB, DEBTS_TAB };
+
+QString state_color(const QString &state)
+{
+    if (state == u"Đã thu"_s)
+        return SUCCESS_COLOR;
+    if (state == u"Thu một phần"_s)
+        return WARNING_COLOR;
+    if (state == u"Đã hủy"_s)
+        return TEXT_MUTED;
+    return DANGER_COLOR;
+}
+
+QTableWidgetItem *money_item(std::int64_t amount, const QString &color = {})
+{
+    QTableWidgetItem *item = make_table_item(money::format(amount), color);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+TuitionView::TuitionView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    QVBoxLayout *layout = make_page_layout();
+
+    auto *toolbar = new ToolbarCard(u"Quản lý học phí"_s,
+                                    u"Phiếu học phí theo tháng, phiếu thu và công nợ."_s, this);
+    QPushButton *export_button =
+        toolbar->add_button(u"Xuất Excel"_s, u"exportTuitionButton"_s, u"outline"_s, 120);
+    connect(export_button, &QPushButton::clicked, this, guarded([this] { _export(); }));
+    QPushButton *make_button =
+        toolbar->add_button(u"Lập học phí tháng"_s, u"makeMonthButton"_s, u"outline"_s, 170);
+    connect(make_button, &QPushButton::clicked, this, guarded([this] { _make_month(); }));
+    QPushButton *collect_button =
+        toolbar->add_button(u"+  Thu học phí"_s, u"collectTuitionButton"_s, u"primary"_s, 160);
+    connect(collect_button, &QPushButton::clicked, this,
+            guarded([this] { open_collect_dialog(); }));
+    layout->addWidget(toolbar);
+
+    auto *filters = new QWidget(this);
+    auto *row = new QHBoxLayout(filters);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    month_edit_ = new QDateEdit(clock::today(), filters);
+    month_edit_->setObjectName(u"monthEdit"_s);
+    month_edit_->setDisplayFormat(u"MM/yyyy"_s);
+    month_edit_->setCalendarPopup(false);
+    month_edit_->setMinimumWidth(120);
+    add_captioned(filters, row, u"Tháng"_s, month_edit_);
+    class_filter_ = add_filter_combo(filters, row, u"Lớp"_s, u"tuitionClassFilter"_s, 200);
+    row->addStretch();
+    totals_ = new QLabel(filters);
+    totals_->setObjectName(u"tuitionTotals"_s);
+    totals_->setStyleSheet(
+        u"color: %1; font-weight: 600; background: transparent;"_s.arg(TEXT_PRIMARY));
+    row->addWidget(totals_);
+    layout->addWidget(filters);
+    connect(month_edit_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
+    connect(class_filter_, &QComboBox::activated, this, guarded([this] { refresh(); }));
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(u"tuitionTabs"_s);
+    bills_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Lớp"_s, u"Học phí"_s,
+                                    u"Giảm trừ"_s, u"Đã thu"_s, u"Còn nợ"_s, u"Trạng thái"_s,
+                                    u"Thao tác"_s},
+                                   B_STUDENT, u"billsTable"_s, tabs_);
+    tabs_->addTab(bills_table_, u"Phiếu học phí"_s);
+    receipts_table_ = make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s,
+                                       u"Số tiền"_s, u"Hình thức"_s, u"Người thu"_s,
+                                       u"Trạng thái"_s, u"Thao tác"_s},
+                                      R_STUDENT, u"receiptsTable"_s, tabs_);
+    tabs_->addTab(receipts_table_, u"Phiếu thu"_s);
+    auto *debts = new QWidget(tabs_);
+    auto *debts_layout = new QVBoxLayout(debts);
+    debts_layout->setContentsMargins(0, 8, 0, 0);
+    debts_total_ = new QLabel(debts);
+    debts_total_->setObjectName(u"debtsTotal"_s);
+    debts_total_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
+    debts_layout->addWidget(debts_total_);
+    debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s,
+                                    u"SĐT phụ huynh"_s, u"Các tháng nợ"_s, u"Tổng nợ"_s},
+                                   D_MONTHS, u"debtsTable"_s, debts);
+    debts_layout->addWidget(debts_table_, 1);
+    tabs_->addTab(debts, u"Công nợ"_s);
+    connect(tabs_, &QTabWidget::currentChanged, this, guarded(this, &TuitionView::_tab_changed));
+    layout->addWidget(tabs_, 1);
+}
+
+QString TuitionView::month() const
+{
+    return models::month_key(month_edit_->date());
+}
+
+void TuitionView::refresh()
+{
+    _load_month();
+    if (tabs_->currentIndex() == DEBTS_TAB)
+        _load_debts();
+}
+
+void TuitionView::_fill_class_filter(const std::vector<store::Document> &classes)
+{
+    const QString chosen = class_filter_->currentData().toString();
+    class_filter_->blockSignals(true);
+    while (class_filter_->count() > 1)
+        class_filter_->removeItem(1);
+    for (const store::Document &klass : classes)
+        class_filter_->addItem(klass.text(u"code"_s), id_text(klass.get(u"_id"_s)));
+    class_filter_->setCurrentIndex(std::max(0, class_filter_->findData(chosen)));
+    class_filter_->blockSignals(false);
+}
+
+void TuitionView::_load_month()
+{
+    const auto result =
+        service_.get_month(month(), class_filter_->currentData().toString(), auth_.current_actor());
+    if (!result.ok) {
+        totals_->setText(result.message);
+        return;
+    }
+    const TuitionMonth &data = *result.value;
+    _fill_class_filter(data.classes);
+    totals_->setText(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
+        money::format(data.amount), money::format(data.discount), money::format(data.paid),
+        money::format(data.left)));
+    _fill_bills(data);
+    _fill_receipts(data);
+}
+
+void TuitionView::_fill_bills(const TuitionMonth &month)
+{
+    bill_rows_ = month.bills;
+    bills_table_->setRowCount(0);
+    bills_table_->setRowCount(int(bill_rows_.size()));
+    for (int row = 0; row < bills_table_->rowCount(); ++row) {
+        const BillRow &entry = bill_rows_[std::size_t(row)];
+        bills_table_->setItem(row, B_CODE, make_table_item(entry.student_code));
+        bills_table_->setItem(row, B_STUDENT, make_table_item(entry.student_name));
+        bills_table_->setItem(row, B_CLASS, make_table_item(entry.class_code));
+        bills_table_->setItem(row, B_AMOUNT, money_item(entry.bill.get(u"amount"_s).as_int64()));
+        bills_table_->setItem(row, B_DISCOUNT,
+                              money_item(entry.bill.get(u"discount"_s).as_int64()));
+        bills_table_->setItem(row, B_PAID, money_item(entry.paid));
+        bills_table_->setItem(row, B_LEFT,
+                              money_item(entry.left, entry.left > 0 ? DANGER_COLOR : QString()));
+        bills_table_->setItem(row, B_STATE, make_table_item(entry.state, state_color(entry.state)));
+        if (entry.bill.text(u"status"_s) != models::BILL_OPEN)
+            continue;
+        auto *cell = new ActionCell();
+        cell->add_button(u"Sửa"_s, u"outline"_s, guarded([this, row] {
+                             _edit_bill(bill_rows_[std::size_t(row)]);
+                         }));
+        if (entry.paid == 0)
+            cell->add_button(u"Hủy"_s, u"danger"_s, guarded([this, row] {
+                                 _cancel_bill(bill_rows_[std::size_t(row)]);
+                             }));
+        cell->place_in(bills_table_, row, B_ACTIONS);
+    }
+    fit_columns_to_contents(bills_table_,
+                            {B_CODE, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE});
+}
+
+void TuitionView::_fill_receipts(const TuitionMonth &month)
+{
+    receipt_rows_ = month.receipts;
+    const bool may_void = TuitionService::can_void(auth_.current_actor());
+    receipts_table_->setRowCount(0);
+    receipts_table_->setRowCount(int(receipt_rows_.size()));
+    for (int row = 0; row < receipts_table_->rowCount(); ++row) {
+        const ReceiptRecord &receipt = receipt_rows_[std::size_t(row)];
+        const bool valid = receipt.status == models::RECEIPT_VALID;
+        receipts_table_->setItem(row, R_NUMBER,
+                                 make_table_item(receipt.number, valid ? QString() : TEXT_MUTED));
+        receipts_table_->setItem(
+            row, R_TIME,
+            make_table_item(receipt.paid_at.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s)));
+        receipts_table_->setItem(row, R_STUDENT, make_table_item(receipt.student_name));
+        receipts_table_->setItem(row, R_TOTAL,
+                                 money_item(receipt.total, valid ? QString() : TEXT_MUTED));
+        receipts_table_->setItem(row, R_METHOD,
+                                 make_table_item(TuitionService::method_label(receipt.method)));
+        receipts_table_->setItem(row, R_COLLECTOR, make_table_item(receipt.collector_name));
+        QTableWidgetItem *state = make_table_item(valid ? u"Hợp lệ"_s : u"Đã hủy"_s,
+                                                  valid ? SUCCESS_COLOR : TEXT_MUTED);
+        if (!valid)
+            state->setToolTip(receipt.void_reason);
+        receipts_table_->setItem(row, R_STATE, state);
+        // Printing adds its button to this cell.
+        auto *cell = new ActionCell();
+        if (valid && may_void)
+            cell->add_button(u"Hủy"_s, u"danger"_s, guarded([this, row] {
+                                 _void_receipt(receipt_rows_[std::size_t(row)]);
+                             }));
+        cell->place_in(receipts_table_, row, R_ACTIONS);
+    }
+    fit_columns_to_contents(receipts_table_,
+                            {R_NUMBER, R_TIME, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE});
+}
+
+void TuitionView::_tab_changed(int tab)
+{
+    if (tab == DEBTS_TAB)
+        _load_debts();
+}
+
+void TuitionView::_load_debts()
+{
+    const auto result =
+        service_.get_debts(class_filter_->currentData().toString(), auth_.current_actor());
+    if (!result.ok)
+        return;
+    const std::vector<DebtRow> &debts = *result.value;
+    std::int64_t total = 0;
+    debts_table_->setRowCount(0);
+    debts_table_->setRowCount(int(debts.size()));
+    for (int row = 0; row < debts_table_->rowCount(); ++row) {
+        const DebtRow &debt = debts[std::size_t(row)];
+        QStringList months;
+        for (const QString &month : debt.months)
+            months << models::month_label(month);
+        debts_table_->setItem(row, D_CODE, make_table_item(debt.student.text(u"code"_s)));
+        debts_table_->setItem(row, D_STUDENT, make_table_item(debt.student.text(u"full_name"_s)));
+        debts_table_->setItem(row, D_PARENT, make_table_item(debt.student.text(u"parent_name"_s)));
+        debts_table_->setItem(row, D_PHONE,
+                              make_table_item(debt.student.text(u"parent_phone"_s)));
+        debts_table_->setItem(row, D_MONTHS, make_table_item(months.join(u", "_s)));
+        debts_table_->setItem(row, D_TOTAL, money_item(debt.total, DANGER_COLOR));
+        total += debt.total;
+    }
+    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debts.size()).arg(
+        money::format(total), clock::today().toString(u"MM/yyyy"_s)));
+    fit_columns_to_contents(debts_table_, {D_CODE, D_STUDENT, D_PARENT, D_PHONE, D_TOTAL});
+}
+
+void TuitionView::_make_month()
+{
+    const QString class_id = class_filter_->currentData().toString();
+    const QString label = models::month_label(month());
+    const QString which = class_id.isEmpty() ? u"tất cả các lớp"_s
+                                             : u"lớp %1"_s.arg(class_filter_->currentText());
+    if (!confirm(this, u"Lập học phí tháng"_s,
+                 u"Lập phiếu học phí tháng %1 cho %2?"_s.arg(label, which)))
+        return;
+    if (show_result(this, service_.make_month_bills(month(), class_id, auth_.current_actor())))
+        refresh();
+}
+
+void TuitionView::open_collect_dialog()
+{
+    CollectDialog dialog(service_, auth_.current_actor(), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.receipt())
+        return;
+    const ReceiptRecord receipt = *dialog.receipt();
+    show_info(this, u"Thành công"_s,
+              u"Đã thu %1 – phiếu thu %2."_s.arg(money::format(receipt.total), receipt.number));
+    Q_EMIT receipt_collected(receipt);
+    refresh();
+}
+
+void TuitionView::_edit_bill(const BillRow &row)
+{
+    BillDialog dialog(row, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto change = dialog.change();
+    if (change && show_result(this, service_.update_bill(id_text(row.bill.get(u"_id"_s)), *change,
+                                                         auth_.current_actor())))
+        refresh();
+}
+
+void TuitionView::_cancel_bill(const BillRow &row)
+{
+    if (!confirm(this, u"Hủy phiếu học phí"_s,
+                 u"Hủy phiếu học phí của %1 lớp %2 tháng %3?"_s.arg(
+                     row.student_name, row.class_code,
+                     models::month_label(row.bill.text(u"month"_s)))))
+        return;
+    if (show_result(this,
+                    service_.cancel_bill(id_text(row.bill.get(u"_id"_s)), auth_.current_actor())))
+        refresh();
+}
+
+void TuitionView::_void_receipt(const ReceiptRecord &receipt)
+{
+    VoidReceiptDialog dialog(receipt.number, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (show_result(this, service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
+        refresh();
+}
+
+void TuitionView::_export()
+{
+    const bool debts = tabs_->currentIndex() == DEBTS_TAB;
+    const QString name = debts ? u"cong_no_%1.xlsx"_s.arg(clock::today().toString(u"yyyyMMdd"_s))
+                               : u"hoc_phi_%1.xlsx"_s.arg(month_edit_->date().toString(u"yyyyMM"_s));
+    const QString path = file_chooser().save_file(
+        this, u"Xuất Excel"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),
+        u"Excel (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    const QString class_id = class_filter_->currentData().toString();
+    const Actor actor = auth_.current_actor();
+    if (debts)
+        show_result(this, service_.export_debts(class_id, path, actor));
+    else
+        show_result(this, service_.export_month(month(), class_id, path, actor));
+}
+
+} // namespace vantora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "services/tuition_service.h"
+#include "views/page.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace vantora {
+
+class AuthService;
+
+// "Học phí": the month's bills with what is paid and left, the month's receipts and the debts;
+// making the month's bills, collecting, voiding, and the workbooks.
+class TuitionView : public Page
+{
+    Q_OBJECT
+
+public:
+    explicit TuitionView(AuthService &auth, QWidget *parent = nullptr);
+
+    bool reloads_on_visit() const override { return true; }
+    void refresh() override;
+
+    QString month() const;
+    void open_collect_dialog();
+
+Q_SIGNALS:
+    // A receipt was just collected (printing takes it from here).
+    void receipt_collected(const vantora::ReceiptRecord &receipt);
+
+private:
+    void _load_month();
+    void _load_debts();
+    void _tab_changed(int tab);
+    void _fill_bills(const TuitionMonth &month);
+    void _fill_receipts(const TuitionMonth &month);
+    void _fill_class_filter(const std::vector<store::Document> &classes);
+    void _make_month();
+    void _export();
+    void _edit_bill(const BillRow &row);
+    void _cancel_bill(const BillRow &row);
+    void _void_receipt(const ReceiptRecord &receipt);
+
+    AuthService &auth_;
+    TuitionService service_;
+    QDateEdit *month_edit_;
+    QComboBox *class_filter_;
+    QLabel *totals_;
+    QTabWidget *tabs_;
+    QTableWidget *bills_table_;
+    QTableWidget *receipts_table_;
+    QTableWidget *debts_table_;
+    QLabel *debts_total_;
+    std::vector<BillRow> bill_rows_;
+    std::vector<ReceiptRecord> receipt_rows_;
+};
+
+} // namespace vantora

@@ -1,0 +1,685 @@
+#include "service_fixture.h"
+
+#include "models/base.h"
+#include "models/class.h"
+#include "models/receipt.h"
+#include "models/tuition_bill.h"
+#include "repositories/receipt_repository.h"
+#include "repositories/tuition_bill_repository.h"
+#include "services/class_service.h"
+#include "services/dashboard_service.h"
+#include "services/student_service.h"
+#include "services/tuition_service.h"
+#include "store/client.h"
+#include "store/command_counter.h"
+#include "store/database_error.h"
+#include "support/study_records.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+#include "utils/study_constants.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+using models::ReceiptData;
+using models::ReceiptLine;
+
+constexpr std::int64_t FEE = 1'500'000;
+const QString MAY = u"2024-05"_s;
+
+class TuitionServiceTest : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        center_ = insert_center(u"Trung tâm Hà Nội"_s, u"HN"_s);
+        other_center_ = insert_center(u"Trung tâm Huế"_s, u"HUE"_s);
+        admin_ = center_admin_actor(insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_,
+                                                u"Admin Trung Tâm"_s),
+                                    center_);
+        accountant_ = {insert_user(u"ketoan"_s, UserRole::ACCOUNTANT, center_, u"Kế Toán"_s),
+                       u"Kế Toán"_s, UserRole::ACCOUNTANT, center_};
+        staff_ = {insert_user(u"nhanvien"_s, UserRole::STAFF, center_, u"Nhân Viên"_s, {},
+                              {u"tuition"_s}),
+                  u"Nhân Viên"_s, UserRole::STAFF, center_, {u"tuition"_s}};
+        service_.emplace();
+        bills_.emplace();
+        receipts_.emplace();
+        klass_ = add_class(u"TA1"_s, FEE);
+        student_ = insert_student(center_, 1, u"Nguyễn Văn An"_s);
+        insert_enrollment(center_, klass_, student_, QDate(2023, 1, 5));
+    }
+
+    QString add_class(const QString &code, std::int64_t fee, const QString &status = CLASS_ACTIVE,
+                      const QString &center = {}) const
+    {
+        models::ClassData data;
+        data.code = code;
+        data.name = u"Lớp "_s + code;
+        data.tuition_fee = fee;
+        data.status = status;
+        return ClassRepository().insert(
+            models::build_class_doc(center.isEmpty() ? center_ : center, data));
+    }
+    // The student's bill of the class and month, made through the service.
+    QString bill_of(const QString &student, const QString &klass, const QString &month = MAY)
+    {
+        service_->make_month_bills(month, {}, admin_);
+        const auto found = bills_->find_one({{u"student_id"_s, models::to_object_id(student)},
+                                             {u"class_id"_s, models::to_object_id(klass)},
+                                             {u"month"_s, month}});
+        EXPECT_TRUE(found.has_value());
+        return found ? id_text(found->get(u"_id"_s)) : QString();
+    }
+    ReceiptData receipt(const QList<ReceiptLine> &lines, const QString &student = {}) const
+    {
+        ReceiptData data;
+        data.student_id = student.isEmpty() ? student_ : student;
+        data.payer_name = u"Phụ huynh An"_s;
+        data.lines = lines;
+        return data;
+    }
+    std::int64_t paid(const QString &bill_id) const
+    {
+        const auto all = receipts_->paid_by_bills({bill_id});
+        return all.contains(bill_id) ? all.at(bill_id) : 0;
+    }
+    std::vector<store::Document> stored_receipts() const
+    {
+        return receipts_->find_all({}, 0, 0, {{u"number"_s, 1}});
+    }
+
+    QString center_;
+    QString other_center_;
+    Actor admin_;
+    Actor accountant_;
+    Actor staff_;
+    QString klass_;
+    QString student_;
+    std::optional<TuitionService> service_;
+    std::optional<TuitionBillRepository> bills_;
+    std::optional<ReceiptRepository> receipts_;
+};
+
+TEST_F(TuitionServiceTest, BillsAndReceiptsAreStoredInTheirLayout)
+{
+    const QString bill_id = bill_of(student_, klass_);
+    const store::Document bill = *bills_->find_by_id(bill_id);
+    EXPECT_EQ(bill.keys(),
+              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                    u"student_id"_s, u"class_id"_s, u"month"_s, u"amount"_s,
+                                    u"discount"_s, u"discount_reason"_s, u"due_date"_s, u"note"_s,
+                                    u"status"_s}));
+    EXPECT_EQ(bill.get(u"amount"_s).as_int64(), FEE);
+    EXPECT_EQ(bill.get(u"due_date"_s).as_date()->to_qdate(), QDate(2024, 5, 10));
+    EXPECT_EQ(bill.text(u"status"_s), u"open"_s);
+
+    const auto result = service_->collect(receipt({{bill_id, 500'000}}), admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message, u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    const store::Document stored = stored_receipts().front();
+    EXPECT_EQ(stored.keys(),
+              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                    u"number"_s, u"student_id"_s, u"payer_name"_s, u"paid_at"_s,
+                                    u"method"_s, u"lines"_s, u"total"_s, u"note"_s,
+                                    u"collected_by"_s, u"status"_s, u"void_reason"_s,
+                                    u"voided_by"_s, u"voided_at"_s}));
+    EXPECT_EQ(stored.text(u"status"_s), u"valid"_s);
+    EXPECT_EQ(stored.text(u"method"_s), u"cash"_s);
+    EXPECT_EQ(stored.get(u"total"_s).as_int64(), 500'000);
+    EXPECT_EQ(id_text(stored.get(u"collected_by"_s)), admin_.id);
+    EXPECT_TRUE(stored.get(u"voided_at"_s).is_null());
+    // The plain record printing needs.
+    const ReceiptRecord &record = *result.value;
+    EXPECT_EQ(record.number, u"PT000001"_s);
+    EXPECT_EQ(record.student_code, u"HS00001"_s);
+    EXPECT_EQ(record.student_name, u"Nguyễn Văn An"_s);
+    EXPECT_EQ(record.collector_name, u"Admin Trung Tâm"_s);
+    ASSERT_EQ(record.lines.size(), 1);
+    EXPECT_EQ(record.lines[0].class_code, u"TA1"_s);
+    EXPECT_EQ(record.lines[0].month, MAY);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Thu học phí PT000001: 500.000 đ"_s);
+}
+
+struct EnrollmentCase
+{
+    const char *name;
+    QDate joined;
+    std::optional<QDate> left;
+    bool billed;
+};
+
+class MonthEnrollmentTest : public TuitionServiceTest,
+                            public ::testing::WithParamInterface<EnrollmentCase>
+{};
+
+TEST_P(MonthEnrollmentTest, AMonthBillsTheEnrollmentsActiveInIt)
+{
+    const EnrollmentCase &c = GetParam();
+    const QString klass = add_class(u"B1"_s, 900'000);
+    const QString other = insert_student(center_, 2, u"Trần Bình"_s);
+    insert_enrollment(center_, klass, other, c.joined, c.left);
+    service_->make_month_bills(MAY, klass, admin_);
+    EXPECT_EQ(bills_->count({{u"student_id"_s, models::to_object_id(other)}}), c.billed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, MonthEnrollmentTest,
+    ::testing::Values(EnrollmentCase{"JoinedBefore", QDate(2024, 3, 1), std::nullopt, true},
+                      EnrollmentCase{"JoinedOnLastDay", QDate(2024, 5, 31), std::nullopt, true},
+                      EnrollmentCase{"JoinedAfter", QDate(2024, 6, 1), std::nullopt, false},
+                      EnrollmentCase{"LeftBeforeFirst", QDate(2024, 1, 1), QDate(2024, 4, 30),
+                                     false},
+                      EnrollmentCase{"LeftOnFirst", QDate(2024, 1, 1), QDate(2024, 5, 1), true},
+                      EnrollmentCase{"LeftWithin", QDate(2024, 5, 3), QDate(2024, 5, 20), true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TuitionServiceTest, MakingAMonthIsIdempotentAndSkipsFreeAndFinishedClasses)
+{
+    add_class(u"FREE"_s, 0);
+    const QString finished = add_class(u"OLD"_s, 700'000, CLASS_FINISHED);
+    insert_enrollment(center_, finished, student_, QDate(2023, 1, 5));
+    const QString second = add_class(u"TA2"_s, 800'000);
+    insert_enrollment(center_, second, student_, QDate(2024, 2, 5));
+
+    store::CommandCounter::reset();
+    const auto first = service_->make_month_bills(MAY, {}, admin_);
+    // One read, one bulk write and the audit record.
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.message, u"Đã lập 2 phiếu học phí tháng 05/2024."_s);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Lập học phí tháng 05/2024: 2 phiếu"_s);
+
+    const auto again = service_->make_month_bills(MAY, {}, admin_);
+    EXPECT_EQ(again.message, u"Không có phiếu học phí mới tháng 05/2024."_s);
+    EXPECT_EQ(*again.value, 0);
+
+    const QString late = insert_student(center_, 2, u"Lê Chi"_s);
+    insert_enrollment(center_, second, late, QDate(2024, 5, 15));
+    EXPECT_EQ(*service_->make_month_bills(MAY, second, admin_).value, 1);
+    EXPECT_EQ(bills_->count({{u"month"_s, MAY}}), 3);
+    EXPECT_EQ(service_->make_month_bills(u"2024-06"_s, {}, admin_).value, 3);
+}
+
+TEST_F(TuitionServiceTest, MakingAMonthRefusesWhatItCannotMake)
+{
+    const QString foreign = add_class(u"X1"_s, FEE, CLASS_ACTIVE, other_center_);
+    EXPECT_EQ(service_->make_month_bills(u"2024-13"_s, {}, admin_).message,
+              u"Tháng không hợp lệ."_s);
+    EXPECT_EQ(service_->make_month_bills(MAY, foreign, admin_).message,
+              u"Không tìm thấy lớp học."_s);
+    EXPECT_EQ(bills_->count(), 0);
+}
+
+TEST_F(TuitionServiceTest, PartialPaymentsSeveralBillsAndSeveralReceipts)
+{
+    const QString second = add_class(u"TA2"_s, 800'000);
+    insert_enrollment(center_, second, student_, QDate(2024, 5, 1));
+    const QString april = bill_of(student_, klass_, u"2024-04"_s);
+    const QString may = bill_of(student_, klass_);
+    const QString may2 = bill_of(student_, second);
+
+    // Oldest month first, each with what is left.
+    auto open = service_->get_open_bills(student_, admin_);
+    ASSERT_EQ(open.value->size(), 3u);
+    EXPECT_EQ(id_text(open.value->at(0).bill.get(u"_id"_s)), april);
+    EXPECT_EQ(open.value->at(1).class_code, u"TA1"_s);
+    EXPECT_EQ(open.value->at(2).class_code, u"TA2"_s);
+
+    ASSERT_TRUE(service_->collect(receipt({{april, FEE}, {may, 600'000}}), admin_).ok);
+    ReceiptData rest = receipt({{may, 900'000}, {may2, 800'000}});
+    rest.method = models::PAYMENT_TRANSFER;
+    const auto second_receipt = service_->collect(rest, accountant_);
+    ASSERT_TRUE(second_receipt.ok) << second_receipt.message.toStdString();
+    EXPECT_EQ(second_receipt.value->number, u"PT000002"_s);
+    EXPECT_EQ(second_receipt.value->total, 1'700'000);
+    EXPECT_EQ(paid(may), FEE);
+    EXPECT_TRUE(service_->get_open_bills(student_, admin_).value->empty());
+
+    const auto month = service_->get_month(MAY, {}, admin_);
+    ASSERT_EQ(month.value->bills.size(), 2u);
+    EXPECT_EQ(month.value->bills[0].state, u"Đã thu"_s);
+    EXPECT_EQ(month.value->paid, FEE + 800'000);
+    EXPECT_EQ(month.value->left, 0);
+    ASSERT_EQ(month.value->receipts.size(), 2u);
+    EXPECT_EQ(month.value->receipts[1].collector_name, u"Kế Toán"_s);
+}
+
+struct CollectCase
+{
+    const char *name;
+    std::int64_t amount; // on the student's bill; -1: no line at all
+    const char *message;
+};
+
+class CollectRefusalTest : public TuitionServiceTest,
+                           public ::testing::WithParamInterface<CollectCase>
+{};
+
+TEST_P(CollectRefusalTest, RefusedCollectionsWriteNothing)
+{
+    const CollectCase &c = GetParam();
+    const QString bill = bill_of(student_, klass_);
+    ASSERT_TRUE(service_->collect(receipt({{bill, 1'000'000}}), admin_).ok);
+    const std::size_t before = stored_receipts().size();
+    const QList<ReceiptLine> lines =
+        c.amount < 0 ? QList<ReceiptLine>{} : QList<ReceiptLine>{{bill, c.amount}};
+    EXPECT_EQ(service_->collect(receipt(lines), admin_).message, QString::fromUtf8(c.message));
+    EXPECT_EQ(stored_receipts().size(), before);
+    EXPECT_EQ(paid(bill), 1'000'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, CollectRefusalTest,
+    ::testing::Values(
+        CollectCase{"NoLine", -1, "Chưa nhập số tiền thu."},
+        CollectCase{"Zero", 0, "Chưa nhập số tiền thu."},
+        CollectCase{"Negative", -5, "Chưa nhập số tiền thu."},
+        CollectCase{"MoreThanLeft", 500'001,
+                    "Số tiền thu vượt quá số còn nợ của lớp TA1 tháng 05/2024."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TuitionServiceTest, CollectionRefusesBillsItMustNotTouch)
+{
+    const QString bill = bill_of(student_, klass_);
+    const QString other_student = insert_student(center_, 2, u"Trần Bình"_s);
+    insert_enrollment(center_, klass_, other_student, QDate(2023, 1, 5));
+    const QString others_bill = bill_of(other_student, klass_);
+    const QString foreign_class = add_class(u"X1"_s, FEE, CLASS_ACTIVE, other_center_);
+    const QString foreign_student = insert_student(other_center_, 1, u"Huế"_s);
+    insert_enrollment(other_center_, foreign_class, foreign_student, QDate(2023, 1, 5));
+    Actor foreign_admin = center_admin_actor(
+        insert_user(u"hue"_s, UserRole::CENTER_ADMIN, other_center_), other_center_);
+    service_->make_month_bills(MAY, {}, foreign_admin);
+
+    EXPECT_EQ(service_->collect(receipt({{others_bill, 1}}), admin_).message,
+              u"Phiếu học phí không thuộc học sinh này."_s);
+    EXPECT_EQ(service_->collect(receipt({{bill, 1}}), foreign_admin).message,
+              u"Không tìm thấy phiếu học phí."_s);
+    ReceiptData bad_method = receipt({{bill, 1}});
+    bad_method.method = u"card"_s;
+    EXPECT_EQ(service_->collect(bad_method, admin_).message, u"Hình thức thu không hợp lệ."_s);
+    ASSERT_TRUE(service_->cancel_bill(bill, admin_).ok);
+    EXPECT_EQ(service_->collect(receipt({{bill, 1}}), admin_).message,
+              u"Phiếu học phí lớp TA1 tháng 05/2024 đã hủy, không thể thu."_s);
+    EXPECT_TRUE(stored_receipts().empty());
+}
+
+TEST_F(TuitionServiceTest, AReceiptOfTwelveLinesCostsTheRoundTripsOfOne)
+{
+    QStringList bills;
+    for (int month = 1; month <= 12; ++month)
+        bills << bill_of(student_, klass_, u"2023-%1"_s.arg(month, 2, 10, QLatin1Char('0')));
+    const QString single = bill_of(student_, klass_);
+
+    store::CommandCounter::reset();
+    ASSERT_TRUE(service_->collect(receipt({{single, FEE}}), admin_).ok);
+    const auto one = store::CommandCounter::count();
+    QList<ReceiptLine> lines;
+    for (const QString &bill : bills)
+        lines.append({bill, FEE});
+    store::CommandCounter::reset();
+    ASSERT_TRUE(service_->collect(receipt(lines), admin_).ok);
+    EXPECT_EQ(store::CommandCounter::count(), one);
+    EXPECT_LE(one, 8u);
+}
+
+TEST_F(TuitionServiceTest, VoidingKeepsTheNumberAndTheBillOwesAgain)
+{
+    const QString bill = bill_of(student_, klass_);
+    const QString receipt_id = service_->collect(receipt({{bill, FEE}}), admin_).value->id;
+    EXPECT_EQ(service_->void_receipt(receipt_id, u"  "_s, admin_).message,
+              u"Vui lòng nhập lý do hủy."_s);
+    EXPECT_EQ(service_->void_receipt(receipt_id, u"Thu nhầm"_s, staff_).message,
+              u"Bạn không có quyền hủy phiếu thu."_s);
+    EXPECT_EQ(service_->cancel_bill(bill, admin_).message,
+              u"Phiếu học phí đã thu tiền, hãy hủy phiếu thu trước."_s);
+
+    const Result voided = service_->void_receipt(receipt_id, u"Thu nhầm"_s, accountant_);
+    ASSERT_TRUE(voided.ok);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Hủy phiếu thu PT000001: Thu nhầm"_s);
+    EXPECT_EQ(service_->void_receipt(receipt_id, u"Lần nữa"_s, admin_).message,
+              u"Phiếu thu đã bị hủy."_s);
+    EXPECT_EQ(paid(bill), 0);
+    EXPECT_EQ(service_->get_open_bills(student_, admin_).value->front().left, FEE);
+
+    const store::Document stored = *receipts_->find_by_id(receipt_id);
+    EXPECT_EQ(stored.text(u"status"_s), u"void"_s);
+    EXPECT_EQ(stored.text(u"void_reason"_s), u"Thu nhầm"_s);
+    EXPECT_EQ(id_text(stored.get(u"voided_by"_s)), accountant_.id);
+    EXPECT_FALSE(stored.get(u"voided_at"_s).is_null());
+    // The next receipt takes the next number; the void one keeps its own.
+    EXPECT_EQ(service_->collect(receipt({{bill, FEE}}), admin_).value->number, u"PT000002"_s);
+}
+
+TEST_F(TuitionServiceTest, BillsChangeOnlyWhileNothingIsPaid)
+{
+    const QString bill = bill_of(student_, klass_);
+    using Change = TuitionService::BillChange;
+    EXPECT_EQ(service_->update_bill(bill, Change{FEE, FEE + 1, {}, {}}, admin_).message,
+              u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
+    EXPECT_EQ(service_->update_bill(bill, Change{-1, 0, {}, {}}, admin_).message,
+              u"Số tiền không hợp lệ."_s);
+    ASSERT_TRUE(
+        service_->update_bill(bill, Change{FEE, 300'000, u"Anh em ruột"_s, {}}, staff_).ok);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Sửa phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s);
+    EXPECT_EQ(service_->get_open_bills(student_, admin_).value->front().left, 1'200'000);
+
+    ASSERT_TRUE(service_->collect(receipt({{bill, 200'000}}), admin_).ok);
+    EXPECT_EQ(service_->update_bill(bill, Change{FEE, 0, {}, {}}, admin_).message,
+              u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s);
+    EXPECT_TRUE(
+        service_->update_bill(bill, Change{FEE, 300'000, u"Anh em ruột"_s, u"Ghi chú"_s}, admin_)
+            .ok);
+    EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Ghi chú"_s);
+}
+
+TEST_F(TuitionServiceTest, CancellingABillWithNothingPaid)
+{
+    const QString bill = bill_of(student_, klass_);
+    ASSERT_TRUE(service_->cancel_bill(bill, staff_).ok);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Hủy phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s);
+    EXPECT_EQ(service_->cancel_bill(bill, admin_).message, u"Phiếu học phí đã bị hủy."_s);
+    const auto month = service_->get_month(MAY, {}, admin_);
+    EXPECT_EQ(month.value->bills.front().state, u"Đã hủy"_s);
+    EXPECT_EQ(month.value->left, 0);
+    // Making the month again leaves the cancelled bill as it is.
+    EXPECT_EQ(*service_->make_month_bills(MAY, {}, admin_).value, 0);
+}
+
+struct AccessCase
+{
+    const char *name;
+    std::optional<UserRole> role;
+    QStringList permissions;
+    bool same_center;
+    bool uses; // makes bills, collects, reads
+    bool voids;
+};
+
+class TuitionAccessTest : public TuitionServiceTest,
+                          public ::testing::WithParamInterface<AccessCase>
+{};
+
+TEST_P(TuitionAccessTest, RightsFollowRoleAndKey)
+{
+    const AccessCase &c = GetParam();
+    const QString bill = bill_of(student_, klass_);
+    const QString receipt_id = service_->collect(receipt({{bill, 100'000}}), admin_).value->id;
+    const Actor actor{admin_.id, u"Ai đó"_s, c.role, c.same_center ? center_ : other_center_,
+                      c.permissions};
+    const QString refusal = c.same_center || !c.uses ? TuitionService::NO_RIGHT
+                                                     : u"Không tìm thấy phiếu học phí."_s;
+
+    const auto made = service_->make_month_bills(u"2024-06"_s, {}, actor);
+    EXPECT_EQ(made.ok, c.uses) << made.message.toStdString();
+    const auto collected = service_->collect(receipt({{bill, 100'000}}), actor);
+    EXPECT_EQ(collected.ok, c.uses && c.same_center) << collected.message.toStdString();
+    if (!collected.ok) {
+        EXPECT_EQ(collected.message, refusal);
+    }
+    EXPECT_EQ(service_->get_month(MAY, {}, actor).ok, c.uses);
+    EXPECT_EQ(service_->get_debts({}, actor).ok, c.uses);
+    const Result voided = service_->void_receipt(receipt_id, u"Lý do"_s, actor);
+    EXPECT_EQ(voided.ok, c.voids && c.same_center) << voided.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, TuitionAccessTest,
+    ::testing::Values(
+        AccessCase{"CenterAdmin", UserRole::CENTER_ADMIN, {}, true, true, true},
+        AccessCase{"Accountant", UserRole::ACCOUNTANT, {}, true, true, true},
+        AccessCase{"StaffWithKey", UserRole::STAFF, {u"tuition"_s}, true, true, false},
+        AccessCase{"StaffWithoutKey", UserRole::STAFF, {u"students"_s}, true, false, false},
+        AccessCase{"Teacher", UserRole::TEACHER, {}, true, false, false},
+        AccessCase{"SuperAdmin", UserRole::SUPER_ADMIN, {}, true, false, false},
+        AccessCase{"OtherCenterAdmin", UserRole::CENTER_ADMIN, {}, false, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TuitionServiceTest, DebtsListWhatIsLeftUpToThisMonth)
+{
+    const QString second = add_class(u"TA2"_s, 800'000);
+    const QString binh = insert_student(center_, 2, u"Trần Bình"_s);
+    insert_enrollment(center_, second, binh, QDate(2024, 5, 1));
+    const QString april = bill_of(student_, klass_, u"2024-04"_s);
+    bill_of(student_, klass_);
+    bill_of(student_, klass_, u"2024-06"_s); // a month ahead: not owed yet
+    ASSERT_TRUE(service_->collect(receipt({{april, 1'000'000}}), admin_).ok);
+    const QString paid_up = bill_of(binh, second);
+    ASSERT_TRUE(service_->collect(receipt({{paid_up, 800'000}}, binh), admin_).ok);
+
+    store::CommandCounter::reset();
+    const auto debts = service_->get_debts({}, admin_);
+    EXPECT_LE(store::CommandCounter::count(), 4u);
+    ASSERT_EQ(debts.value->size(), 1u);
+    EXPECT_EQ(debts.value->front().student.text(u"code"_s), u"HS00001"_s);
+    EXPECT_EQ(debts.value->front().months, (QStringList{u"2024-04"_s, MAY}));
+    EXPECT_EQ(debts.value->front().total, 500'000 + FEE);
+    EXPECT_TRUE(service_->get_debts(second, admin_).value->empty());
+
+    // The dashboard reads the same sources.
+    const store::Document overview = DashboardService().get_overview(center_, u"CENTER_ADMIN"_s);
+    EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 1'800'000);
+    EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), 500'000 + FEE);
+    const store::Document status =
+        DashboardService().get_chart_data(center_).get(u"tuition_status"_s).as_document();
+    EXPECT_EQ(status.get(u"collected"_s).as_int64(), 1'800'000);
+    EXPECT_EQ(status.get(u"pending"_s).as_int64(), 500'000 + FEE);
+}
+
+TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
+{
+    bill_of(student_, klass_);
+    const QString path = base_dir_.filePath(u"cong_no.xlsx"_s);
+    ASSERT_EQ(*service_->export_debts({}, path, admin_).value, 1);
+    const QString bills_path = base_dir_.filePath(u"hoc_phi.xlsx"_s);
+    ASSERT_EQ(*service_->export_month(MAY, {}, bills_path, admin_).value, 1);
+    const auto sheet = [](const QString &file) {
+        QProcess unzip;
+        unzip.start(u"unzip"_s, {u"-p"_s, file, u"xl/worksheets/sheet1.xml"_s});
+        unzip.waitForFinished();
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    };
+    // Money as a number cell; the due day as a date serial (10/05/2024 is 45422).
+    EXPECT_TRUE(sheet(path).contains(u"<v>1500000</v>"_s));
+    const QString bills_sheet = sheet(bills_path);
+    EXPECT_TRUE(bills_sheet.contains(u"<v>1500000</v>"_s));
+    EXPECT_TRUE(bills_sheet.contains(u"<v>45422</v>"_s));
+}
+
+TEST_F(TuitionServiceTest, StudentsAndClassesWithBillsCannotBeDeleted)
+{
+    bill_of(student_, klass_);
+    EXPECT_EQ(StudentService().delete_student(student_, admin_).message,
+              u"Học sinh đã có dữ liệu học phí, không thể xóa. Hãy chuyển sang trạng thái "
+              u"Đã nghỉ."_s);
+    EXPECT_EQ(ClassService().delete_class(klass_, admin_).message,
+              u"Lớp đã có dữ liệu học phí, không thể xóa. Hãy chuyển sang trạng thái Đã kết "
+              u"thúc."_s);
+}
+
+// The other installation writes through a client of its own, at the moment this one has
+// checked and is about to write (the clock is read while the receipt is built).
+class TwoInstallationsTest : public TuitionServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        TuitionServiceTest::SetUp();
+        other_.emplace(TestServer::get().uri(database_name_));
+    }
+    void TearDown() override
+    {
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        other_.reset();
+        TuitionServiceTest::TearDown();
+    }
+    store::Collection other_collection(const QString &name) const
+    {
+        return other_->database(database_name_).collection(name);
+    }
+    // The other installation's whole collection of one bill: the next number, then valid.
+    void other_collects(const QString &bill, std::int64_t amount) const
+    {
+        const int next = ReceiptRepository().max_number(center_) + 1;
+        store::Document doc = models::build_receipt_doc(
+            center_, models::receipt_number(next), receipt({{bill, amount}}), accountant_.id);
+        doc.set(u"status"_s, models::RECEIPT_VALID);
+        other_collection(u"receipts"_s).insert_one(doc);
+    }
+    // Runs the action once, the first time the clock is read.
+    void before_next_write(std::function<void()> action)
+    {
+        clock::set_clock_for_tests([this, action, done = false]() mutable {
+            if (!done) {
+                done = true;
+                action();
+            }
+            return ServiceTest::fixed_now();
+        });
+    }
+
+    std::optional<store::Client> other_;
+};
+
+TEST_F(TwoInstallationsTest, CollectingTheSameBillAtOnceNeverTakesMoreThanWasLeft)
+{
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString bill =
+            bill_of(student_, klass_, u"2024-%1"_s.arg(round, 2, 10, QLatin1Char('0')));
+        const std::int64_t left = FEE - 100'000 * round;
+        ASSERT_TRUE(service_->collect(receipt({{bill, 100'000 * round}}), admin_).ok);
+        before_next_write([&] { other_collects(bill, left); });
+        const auto mine = service_->collect(receipt({{bill, left}}), admin_);
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        EXPECT_FALSE(mine.ok);
+        EXPECT_TRUE(mine.message.startsWith(u"Máy khác vừa thu học phí lớp TA1 tháng "_s))
+            << mine.message.toStdString();
+        EXPECT_EQ(paid(bill), FEE);
+    }
+    // Thirty receipts: ten first payments, ten of the other installation's, ten given way.
+    const std::vector<store::Document> all = stored_receipts();
+    ASSERT_EQ(all.size(), 30u);
+    int voided = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].text(u"number"_s), models::receipt_number(int(i) + 1));
+        if (all[i].text(u"status"_s) == models::RECEIPT_VOID) {
+            ++voided;
+            EXPECT_TRUE(all[i].text(u"void_reason"_s).startsWith(u"Thu trùng lúc ở máy khác"_s));
+            EXPECT_FALSE(all[i].get(u"voided_at"_s).is_null());
+        }
+    }
+    EXPECT_EQ(voided, 10);
+}
+
+TEST_F(TwoInstallationsTest, ReceiptNumbersAreNeverGivenTwiceNorSkipped)
+{
+    const QString second = add_class(u"TA2"_s, FEE);
+    insert_enrollment(center_, second, student_, QDate(2023, 1, 5));
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString month = u"2023-%1"_s.arg(round, 2, 10, QLatin1Char('0'));
+        const QString mine = bill_of(student_, klass_, month);
+        const QString theirs = bill_of(student_, second, month);
+        // The other installation takes the number this one has just read as next.
+        before_next_write([&] { other_collects(theirs, FEE); });
+        const auto result = service_->collect(receipt({{mine, FEE}}), admin_);
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(result.value->number, models::receipt_number(2 * round));
+    }
+    const std::vector<store::Document> all = stored_receipts();
+    ASSERT_EQ(all.size(), 20u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].text(u"number"_s), models::receipt_number(int(i) + 1));
+        EXPECT_EQ(all[i].text(u"status"_s), models::RECEIPT_VALID);
+    }
+}
+
+TEST_F(TwoInstallationsTest, MakingTheSameMonthAtOnceGivesOneBillPerEnrollment)
+{
+    QStringList students{student_};
+    for (int i = 2; i <= 6; ++i) {
+        students << insert_student(center_, i, u"Học sinh %1"_s.arg(i));
+        insert_enrollment(center_, klass_, students.last(), QDate(2023, 1, 5));
+    }
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString month = u"2023-%1"_s.arg(round, 2, 10, QLatin1Char('0'));
+        // The other installation writes the bills of the first three students meanwhile.
+        before_next_write([&] {
+            std::vector<store::Document> theirs;
+            for (int i = 0; i < 3; ++i)
+                theirs.push_back(
+                    models::build_tuition_bill_doc(center_, students[i], klass_, month, FEE));
+            other_collection(u"tuition_bills"_s).insert_many(theirs);
+        });
+        const auto made = service_->make_month_bills(month, {}, admin_);
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        ASSERT_TRUE(made.ok) << made.message.toStdString();
+        EXPECT_EQ(*made.value, 3);
+        EXPECT_EQ(made.message, u"Đã lập 3 phiếu học phí tháng %1."_s.arg(models::month_label(month)));
+        EXPECT_EQ(bills_->count({{u"month"_s, month}}), 6);
+    }
+}
+
+TEST_F(TwoInstallationsTest, AnInstallationStoppingBetweenWritesLeavesNoHalfReceipt)
+{
+    const QString bill = bill_of(student_, klass_);
+    // The connection is lost at each moment the collection reads the clock in turn: before the
+    // receipt is written, after it is written and before it is confirmed, and so on.
+    for (int stop_at = 1; stop_at <= 4; ++stop_at) {
+        SCOPED_TRACE(stop_at);
+        int calls = 0;
+        clock::set_clock_for_tests([&] {
+            if (++calls == stop_at)
+                throw store::DatabaseError(store::DatabaseError::Kind::connection,
+                                           u"connection lost"_s);
+            return ServiceTest::fixed_now();
+        });
+        try {
+            service_->collect(receipt({{bill, 400'000}}), admin_);
+        } catch (const store::DatabaseError &) {
+        }
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+    }
+    std::int64_t valid = 0;
+    for (const store::Document &stored : stored_receipts()) {
+        // Whole: every line and its total; valid, or void.
+        const QList<ReceiptLine> lines = models::receipt_lines(stored.get(u"lines"_s));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(stored.get(u"total"_s).as_int64(), 400'000);
+        EXPECT_TRUE(models::receipt_number_value(stored.text(u"number"_s)).has_value());
+        const QString status = stored.text(u"status"_s);
+        EXPECT_TRUE(status == models::RECEIPT_VALID || status == models::RECEIPT_VOID);
+        if (status == models::RECEIPT_VALID)
+            valid += 400'000;
+    }
+    EXPECT_EQ(paid(bill), valid);
+    EXPECT_LE(valid, FEE);
+
+    // Receipts left unconfirmed hold their amount for a while, then a later collection voids
+    // them for good and the bill can be paid in full.
+    clock::set_clock_for_tests([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
+    const std::int64_t left = FEE - paid(bill);
+    const auto rest = service_->collect(receipt({{bill, left}}), admin_);
+    ASSERT_TRUE(rest.ok) << rest.message.toStdString();
+    EXPECT_EQ(paid(bill), FEE);
+    for (const store::Document &stored : stored_receipts())
+        if (stored.text(u"status"_s) == models::RECEIPT_VOID) {
+            EXPECT_EQ(stored.text(u"void_reason"_s), u"Không ghi xong (máy thu mất kết nối)."_s);
+        }
+}
+
+} // namespace
+} // namespace vantora::testing
