@@ -30,8 +30,8 @@ store::Document build_receipt_doc(const QString &center_id, const QString &numbe
     store::Array lines;
     std::int64_t total = 0;
     for (const ReceiptLine &line : data.lines) {
-        lines.push_back(
-            store::Document{{u"bill_id"_s, to_object_id(line.bill_id)}, {u"amount"_s, line.amount}});
+        lines.push_back(store::Document{{u"bill_id"_s, to_object_id(line.bill_id)},
+                                        {u"amount"_s, line.amount}});
         total += line.amount;
     }
     doc.set(u"number"_s, number);

@@ -67,8 +67,7 @@ std::map<QString, std::int64_t> ReceiptRepository::paid_by_bills(const QStringLi
         return {};
     const Document in = in_ids(bill_ids);
     return paid_groups(collection().aggregate({
-        doc1(u"$match"_s,
-             Document{{u"lines.bill_id"_s, in}, {u"status"_s, models::RECEIPT_VALID}}),
+        doc1(u"$match"_s, Document{{u"lines.bill_id"_s, in}, {u"status"_s, models::RECEIPT_VALID}}),
         doc1(u"$unwind"_s, u"$lines"_s),
         doc1(u"$match"_s, doc1(u"lines.bill_id"_s, in)),
         paid_group(),
@@ -108,7 +107,7 @@ bool ReceiptRepository::confirm(const QString &receipt_id, const store::DateTime
     filter.set(u"_id"_s, *id);
     return collection()
                .update_many(filter, doc1(u"$set"_s, Document{{u"updated_at"_s, at},
-                                                            {u"status"_s, models::RECEIPT_VALID}}))
+                                                             {u"status"_s, models::RECEIPT_VALID}}))
                .matched > 0;
 }
 
@@ -120,19 +119,16 @@ bool ReceiptRepository::void_unconfirmed(const QString &receipt_id, const QStrin
         return false;
     Document filter = unconfirmed();
     filter.set(u"_id"_s, *id);
-    return collection()
-               .update_many(filter, void_update(reason, voided_by, at))
-               .matched > 0;
+    return collection().update_many(filter, void_update(reason, voided_by, at)).matched > 0;
 }
 
 std::vector<Document> ReceiptRepository::find_between(const QString &center_id,
                                                       const store::DateTime &from,
                                                       const store::DateTime &to) const
 {
-    return collection().find(
-        {{u"center_id"_s, models::to_object_id(center_id)},
-         {u"paid_at"_s, Document{{u"$gte"_s, from}, {u"$lt"_s, to}}}},
-        {.sort = {{u"number"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
+    return collection().find({{u"center_id"_s, models::to_object_id(center_id)},
+                              {u"paid_at"_s, Document{{u"$gte"_s, from}, {u"$lt"_s, to}}}},
+                             {.sort = {{u"number"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
 }
 
 std::int64_t ReceiptRepository::valid_total_between(const QString &center_id,

@@ -43,11 +43,9 @@ std::vector<Document> TuitionBillRepository::find_open_by_student(const QString 
     const auto id = models::to_object_id(student_id);
     if (!id)
         return {};
-    return collection().find({{u"student_id"_s, *id}, {u"status"_s, models::BILL_OPEN}},
-                             {.sort = {{u"month"_s, 1}, {u"created_at"_s, 1}},
-                              .skip = 0,
-                              .limit = 0,
-                              .projection = {}});
+    return collection().find(
+        {{u"student_id"_s, *id}, {u"status"_s, models::BILL_OPEN}},
+        {.sort = {{u"month"_s, 1}, {u"created_at"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
 }
 
 std::vector<Document> TuitionBillRepository::find_open_up_to(const QString &center_id,
@@ -83,8 +81,8 @@ std::vector<Document> TuitionBillRepository::find_month_sources(const QString &c
                          const Document &projection) {
         return doc1(u"$unionWith"_s,
                     Document{{u"coll"_s, collection},
-                             {u"pipeline"_s, Array{doc1(u"$match"_s, match),
-                                                   doc1(u"$project"_s, projection)}}});
+                             {u"pipeline"_s,
+                              Array{doc1(u"$match"_s, match), doc1(u"$project"_s, projection)}}});
     };
     return collection().aggregate({
         doc1(u"$match"_s, bills),
@@ -112,8 +110,8 @@ std::int64_t TuitionBillRepository::count_ids(const QStringList &bill_ids) const
 }
 
 std::vector<Document> TuitionBillRepository::find_names(const QStringList &student_ids,
-                                                       const QString &center_id,
-                                                       const QStringList &user_ids) const
+                                                        const QString &center_id,
+                                                        const QStringList &user_ids) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
@@ -122,8 +120,8 @@ std::vector<Document> TuitionBillRepository::find_names(const QStringList &stude
                          const Document &projection) {
         return doc1(u"$unionWith"_s,
                     Document{{u"coll"_s, collection},
-                             {u"pipeline"_s, Array{doc1(u"$match"_s, match),
-                                                   doc1(u"$project"_s, projection)}}});
+                             {u"pipeline"_s,
+                              Array{doc1(u"$match"_s, match), doc1(u"$project"_s, projection)}}});
     };
     return collection().aggregate({
         // Nothing of the bills themselves: the pipeline only gathers the three lists.

@@ -24,12 +24,11 @@ namespace vantora {
 const QString TuitionService::MODULE = u"tuition"_s;
 const QString TuitionService::NO_RIGHT = u"Bạn không có quyền quản lý học phí."_s;
 const QStringList TuitionService::BILL_COLUMNS = {
-    u"Mã HS"_s,  u"Học sinh"_s, u"Lớp"_s,     u"Tháng"_s,     u"Học phí"_s,
+    u"Mã HS"_s,    u"Học sinh"_s, u"Lớp"_s,    u"Tháng"_s,   u"Học phí"_s,
     u"Giảm trừ"_s, u"Đã thu"_s,   u"Còn nợ"_s, u"Hạn nộp"_s, u"Trạng thái"_s,
 };
 const QStringList TuitionService::DEBT_COLUMNS = {
-    u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Các tháng nợ"_s,
-    u"Tổng nợ"_s,
+    u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Các tháng nợ"_s, u"Tổng nợ"_s,
 };
 
 namespace {
@@ -488,9 +487,8 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     std::map<QString, std::int64_t> due;
     for (const models::ReceiptLine &line : data.lines) {
         const store::Document &bill = bills.at(line.bill_id);
-        const QString what =
-            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
-                           bill.text(u"month"_s));
+        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                                            bill.text(u"month"_s));
         if (bill.text(u"status"_s) != models::BILL_OPEN)
             return R::failure(u"Phiếu học phí %1 đã hủy, không thể thu."_s.arg(what));
         const auto found = paid.find(line.bill_id);
@@ -510,9 +508,8 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
         // Another installation collected the same bill at the same moment with an earlier
         // number: this receipt gives way and keeps its number as void.
         const store::Document &bill = bills.at(over->bill_id);
-        const QString what =
-            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
-                           bill.text(u"month"_s));
+        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                                            bill.text(u"month"_s));
         receipts_.void_unconfirmed(
             receipt_id, u"Thu trùng lúc ở máy khác, vượt quá số còn nợ của %1."_s.arg(what),
             actor.id, now);

@@ -64,8 +64,8 @@ struct ReceiptRecord
 struct TuitionMonth
 {
     QString month;
-    std::vector<BillRow> bills; // by student name, then class code
-    std::vector<ReceiptRecord> receipts; // paid within the month, by number
+    std::vector<BillRow> bills;           // by student name, then class code
+    std::vector<ReceiptRecord> receipts;  // paid within the month, by number
     std::vector<store::Document> classes; // the center's classes, by code: the class filter
     std::int64_t amount = 0;
     std::int64_t discount = 0;
@@ -141,8 +141,8 @@ public:
     // The workbooks; the value is the number of rows written.
     ResultWith<int> export_debts(const QString &class_id, const QString &path,
                                  const Actor &actor) const;
-    ResultWith<int> export_month(const QString &month, const QString &class_id,
-                                 const QString &path, const Actor &actor) const;
+    ResultWith<int> export_month(const QString &month, const QString &class_id, const QString &path,
+                                 const Actor &actor) const;
 
 private:
     struct Names;
@@ -152,9 +152,8 @@ private:
                           const std::map<QString, store::Document> &bills) const;
     // The month's missing bills (with their ids), from one read; nullopt when the given class is
     // not the center's.
-    std::optional<std::vector<store::Document>> _plan_month(const QString &center_id,
-                                                            const QString &month,
-                                                            const QString &class_id) const;
+    std::optional<std::vector<store::Document>>
+    _plan_month(const QString &center_id, const QString &month, const QString &class_id) const;
     // The stored bill of the actor's center.
     std::optional<store::Document> _own_bill(const QString &bill_id, const Actor &actor) const;
     // Numbers follow the center's highest, retried when another installation took one.

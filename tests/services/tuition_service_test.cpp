@@ -14,11 +14,10 @@
 #include "store/command_counter.h"
 #include "store/database_error.h"
 #include "support/study_records.h"
+#include "support/workbook_part.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +40,17 @@ protected:
         ServiceTest::SetUp();
         center_ = insert_center(u"Trung tâm Hà Nội"_s, u"HN"_s);
         other_center_ = insert_center(u"Trung tâm Huế"_s, u"HUE"_s);
-        admin_ = center_admin_actor(insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_,
-                                                u"Admin Trung Tâm"_s),
-                                    center_);
+        admin_ = center_admin_actor(
+            insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_, u"Admin Trung Tâm"_s),
+            center_);
         accountant_ = {insert_user(u"ketoan"_s, UserRole::ACCOUNTANT, center_, u"Kế Toán"_s),
                        u"Kế Toán"_s, UserRole::ACCOUNTANT, center_};
         staff_ = {insert_user(u"nhanvien"_s, UserRole::STAFF, center_, u"Nhân Viên"_s, {},
                               {u"tuition"_s}),
-                  u"Nhân Viên"_s, UserRole::STAFF, center_, {u"tuition"_s}};
+                  u"Nhân Viên"_s,
+                  UserRole::STAFF,
+                  center_,
+                  {u"tuition"_s}};
         service_.emplace();
         bills_.emplace();
         receipts_.emplace();
@@ -125,12 +127,11 @@ TEST_F(TuitionServiceTest, BillsAndReceiptsAreStoredInTheirLayout)
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
     const store::Document stored = stored_receipts().front();
-    EXPECT_EQ(stored.keys(),
-              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
-                                    u"number"_s, u"student_id"_s, u"payer_name"_s, u"paid_at"_s,
-                                    u"method"_s, u"lines"_s, u"total"_s, u"note"_s,
-                                    u"collected_by"_s, u"status"_s, u"void_reason"_s,
-                                    u"voided_by"_s, u"voided_at"_s}));
+    EXPECT_EQ(stored.keys(), (std::vector<QString>{
+                                 u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                 u"number"_s, u"student_id"_s, u"payer_name"_s, u"paid_at"_s,
+                                 u"method"_s, u"lines"_s, u"total"_s, u"note"_s, u"collected_by"_s,
+                                 u"status"_s, u"void_reason"_s, u"voided_by"_s, u"voided_at"_s}));
     EXPECT_EQ(stored.text(u"status"_s), u"valid"_s);
     EXPECT_EQ(stored.text(u"method"_s), u"cash"_s);
     EXPECT_EQ(stored.get(u"total"_s).as_int64(), 500'000);
@@ -158,7 +159,8 @@ struct EnrollmentCase
 
 class MonthEnrollmentTest : public TuitionServiceTest,
                             public ::testing::WithParamInterface<EnrollmentCase>
-{};
+{
+};
 
 TEST_P(MonthEnrollmentTest, AMonthBillsTheEnrollmentsActiveInIt)
 {
@@ -261,7 +263,8 @@ struct CollectCase
 
 class CollectRefusalTest : public TuitionServiceTest,
                            public ::testing::WithParamInterface<CollectCase>
-{};
+{
+};
 
 TEST_P(CollectRefusalTest, RefusedCollectionsWriteNothing)
 {
@@ -278,12 +281,11 @@ TEST_P(CollectRefusalTest, RefusedCollectionsWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, CollectRefusalTest,
-    ::testing::Values(
-        CollectCase{"NoLine", -1, "Chưa nhập số tiền thu."},
-        CollectCase{"Zero", 0, "Chưa nhập số tiền thu."},
-        CollectCase{"Negative", -5, "Chưa nhập số tiền thu."},
-        CollectCase{"MoreThanLeft", 500'001,
-                    "Số tiền thu vượt quá số còn nợ của lớp TA1 tháng 05/2024."}),
+    ::testing::Values(CollectCase{"NoLine", -1, "Chưa nhập số tiền thu."},
+                      CollectCase{"Zero", 0, "Chưa nhập số tiền thu."},
+                      CollectCase{"Negative", -5, "Chưa nhập số tiền thu."},
+                      CollectCase{"MoreThanLeft", 500'001,
+                                  "Số tiền thu vượt quá số còn nợ của lớp TA1 tháng 05/2024."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TuitionServiceTest, CollectionRefusesBillsItMustNotTouch)
@@ -367,8 +369,7 @@ TEST_F(TuitionServiceTest, BillsChangeOnlyWhileNothingIsPaid)
               u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
     EXPECT_EQ(service_->update_bill(bill, Change{-1, 0, {}, {}}, admin_).message,
               u"Số tiền không hợp lệ."_s);
-    ASSERT_TRUE(
-        service_->update_bill(bill, Change{FEE, 300'000, u"Anh em ruột"_s, {}}, staff_).ok);
+    ASSERT_TRUE(service_->update_bill(bill, Change{FEE, 300'000, u"Anh em ruột"_s, {}}, staff_).ok);
     EXPECT_EQ(audit_records().back().text(u"action"_s),
               u"Sửa phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s);
     EXPECT_EQ(service_->get_open_bills(student_, admin_).value->front().left, 1'200'000);
@@ -408,7 +409,8 @@ struct AccessCase
 
 class TuitionAccessTest : public TuitionServiceTest,
                           public ::testing::WithParamInterface<AccessCase>
-{};
+{
+};
 
 TEST_P(TuitionAccessTest, RightsFollowRoleAndKey)
 {
@@ -417,8 +419,8 @@ TEST_P(TuitionAccessTest, RightsFollowRoleAndKey)
     const QString receipt_id = service_->collect(receipt({{bill, 100'000}}), admin_).value->id;
     const Actor actor{admin_.id, u"Ai đó"_s, c.role, c.same_center ? center_ : other_center_,
                       c.permissions};
-    const QString refusal = c.same_center || !c.uses ? TuitionService::NO_RIGHT
-                                                     : u"Không tìm thấy phiếu học phí."_s;
+    const QString refusal =
+        c.same_center || !c.uses ? TuitionService::NO_RIGHT : u"Không tìm thấy phiếu học phí."_s;
 
     const auto made = service_->make_month_bills(u"2024-06"_s, {}, actor);
     EXPECT_EQ(made.ok, c.uses) << made.message.toStdString();
@@ -484,10 +486,7 @@ TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
     const QString bills_path = base_dir_.filePath(u"hoc_phi.xlsx"_s);
     ASSERT_EQ(*service_->export_month(MAY, {}, bills_path, admin_).value, 1);
     const auto sheet = [](const QString &file) {
-        QProcess unzip;
-        unzip.start(u"unzip"_s, {u"-p"_s, file, u"xl/worksheets/sheet1.xml"_s});
-        unzip.waitForFinished();
-        return QString::fromUtf8(unzip.readAllStandardOutput());
+        return workbook_part(file, u"xl/worksheets/sheet1.xml"_s);
     };
     // Money as a number cell; the due day as a date serial (10/05/2024 is 45422).
     EXPECT_TRUE(sheet(path).contains(u"<v>1500000</v>"_s));
@@ -531,8 +530,8 @@ protected:
     void other_collects(const QString &bill, std::int64_t amount) const
     {
         const int next = ReceiptRepository().max_number(center_) + 1;
-        store::Document doc = models::build_receipt_doc(
-            center_, models::receipt_number(next), receipt({{bill, amount}}), accountant_.id);
+        store::Document doc = models::build_receipt_doc(center_, models::receipt_number(next),
+                                                        receipt({{bill, amount}}), accountant_.id);
         doc.set(u"status"_s, models::RECEIPT_VALID);
         other_collection(u"receipts"_s).insert_one(doc);
     }
@@ -628,7 +627,8 @@ TEST_F(TwoInstallationsTest, MakingTheSameMonthAtOnceGivesOneBillPerEnrollment)
         clock::set_clock_for_tests(&ServiceTest::fixed_now);
         ASSERT_TRUE(made.ok) << made.message.toStdString();
         EXPECT_EQ(*made.value, 3);
-        EXPECT_EQ(made.message, u"Đã lập 3 phiếu học phí tháng %1."_s.arg(models::month_label(month)));
+        EXPECT_EQ(made.message,
+                  u"Đã lập 3 phiếu học phí tháng %1."_s.arg(models::month_label(month)));
         EXPECT_EQ(bills_->count({{u"month"_s, month}}), 6);
     }
 }

@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -644,6 +646,103 @@ void script()
             return grid && grid->isVisible() && grid->cards().size() >= 1;
         },
         [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
+
+    // The month's tuition: the bills made, part of the student's bill collected and the rest in
+    // a second receipt, the second receipt voided, and the debt it leaves.
+    open_menu(u"open-tuition"_s, u"Học phí"_s);
+    driver->add(
+        u"tuition-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            return main && !active_dialog() && button(main, u"Lập học phí tháng"_s) &&
+                   button(main, u"Lập học phí tháng"_s)->isVisible();
+        },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Lập học phí tháng"_s)); });
+    answer_box(u"tuition-make-month"_s, u"Lập học phí tháng"_s, u"cho tất cả các lớp"_s,
+               QMessageBox::Yes);
+    answer_box(u"tuition-month-made"_s, u"Thành công"_s, u"phiếu học phí tháng"_s);
+    const auto collect = [](const QString &name, const QString &amount) {
+        driver->add(
+            name + u"-open"_s, [] { return !active_dialog(); },
+            [] { driver->click(button(window("vantora::MainWindow"), u"+  Thu học phí"_s)); });
+        driver->add(
+            name + u"-search"_s,
+            [] { return active_dialog() && active_dialog()->windowTitle() == u"Thu học phí"_s; },
+            [] {
+                QLineEdit *search = active_dialog()->findChild<QLineEdit *>(u"studentSearchEdit"_s);
+                type_into(search, u"HS00001"_s);
+                QTest::keyClick(search, Qt::Key_Return);
+            });
+        driver->add(
+            name,
+            [] {
+                auto *bills = active_dialog()
+                                  ? active_dialog()->findChild<QTableWidget *>(u"openBillsTable"_s)
+                                  : nullptr;
+                return bills && bills->rowCount() == 1;
+            },
+            [name, amount] {
+                QWidget *dialog = active_dialog();
+                if (!amount.isEmpty())
+                    type_into(dialog->findChild<QLineEdit *>(u"amountEdit0"_s), amount);
+                driver->shot(name);
+                driver->click(button(dialog, u"Thu tiền"_s));
+            });
+    };
+    collect(u"tuition-collect-part"_s, u"500.000"_s);
+    answer_box(u"tuition-collected-part"_s, u"Thành công"_s, u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    collect(u"tuition-collect-rest"_s, QString());
+    answer_box(u"tuition-collected-rest"_s, u"Thành công"_s,
+               u"Đã thu 1.000.000 đ – phiếu thu PT000002."_s);
+    driver->add(
+        u"tuition-bills"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"tuition-bills"_s, main);
+            main->findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(1);
+        });
+    driver->add(
+        u"tuition-receipts"_s,
+        [] {
+            auto *receipts =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"receiptsTable"_s);
+            return receipts && receipts->isVisible() && receipts->rowCount() == 2;
+        },
+        [] {
+            auto *receipts =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"receiptsTable"_s);
+            driver->shot(u"tuition-receipts"_s, window("vantora::MainWindow"));
+            driver->click(button(receipts->cellWidget(1, 7), u"Hủy"_s));
+        });
+    driver->add(
+        u"tuition-void"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Hủy phiếu thu"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *reason = dialog->findChild<QPlainTextEdit *>(u"voidReasonEdit"_s);
+            reason->setFocus();
+            QTest::keyClicks(reason, u"Thu nham"_s);
+            driver->shot(u"tuition-void"_s);
+            driver->click(button(dialog, u"Hủy phiếu thu"_s));
+        });
+    answer_box(u"tuition-voided"_s, u"Thành công"_s, u"Đã hủy phiếu thu PT000002."_s);
+    driver->add(
+        u"tuition-open-debts"_s, [] { return !active_dialog(); },
+        [] {
+            window("vantora::MainWindow")->findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+        });
+    driver->add(
+        u"tuition-debts"_s,
+        [] {
+            auto *debts = window("vantora::MainWindow")->findChild<QTableWidget *>(u"debtsTable"_s);
+            if (!debts || !debts->isVisible())
+                return false;
+            for (int row = 0; row < debts->rowCount(); ++row)
+                if (debts->item(row, 0)->text() == u"HS00001"_s)
+                    return debts->item(row, 5)->text() == u"1.000.000 đ"_s;
+            return false;
+        },
+        [] { driver->shot(u"tuition-debts"_s, window("vantora::MainWindow")); });
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.

@@ -78,9 +78,9 @@ CollectDialog::CollectDialog(TuitionService &service, const Actor &actor, QWidge
     student_label_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
     layout->addWidget(student_label_);
 
-    bills_ = make_data_table({u"Thu"_s, u"Lớp"_s, u"Tháng"_s, u"Phải nộp"_s, u"Đã thu"_s,
-                              u"Còn nợ"_s, u"Số tiền thu"_s},
-                             CLASS, u"openBillsTable"_s, this);
+    bills_ = make_data_table(
+        {u"Thu"_s, u"Lớp"_s, u"Tháng"_s, u"Phải nộp"_s, u"Đã thu"_s, u"Còn nợ"_s, u"Số tiền thu"_s},
+        CLASS, u"openBillsTable"_s, this);
     bills_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(bills_, 1);
 
@@ -109,8 +109,11 @@ CollectDialog::CollectDialog(TuitionService &service, const Actor &actor, QWidge
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Thu tiền"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
     footer->confirm_button()->setObjectName(u"collectButton"_s);
-    connect(footer->confirm_button(), &QPushButton::clicked, this,
-            guarded([this] { _collect(); }));
+    // Enter in the search field searches; it must never collect.
+    footer->confirm_button()->setDefault(false);
+    footer->confirm_button()->setAutoDefault(false);
+    find->setAutoDefault(false);
+    connect(footer->confirm_button(), &QPushButton::clicked, this, guarded([this] { _collect(); }));
     layout->addWidget(footer);
     _update_total();
     search_->setFocus();
@@ -125,11 +128,11 @@ void CollectDialog::_search()
 {
     students_->clear();
     for (const store::Document &student : service_.search_students(search_->text(), actor_)) {
-        auto *item = new QListWidgetItem(u"%1 – %2%3"_s.arg(
-            student.text(u"code"_s), student.text(u"full_name"_s),
-            student.text(u"parent_phone"_s).isEmpty()
-                ? QString()
-                : u" (PH: %1)"_s.arg(student.text(u"parent_phone"_s))));
+        auto *item = new QListWidgetItem(
+            u"%1 – %2%3"_s.arg(student.text(u"code"_s), student.text(u"full_name"_s),
+                               student.text(u"parent_phone"_s).isEmpty()
+                                   ? QString()
+                                   : u" (PH: %1)"_s.arg(student.text(u"parent_phone"_s))));
         item->setData(Qt::UserRole, id_text(student.get(u"_id"_s)));
         item->setData(Qt::UserRole + 1, student.text(u"full_name"_s));
         students_->addItem(item);
@@ -166,7 +169,8 @@ void CollectDialog::choose_student(const QString &student_id)
         pay->setCheckState(Qt::Checked);
         bills_->setItem(row, PAY, pay);
         bills_->setItem(row, CLASS, make_table_item(bill.class_code));
-        bills_->setItem(row, MONTH, make_table_item(models::month_label(bill.bill.text(u"month"_s))));
+        bills_->setItem(row, MONTH,
+                        make_table_item(models::month_label(bill.bill.text(u"month"_s))));
         bills_->setItem(row, DUE, make_table_item(money::format(bill.due)));
         bills_->setItem(row, PAID, make_table_item(money::format(bill.paid)));
         bills_->setItem(row, LEFT, make_table_item(money::format(bill.left), DANGER_COLOR));
@@ -237,10 +241,10 @@ BillDialog::BillDialog(const BillRow &row, QWidget *parent)
     setMinimumWidth(460);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    auto *title = new QLabel(u"%1 – lớp %2 tháng %3"_s.arg(
-                                 row.student_name, row.class_code,
-                                 models::month_label(row.bill.text(u"month"_s))),
-                             this);
+    auto *title =
+        new QLabel(u"%1 – lớp %2 tháng %3"_s.arg(row.student_name, row.class_code,
+                                                 models::month_label(row.bill.text(u"month"_s))),
+                   this);
     title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
     layout->addWidget(title);
@@ -270,9 +274,8 @@ BillDialog::BillDialog(const BillRow &row, QWidget *parent)
 std::optional<TuitionService::BillChange> BillDialog::change() const
 {
     const auto amount = money::parse(amount_->text());
-    const auto discount =
-        discount_->text().trimmed().isEmpty() ? std::optional<std::int64_t>(0)
-                                              : money::parse(discount_->text());
+    const auto discount = discount_->text().trimmed().isEmpty() ? std::optional<std::int64_t>(0)
+                                                                : money::parse(discount_->text());
     if (!amount || !discount) {
         show_warning(const_cast<BillDialog *>(this), u"Lỗi"_s, money::invalid_message());
         return std::nullopt;

@@ -32,8 +32,27 @@ namespace vantora {
 
 namespace {
 
-enum BillColumn { B_CODE, B_STUDENT, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE, B_ACTIONS };
-enum ReceiptColumn { R_NUMBER, R_TIME, R_STUDENT, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE, R_ACTIONS };
+enum BillColumn {
+    B_CODE,
+    B_STUDENT,
+    B_CLASS,
+    B_AMOUNT,
+    B_DISCOUNT,
+    B_PAID,
+    B_LEFT,
+    B_STATE,
+    B_ACTIONS
+};
+enum ReceiptColumn {
+    R_NUMBER,
+    R_TIME,
+    R_STUDENT,
+    R_TOTAL,
+    R_METHOD,
+    R_COLLECTOR,
+    R_STATE,
+    R_ACTIONS
+};
 enum DebtColumn { D_CODE, D_STUDENT, D_PARENT, D_PHONE, D_MONTHS, D_TOTAL };
 enum Tab { BILLS_TAB, RECEIPTS_TAB, DEBTS_TAB };
 
@@ -100,15 +119,15 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(u"tuitionTabs"_s);
-    bills_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Lớp"_s, u"Học phí"_s,
-                                    u"Giảm trừ"_s, u"Đã thu"_s, u"Còn nợ"_s, u"Trạng thái"_s,
-                                    u"Thao tác"_s},
-                                   B_STUDENT, u"billsTable"_s, tabs_);
+    bills_table_ =
+        make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Lớp"_s, u"Học phí"_s, u"Giảm trừ"_s,
+                         u"Đã thu"_s, u"Còn nợ"_s, u"Trạng thái"_s, u"Thao tác"_s},
+                        B_STUDENT, u"billsTable"_s, tabs_);
     tabs_->addTab(bills_table_, u"Phiếu học phí"_s);
-    receipts_table_ = make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s,
-                                       u"Số tiền"_s, u"Hình thức"_s, u"Người thu"_s,
-                                       u"Trạng thái"_s, u"Thao tác"_s},
-                                      R_STUDENT, u"receiptsTable"_s, tabs_);
+    receipts_table_ =
+        make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s, u"Số tiền"_s, u"Hình thức"_s,
+                         u"Người thu"_s, u"Trạng thái"_s, u"Thao tác"_s},
+                        R_STUDENT, u"receiptsTable"_s, tabs_);
     tabs_->addTab(receipts_table_, u"Phiếu thu"_s);
     auto *debts = new QWidget(tabs_);
     auto *debts_layout = new QVBoxLayout(debts);
@@ -117,8 +136,8 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     debts_total_->setObjectName(u"debtsTotal"_s);
     debts_total_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
     debts_layout->addWidget(debts_total_);
-    debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s,
-                                    u"SĐT phụ huynh"_s, u"Các tháng nợ"_s, u"Tổng nợ"_s},
+    debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s,
+                                    u"Các tháng nợ"_s, u"Tổng nợ"_s},
                                    D_MONTHS, u"debtsTable"_s, debts);
     debts_layout->addWidget(debts_table_, 1);
     tabs_->addTab(debts, u"Công nợ"_s);
@@ -187,13 +206,11 @@ void TuitionView::_fill_bills(const TuitionMonth &month)
         if (entry.bill.text(u"status"_s) != models::BILL_OPEN)
             continue;
         auto *cell = new ActionCell();
-        cell->add_button(u"Sửa"_s, u"outline"_s, guarded([this, row] {
-                             _edit_bill(bill_rows_[std::size_t(row)]);
-                         }));
+        cell->add_button(u"Sửa"_s, u"outline"_s,
+                         guarded([this, row] { _edit_bill(bill_rows_[std::size_t(row)]); }));
         if (entry.paid == 0)
-            cell->add_button(u"Hủy"_s, u"danger"_s, guarded([this, row] {
-                                 _cancel_bill(bill_rows_[std::size_t(row)]);
-                             }));
+            cell->add_button(u"Hủy"_s, u"danger"_s,
+                             guarded([this, row] { _cancel_bill(bill_rows_[std::size_t(row)]); }));
         cell->place_in(bills_table_, row, B_ACTIONS);
     }
     fit_columns_to_contents(bills_table_,
@@ -220,8 +237,8 @@ void TuitionView::_fill_receipts(const TuitionMonth &month)
         receipts_table_->setItem(row, R_METHOD,
                                  make_table_item(TuitionService::method_label(receipt.method)));
         receipts_table_->setItem(row, R_COLLECTOR, make_table_item(receipt.collector_name));
-        QTableWidgetItem *state = make_table_item(valid ? u"Hợp lệ"_s : u"Đã hủy"_s,
-                                                  valid ? SUCCESS_COLOR : TEXT_MUTED);
+        QTableWidgetItem *state =
+            make_table_item(valid ? u"Hợp lệ"_s : u"Đã hủy"_s, valid ? SUCCESS_COLOR : TEXT_MUTED);
         if (!valid)
             state->setToolTip(receipt.void_reason);
         receipts_table_->setItem(row, R_STATE, state);
@@ -261,14 +278,13 @@ void TuitionView::_load_debts()
         debts_table_->setItem(row, D_CODE, make_table_item(debt.student.text(u"code"_s)));
         debts_table_->setItem(row, D_STUDENT, make_table_item(debt.student.text(u"full_name"_s)));
         debts_table_->setItem(row, D_PARENT, make_table_item(debt.student.text(u"parent_name"_s)));
-        debts_table_->setItem(row, D_PHONE,
-                              make_table_item(debt.student.text(u"parent_phone"_s)));
+        debts_table_->setItem(row, D_PHONE, make_table_item(debt.student.text(u"parent_phone"_s)));
         debts_table_->setItem(row, D_MONTHS, make_table_item(months.join(u", "_s)));
         debts_table_->setItem(row, D_TOTAL, money_item(debt.total, DANGER_COLOR));
         total += debt.total;
     }
-    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debts.size()).arg(
-        money::format(total), clock::today().toString(u"MM/yyyy"_s)));
+    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debts.size())
+                              .arg(money::format(total), clock::today().toString(u"MM/yyyy"_s)));
     fit_columns_to_contents(debts_table_, {D_CODE, D_STUDENT, D_PARENT, D_PHONE, D_TOTAL});
 }
 
@@ -276,8 +292,8 @@ void TuitionView::_make_month()
 {
     const QString class_id = class_filter_->currentData().toString();
     const QString label = models::month_label(month());
-    const QString which = class_id.isEmpty() ? u"tất cả các lớp"_s
-                                             : u"lớp %1"_s.arg(class_filter_->currentText());
+    const QString which =
+        class_id.isEmpty() ? u"tất cả các lớp"_s : u"lớp %1"_s.arg(class_filter_->currentText());
     if (!confirm(this, u"Lập học phí tháng"_s,
                  u"Lập phiếu học phí tháng %1 cho %2?"_s.arg(label, which)))
         return;
@@ -310,10 +326,10 @@ void TuitionView::_edit_bill(const BillRow &row)
 
 void TuitionView::_cancel_bill(const BillRow &row)
 {
-    if (!confirm(this, u"Hủy phiếu học phí"_s,
-                 u"Hủy phiếu học phí của %1 lớp %2 tháng %3?"_s.arg(
-                     row.student_name, row.class_code,
-                     models::month_label(row.bill.text(u"month"_s)))))
+    if (!confirm(
+            this, u"Hủy phiếu học phí"_s,
+            u"Hủy phiếu học phí của %1 lớp %2 tháng %3?"_s.arg(
+                row.student_name, row.class_code, models::month_label(row.bill.text(u"month"_s)))))
         return;
     if (show_result(this,
                     service_.cancel_bill(id_text(row.bill.get(u"_id"_s)), auth_.current_actor())))
@@ -325,15 +341,17 @@ void TuitionView::_void_receipt(const ReceiptRecord &receipt)
     VoidReceiptDialog dialog(receipt.number, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (show_result(this, service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
+    if (show_result(this,
+                    service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
         refresh();
 }
 
 void TuitionView::_export()
 {
     const bool debts = tabs_->currentIndex() == DEBTS_TAB;
-    const QString name = debts ? u"cong_no_%1.xlsx"_s.arg(clock::today().toString(u"yyyyMMdd"_s))
-                               : u"hoc_phi_%1.xlsx"_s.arg(month_edit_->date().toString(u"yyyyMM"_s));
+    const QString name = debts
+                             ? u"cong_no_%1.xlsx"_s.arg(clock::today().toString(u"yyyyMMdd"_s))
+                             : u"hoc_phi_%1.xlsx"_s.arg(month_edit_->date().toString(u"yyyyMM"_s));
     const QString path = file_chooser().save_file(
         this, u"Xuất Excel"_s,
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),

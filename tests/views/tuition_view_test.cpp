@@ -1,0 +1,176 @@
+#include "views/account_screen_test.h"
+
+#include "config/database.h"
+#include "models/class.h"
+#include "models/enrollment.h"
+#include "models/student.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
+#include "repositories/student_repository.h"
+#include "repositories/user_repository.h"
+#include "services/tuition_service.h"
+#include "store/command_counter.h"
+#include "utils/clock.h"
+#include "utils/study_constants.h"
+#include "views/tuition/tuition_dialogs.h"
+#include "views/tuition/tuition_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+enum BillColumn { CODE, STUDENT, CLASS, AMOUNT, DISCOUNT, PAID, LEFT, STATE, ACTIONS };
+enum ReceiptColumn { NUMBER, TIME, R_STUDENT, TOTAL, METHOD, COLLECTOR, R_STATE, R_ACTIONS };
+
+const QDate TODAY(2024, 5, 15);
+
+class TuitionViewTest : public AccountScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountScreenTest::SetUp();
+        ensure_indexes();
+        clock::set_clock_for_tests([] { return QDateTime(TODAY, QTime(9, 0), Qt::UTC); });
+        center_ = add_center(u"Trung tâm A"_s, u"TTA"_s);
+        models::ClassData data;
+        data.code = u"TA1"_s;
+        data.name = u"Tiếng Anh 1"_s;
+        data.tuition_fee = 1'500'000;
+        data.status = CLASS_ACTIVE;
+        const QString klass = ClassRepository().insert(models::build_class_doc(center_, data));
+        for (const auto &[number, name] :
+             {std::pair{1, u"Nguyễn Văn An"_s}, std::pair{2, u"Trần Bình"_s}}) {
+            models::StudentData student;
+            student.full_name = name;
+            student.parent_phone = u"0901234567"_s;
+            const QString id = StudentRepository().insert(
+                models::build_student_doc(center_, models::student_code(number), student, TODAY));
+            EnrollmentRepository().insert(
+                models::build_enrollment_doc(center_, klass, id, QDate(2024, 1, 2)));
+        }
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        clock::set_clock_for_tests({});
+        AccountScreenTest::TearDown();
+    }
+    TuitionView &open_as(const QString &role)
+    {
+        sign_in(u"ke.toan"_s, role, center_);
+        view_.emplace(*auth_);
+        view_->refresh();
+        return *view_;
+    }
+    QTableWidget *table(const QString &name) const
+    {
+        return view_->findChild<QTableWidget *>(name);
+    }
+    // Collects the amount on the first open bill of the student found by the text.
+    void collect(const QString &search, const QString &amount)
+    {
+        dialogs_.on_next<CollectDialog>([search, amount](CollectDialog &dialog) {
+            auto *edit = dialog.findChild<QLineEdit *>(u"studentSearchEdit"_s);
+            edit->setText(search);
+            QTest::keyClick(edit, Qt::Key_Return);
+            auto *bills = dialog.findChild<QTableWidget *>(u"openBillsTable"_s);
+            ASSERT_EQ(bills->rowCount(), 1);
+            dialog.findChild<QLineEdit *>(u"amountEdit0"_s)->setText(amount);
+            dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
+        });
+        view_->findChild<QPushButton *>(u"collectTuitionButton"_s)->click();
+    }
+
+    QString center_;
+    std::optional<TuitionView> view_;
+};
+
+TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
+{
+    open_as(u"ACCOUNTANT"_s);
+    EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 0);
+
+    presenter_->answers = {true};
+    view_->findChild<QPushButton *>(u"makeMonthButton"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã lập 2 phiếu học phí tháng 05/2024."_s);
+    QTableWidget *bills = table(u"billsTable"_s);
+    ASSERT_EQ(bills->rowCount(), 2);
+    EXPECT_EQ(column_texts(bills, STUDENT), (QStringList{u"Nguyễn Văn An"_s, u"Trần Bình"_s}));
+    EXPECT_EQ(bills->item(0, STATE)->text(), u"Chưa thu"_s);
+    EXPECT_EQ(button_texts(bills, 0, ACTIONS), (QStringList{u"Sửa"_s, u"Hủy"_s}));
+
+    collect(u"HS00001"_s, u"500.000"_s);
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    EXPECT_EQ(bills->item(0, STATE)->text(), u"Thu một phần"_s);
+    EXPECT_EQ(bills->item(0, LEFT)->text(), u"1.000.000 đ"_s);
+    collect(u"Nguyễn Văn An"_s, u"1000000"_s);
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 1.000.000 đ – phiếu thu PT000002."_s);
+    EXPECT_EQ(bills->item(0, STATE)->text(), u"Đã thu"_s);
+    EXPECT_EQ(button_texts(bills, 0, ACTIONS), QStringList{u"Sửa"_s});
+
+    // A typed amount that is no amount is refused in the dialog.
+    collect(u"HS00002"_s, u"1.500.000,5"_s);
+    EXPECT_EQ(boxes().last(), u"Lỗi|Số tiền không hợp lệ."_s);
+
+    QTableWidget *receipts = table(u"receiptsTable"_s);
+    ASSERT_EQ(receipts->rowCount(), 2);
+    EXPECT_EQ(column_texts(receipts, NUMBER), (QStringList{u"PT000001"_s, u"PT000002"_s}));
+    EXPECT_EQ(receipts->item(0, METHOD)->text(), u"Tiền mặt"_s);
+    EXPECT_EQ(receipts->item(0, COLLECTOR)->text(), u"ke.toan"_s);
+    dialogs_.on_next<VoidReceiptDialog>([](VoidReceiptDialog &dialog) {
+        dialog.findChild<QPlainTextEdit *>(u"voidReasonEdit"_s)->setPlainText(u"Thu nhầm"_s);
+        dialog.accept();
+    });
+    button(receipts, 1, R_ACTIONS, u"Hủy"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã hủy phiếu thu PT000002."_s);
+    EXPECT_EQ(receipts->item(1, R_STATE)->text(), u"Đã hủy"_s);
+    EXPECT_TRUE(button_texts(receipts, 1, R_ACTIONS).isEmpty());
+    EXPECT_EQ(bills->item(0, LEFT)->text(), u"1.000.000 đ"_s);
+
+    auto *tabs = view_->findChild<QTabWidget *>(u"tuitionTabs"_s);
+    store::CommandCounter::reset();
+    tabs->setCurrentIndex(2);
+    EXPECT_LE(store::CommandCounter::count(), 4u);
+    QTableWidget *debts = table(u"debtsTable"_s);
+    ASSERT_EQ(debts->rowCount(), 2);
+    EXPECT_EQ(debts->item(0, 1)->text(), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(debts->item(0, 3)->text(), u"0901234567"_s);
+    EXPECT_EQ(debts->item(0, 4)->text(), u"05/2024"_s);
+    EXPECT_EQ(debts->item(0, 5)->text(), u"1.000.000 đ"_s);
+
+    store::CommandCounter::reset();
+    tabs->setCurrentIndex(0);
+    view_->refresh();
+    EXPECT_LE(store::CommandCounter::count(), 4u);
+}
+
+TEST_F(TuitionViewTest, StaffCollectButCannotVoid)
+{
+    TuitionService().make_month_bills(u"2024-05"_s, {},
+                                      {u"x"_s, u"x"_s, UserRole::CENTER_ADMIN, center_});
+    open_as(u"CENTER_ADMIN"_s);
+    collect(u"HS00002"_s, u"100.000"_s);
+    EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS), QStringList{u"Hủy"_s});
+
+    const QString staff = add_user(u"nv"_s, u"STAFF"_s, center_);
+    store::Document grant{{u"permissions"_s, store::Array{QString(u"tuition"_s)}}};
+    UserRepository().update(staff, grant);
+    auth_.emplace();
+    ASSERT_TRUE(auth_->login(u"nv"_s, TEST_PASSWORD).ok);
+    view_.emplace(*auth_);
+    view_->refresh();
+    EXPECT_TRUE(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS).isEmpty());
+    EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 2);
+}
+
+} // namespace
+} // namespace vantora::testing
