@@ -170,7 +170,8 @@ bool TuitionBillRepository::cancel_open(const QString &bill_id) const
 }
 
 TuitionBillRepository::Outstanding
-TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString &month) const
+TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString &month,
+                                         const std::optional<models::MonthSpan> &collected_in) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
@@ -178,7 +179,7 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
     // Bills and payments meet in one grouping by bill; a payment whose bill is not among the
     // open bills up to the month has no amount and is dropped before the sums (a bill of 0
     // đồng owes nothing either way).
-    const std::vector<Document> found = collection().aggregate({
+    Array pipeline{
         doc1(u"$match"_s, Document{{u"center_id"_s, *center},
                                    {u"month"_s, doc1(u"$lte"_s, month)},
                                    {u"status"_s, models::BILL_OPEN}}),
@@ -198,16 +199,31 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
                                    {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
                                    {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
         doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
+    };
+    if (collected_in)
+        pipeline.push_back(doc1(
+            u"$unionWith"_s,
+            Document{{u"coll"_s, u"receipts"_s},
+                     {u"pipeline"_s,
+                      Array{doc1(u"$match"_s,
+                                 Document{{u"center_id"_s, *center},
+                                          {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
+                                                                  {u"$lt"_s, collected_in->to}}},
+                                          {u"status"_s, models::RECEIPT_VALID}}),
+                            doc1(u"$project"_s,
+                                 Document{{u"_id"_s, 0}, {u"collected"_s, u"$total"_s}})}}}));
+    pipeline.push_back(
         doc1(u"$group"_s, Document{{u"_id"_s, store::Null{}},
                                    {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
                                    {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
-                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
-    });
+                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)},
+                                   {u"collected"_s, doc1(u"$sum"_s, u"$collected"_s)}}));
+    const std::vector<Document> found = collection().aggregate(pipeline);
     if (found.empty())
         return {};
     const Document &sums = found.front();
     return {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),
-            sums.get(u"paid"_s).as_int64()};
+            sums.get(u"paid"_s).as_int64(), sums.get(u"collected"_s).as_int64()};
 }
 
 } // namespace vantora

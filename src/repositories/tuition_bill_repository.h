@@ -1,6 +1,9 @@
 #pragma once
 
+#include "models/tuition_bill.h"
 #include "repositories/base_repository.h"
+
+#include <optional>
 
 #include <cstdint>
 
@@ -48,15 +51,18 @@ public:
     bool cancel_open(const QString &bill_id) const;
 
     // The amounts, discounts and valid payments of the center's open bills of months up to this
-    // one, in one aggregation over the bills and the receipts' lines.
+    // one, in one aggregation over the bills and the receipts' lines; with a span, also the
+    // total of the valid receipts paid within it (the same aggregation).
     struct Outstanding
     {
         std::int64_t amount = 0;
         std::int64_t discount = 0;
         std::int64_t paid = 0;
+        std::int64_t collected = 0;
         std::int64_t left() const { return amount - discount - paid; }
     };
-    Outstanding outstanding_up_to(const QString &center_id, const QString &month) const;
+    Outstanding outstanding_up_to(const QString &center_id, const QString &month,
+                                  const std::optional<models::MonthSpan> &collected_in = {}) const;
 };
 
 } // namespace vantora

@@ -39,9 +39,9 @@ DashboardService::Tuition DashboardService::_tuition(const QString &center_id) c
     if (!models::to_object_id(center_id))
         return {};
     const QDate first = clock::today().addDays(1 - clock::today().day());
-    const models::MonthSpan span = models::local_month_span(first);
-    return {receipts_.valid_total_between(center_id, span.from, span.to),
-            std::max<std::int64_t>(0, bills_.outstanding_up_to(center_id, models::month_key(first)).left())};
+    const auto figures = bills_.outstanding_up_to(center_id, models::month_key(first),
+                                                  models::local_month_span(first));
+    return {figures.collected, std::max<std::int64_t>(0, figures.left())};
 }
 
 store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const

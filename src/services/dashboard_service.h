@@ -2,7 +2,6 @@
 
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
-#include "repositories/receipt_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/tuition_bill_repository.h"
 #include "services/center_service.h"
@@ -30,14 +29,14 @@ private:
     ClassRepository classes_;
     StudentRepository students_;
     TuitionBillRepository bills_;
-    ReceiptRepository receipts_;
 
     struct Tuition
     {
         std::int64_t collected = 0;
         std::int64_t pending = 0;
     };
-    // This month's valid receipts and what is left on open bills of months up to this one.
+    // This month's valid receipts and what is left on open bills of months up to this one, in
+    // one aggregation.
     Tuition _tuition(const QString &center_id) const;
 };
 

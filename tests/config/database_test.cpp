@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 10u);
+    EXPECT_EQ(store::CommandCounter::count(), 12u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -243,6 +243,12 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
          {QStringLiteral("_id_"), QStringLiteral("attendance.student_id_1"),
           QStringLiteral("center_id_1_date_1"), QStringLiteral("class_id_1_date_1_start_1")}},
         {QStringLiteral("login_attempts"), {QStringLiteral("_id_"), QStringLiteral("username_1")}},
+        {QStringLiteral("tuition_bills"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_month_1"),
+          QStringLiteral("class_id_1_student_id_1_month_1"), QStringLiteral("student_id_1")}},
+        {QStringLiteral("receipts"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_number_1"),
+          QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("lines.bill_id_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
@@ -303,8 +309,8 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Ten listings and all twenty definitions, the non-unique user name index among them.
-    EXPECT_EQ(store::CommandCounter::count(), 30u);
+    // Twelve listings and all twenty-six definitions, the non-unique user name index among them.
+    EXPECT_EQ(store::CommandCounter::count(), 38u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

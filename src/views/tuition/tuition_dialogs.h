@@ -35,14 +35,14 @@ private:
 
     TuitionService &service_;
     Actor actor_;
-    QLineEdit *search_;
-    QListWidget *students_;
-    QLabel *student_label_;
-    QTableWidget *bills_;
-    QLabel *total_;
-    QComboBox *method_;
-    QLineEdit *payer_;
-    QLineEdit *note_;
+    QLineEdit *search_ = nullptr;
+    QListWidget *students_ = nullptr;
+    QLabel *student_label_ = nullptr;
+    QTableWidget *bills_ = nullptr;
+    QLabel *total_ = nullptr;
+    QComboBox *method_ = nullptr;
+    QLineEdit *payer_ = nullptr;
+    QLineEdit *note_ = nullptr;
     QString student_id_;
     std::vector<OpenBill> open_;
     std::optional<ReceiptRecord> receipt_;
@@ -59,10 +59,10 @@ public:
     std::optional<TuitionService::BillChange> change() const;
 
 private:
-    QLineEdit *amount_;
-    QLineEdit *discount_;
-    QLineEdit *reason_;
-    QLineEdit *note_;
+    QLineEdit *amount_ = nullptr;
+    QLineEdit *discount_ = nullptr;
+    QLineEdit *reason_ = nullptr;
+    QLineEdit *note_ = nullptr;
 };
 
 // "Hủy phiếu thu": asks for the reason.
@@ -75,7 +75,7 @@ public:
     QString reason() const;
 
 private:
-    QPlainTextEdit *reason_;
+    QPlainTextEdit *reason_ = nullptr;
 };
 
 } // namespace vantora

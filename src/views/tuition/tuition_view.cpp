@@ -12,6 +12,7 @@
 #include "widgets/file_chooser.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
+#include "widgets/pager.h"
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
@@ -67,6 +68,24 @@ QString state_color(const QString &state)
     return DANGER_COLOR;
 }
 
+// A tab holding the table with its pager below, on the right.
+QWidget *paged_tab(QTableWidget *table, Pager *pager, QWidget *parent)
+{
+    auto *tab = new QWidget(parent);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(table, 1);
+    layout->addWidget(pager, 0, Qt::AlignRight);
+    return tab;
+}
+
+// The rows of a page of the list: from, to (excluded).
+std::pair<int, int> page_rows(std::size_t total, int page)
+{
+    const int first = std::min(int(total), (page - 1) * TuitionView::PAGE_SIZE);
+    return {first, std::min(int(total), first + TuitionView::PAGE_SIZE)};
+}
+
 QTableWidgetItem *money_item(std::int64_t amount, const QString &color = {})
 {
     QTableWidgetItem *item = make_table_item(money::format(amount), color);
@@ -114,8 +133,8 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
         u"color: %1; font-weight: 600; background: transparent;"_s.arg(TEXT_PRIMARY));
     row->addWidget(totals_);
     layout->addWidget(filters);
-    connect(month_edit_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
-    connect(class_filter_, &QComboBox::activated, this, guarded([this] { refresh(); }));
+    connect(month_edit_, &QDateEdit::dateChanged, this, guarded([this] { _show_first_pages(); }));
+    connect(class_filter_, &QComboBox::activated, this, guarded([this] { _show_first_pages(); }));
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(u"tuitionTabs"_s);
@@ -123,12 +142,19 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
         make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Lớp"_s, u"Học phí"_s, u"Giảm trừ"_s,
                          u"Đã thu"_s, u"Còn nợ"_s, u"Trạng thái"_s, u"Thao tác"_s},
                         B_STUDENT, u"billsTable"_s, tabs_);
-    tabs_->addTab(bills_table_, u"Phiếu học phí"_s);
+    bills_pager_ = new Pager(tabs_);
+    bills_pager_->setObjectName(u"billsPager"_s);
+    connect(bills_pager_, &Pager::page_requested, this, guarded(this, &TuitionView::_fill_bills));
+    tabs_->addTab(paged_tab(bills_table_, bills_pager_, tabs_), u"Phiếu học phí"_s);
     receipts_table_ =
         make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s, u"Số tiền"_s, u"Hình thức"_s,
                          u"Người thu"_s, u"Trạng thái"_s, u"Thao tác"_s},
                         R_STUDENT, u"receiptsTable"_s, tabs_);
-    tabs_->addTab(receipts_table_, u"Phiếu thu"_s);
+    receipts_pager_ = new Pager(tabs_);
+    receipts_pager_->setObjectName(u"receiptsPager"_s);
+    connect(receipts_pager_, &Pager::page_requested, this,
+            guarded(this, &TuitionView::_fill_receipts));
+    tabs_->addTab(paged_tab(receipts_table_, receipts_pager_, tabs_), u"Phiếu thu"_s);
     auto *debts = new QWidget(tabs_);
     auto *debts_layout = new QVBoxLayout(debts);
     debts_layout->setContentsMargins(0, 8, 0, 0);
@@ -148,6 +174,13 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
 QString TuitionView::month() const
 {
     return models::month_key(month_edit_->date());
+}
+
+void TuitionView::_show_first_pages()
+{
+    bills_pager_->set_page(1, 1);
+    receipts_pager_->set_page(1, 1);
+    refresh();
 }
 
 void TuitionView::refresh()
@@ -182,17 +215,23 @@ void TuitionView::_load_month()
     totals_->setText(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
         money::format(data.amount), money::format(data.discount), money::format(data.paid),
         money::format(data.left)));
-    _fill_bills(data);
-    _fill_receipts(data);
+    bill_rows_ = data.bills;
+    receipt_rows_ = data.receipts;
+    _fill_bills(std::min(bills_pager_->page(),
+                         Pager::pages_for(std::int64_t(bill_rows_.size()), PAGE_SIZE)));
+    _fill_receipts(std::min(receipts_pager_->page(),
+                            Pager::pages_for(std::int64_t(receipt_rows_.size()), PAGE_SIZE)));
 }
 
-void TuitionView::_fill_bills(const TuitionMonth &month)
+void TuitionView::_fill_bills(int page)
 {
-    bill_rows_ = month.bills;
+    bills_pager_->set_page(page, Pager::pages_for(std::int64_t(bill_rows_.size()), PAGE_SIZE));
+    const auto [first, last] = page_rows(bill_rows_.size(), page);
     bills_table_->setRowCount(0);
-    bills_table_->setRowCount(int(bill_rows_.size()));
+    bills_table_->setRowCount(last - first);
     for (int row = 0; row < bills_table_->rowCount(); ++row) {
-        const BillRow &entry = bill_rows_[std::size_t(row)];
+        const std::size_t index = std::size_t(first + row);
+        const BillRow &entry = bill_rows_[index];
         bills_table_->setItem(row, B_CODE, make_table_item(entry.student_code));
         bills_table_->setItem(row, B_STUDENT, make_table_item(entry.student_name));
         bills_table_->setItem(row, B_CLASS, make_table_item(entry.class_code));
@@ -217,14 +256,17 @@ void TuitionView::_fill_bills(const TuitionMonth &month)
                             {B_CODE, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE});
 }
 
-void TuitionView::_fill_receipts(const TuitionMonth &month)
+void TuitionView::_fill_receipts(int page)
 {
-    receipt_rows_ = month.receipts;
+    receipts_pager_->set_page(page,
+                              Pager::pages_for(std::int64_t(receipt_rows_.size()), PAGE_SIZE));
+    const auto [first, last] = page_rows(receipt_rows_.size(), page);
     const bool may_void = TuitionService::can_void(auth_.current_actor());
     receipts_table_->setRowCount(0);
-    receipts_table_->setRowCount(int(receipt_rows_.size()));
+    receipts_table_->setRowCount(last - first);
     for (int row = 0; row < receipts_table_->rowCount(); ++row) {
-        const ReceiptRecord &receipt = receipt_rows_[std::size_t(row)];
+        const std::size_t index = std::size_t(first + row);
+        const ReceiptRecord &receipt = receipt_rows_[index];
         const bool valid = receipt.status == models::RECEIPT_VALID;
         receipts_table_->setItem(row, R_NUMBER,
                                  make_table_item(receipt.number, valid ? QString() : TEXT_MUTED));
@@ -245,9 +287,8 @@ void TuitionView::_fill_receipts(const TuitionMonth &month)
         // Printing adds its button to this cell.
         auto *cell = new ActionCell();
         if (valid && may_void)
-            cell->add_button(u"Hủy"_s, u"danger"_s, guarded([this, row] {
-                                 _void_receipt(receipt_rows_[std::size_t(row)]);
-                             }));
+            cell->add_button(u"Hủy"_s, u"danger"_s,
+                             guarded([this, index] { _void_receipt(receipt_rows_[index]); }));
         cell->place_in(receipts_table_, row, R_ACTIONS);
     }
     fit_columns_to_contents(receipts_table_,

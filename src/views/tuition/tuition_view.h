@@ -13,6 +13,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class Pager;
 
 // "Học phí": the month's bills with what is paid and left, the month's receipts and the debts;
 // making the month's bills, collecting, voiding, and the workbooks.
@@ -22,6 +23,9 @@ class TuitionView : public Page
 
 public:
     explicit TuitionView(AuthService &auth, QWidget *parent = nullptr);
+
+    // Rows a page of the bills and receipts tables shows; the month is read whole.
+    static constexpr int PAGE_SIZE = 100;
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
@@ -35,10 +39,12 @@ Q_SIGNALS:
 
 private:
     void _load_month();
+    // Another month or class starts at the first page of each table.
+    void _show_first_pages();
     void _load_debts();
     void _tab_changed(int tab);
-    void _fill_bills(const TuitionMonth &month);
-    void _fill_receipts(const TuitionMonth &month);
+    void _fill_bills(int page);
+    void _fill_receipts(int page);
     void _fill_class_filter(const std::vector<store::Document> &classes);
     void _make_month();
     void _export();
@@ -48,14 +54,16 @@ private:
 
     AuthService &auth_;
     TuitionService service_;
-    QDateEdit *month_edit_;
-    QComboBox *class_filter_;
-    QLabel *totals_;
-    QTabWidget *tabs_;
-    QTableWidget *bills_table_;
-    QTableWidget *receipts_table_;
-    QTableWidget *debts_table_;
-    QLabel *debts_total_;
+    QDateEdit *month_edit_ = nullptr;
+    QComboBox *class_filter_ = nullptr;
+    QLabel *totals_ = nullptr;
+    QTabWidget *tabs_ = nullptr;
+    QTableWidget *bills_table_ = nullptr;
+    QTableWidget *receipts_table_ = nullptr;
+    Pager *bills_pager_ = nullptr;
+    Pager *receipts_pager_ = nullptr;
+    QTableWidget *debts_table_ = nullptr;
+    QLabel *debts_total_ = nullptr;
     std::vector<BillRow> bill_rows_;
     std::vector<ReceiptRecord> receipt_rows_;
 };
