@@ -7,6 +7,7 @@
 #include "silent_presenter.h"
 #include "students_bench.h"
 #include "study_bench.h"
+#include "tuition_bench.h"
 
 #include "../seed/student_seeder.h"
 
@@ -132,6 +133,7 @@ Report RefreshBench::run()
 
     Report report(options_.delay_ms);
     StudyBench::pair_baselines(report);
+    TuitionBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -175,6 +177,7 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
         StudySize study_size;
         study_size.lesson_weeks = options_.lesson_weeks;
         study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
+        TuitionBench::seed(seeded.center_id);
         malloc_trim(0);
         std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
                      qPrintable(size.label()), study_->students, study_->classes,
@@ -266,6 +269,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         StudyBench::measure(auth, runs, add, report);
         if (!mode.delayed)
             StudyBench::measure_insert_growth(runs, add);
+        TuitionBench::measure(auth, runs, mode.delayed, add, report);
     }
 
     auth.logout();

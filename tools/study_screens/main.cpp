@@ -1,29 +1,39 @@
 // Fills a center with a dozen classes, their students and a few weeks of lessons, signs its
 // administrator in and photographs the schedule and attendance pages (before and after a save)
-// with ImageMagick's `import`. Run it on an X display of its own:
+// and the tuition page of a month at 1200×750 and 1920×1080 with ImageMagick's `import`. Run it on
+// an X display of its own:
 //   study_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
 #include "config/database.h"
 #include "config/settings.h"
+#include "models/receipt.h"
+#include "models/tuition_bill.h"
 #include "models/user.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 #include "services/center_service.h"
+#include "services/tuition_service.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "utils/runtime.h"
 #include "utils/security.h"
 #include "views/main_window.h"
+#include "views/tuition/tuition_dialogs.h"
 #include "widgets/sidebar_button.h"
 #include "widgets/styles.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -239,6 +249,61 @@ int main(int argc, char **argv)
     box_watch.start(100);
     QTest::mouseClick(button(&window, u"Lưu điểm danh"_s), Qt::LeftButton);
     shot(u"attendance-after"_s);
+
+    // A month of tuition: fees on classes up to about 150 enrollments, the month's bills, and
+    // receipts in full, in part and by transfer; the page at the window's minimum and full HD.
+    {
+        const Actor actor = auth.current_actor();
+        int enrolled = 0;
+        for (const store::Document &klass : ClassRepository().find_by_center(center_id)) {
+            const auto count = EnrollmentRepository().count_active(id_text(klass.get(u"_id"_s)));
+            if (enrolled + count > 150)
+                continue;
+            enrolled += int(count);
+            store::Document fee{{u"tuition_fee"_s, std::int64_t{1'200'000}}};
+            ClassRepository().update(id_text(klass.get(u"_id"_s)), fee);
+        }
+        TuitionService tuition;
+        const QString month = models::month_key(today);
+        tuition.make_month_bills(month, {}, actor);
+        const TuitionMonth made = *tuition.get_month(month, {}, actor).value;
+        for (std::size_t i = 0; i < made.bills.size(); i += 3) {
+            models::ReceiptData data;
+            data.student_id = id_text(made.bills[i].bill.get(u"student_id"_s));
+            data.method = i % 2 ? models::PAYMENT_TRANSFER : models::PAYMENT_CASH;
+            data.lines.append({id_text(made.bills[i].bill.get(u"_id"_s)),
+                               i % 9 == 0 ? std::int64_t{500'000} : std::int64_t{1'200'000}});
+            tuition.collect(data, actor);
+        }
+    }
+    open_menu(&window, u"Học phí"_s);
+    for (const QSize size : {QSize(1200, 750), QSize(1920, 1080)}) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        auto *tabs = window.findChild<QTabWidget *>(u"tuitionTabs"_s);
+        tabs->setCurrentIndex(0);
+        shot(u"tuition-bills-%1"_s.arg(size.width()));
+        tabs->setCurrentIndex(1);
+        shot(u"tuition-receipts-%1"_s.arg(size.width()));
+        tabs->setCurrentIndex(2);
+        shot(u"tuition-debts-%1"_s.arg(size.width()));
+    }
+    {
+        window.findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(0);
+        QTimer dialog_watch;
+        QObject::connect(&dialog_watch, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<CollectDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog_watch.stop();
+            auto *search = dialog->findChild<QLineEdit *>(u"studentSearchEdit"_s);
+            search->setText(u"HS00002"_s);
+            QTest::keyClick(search, Qt::Key_Return);
+            shot(u"tuition-collect-dialog"_s);
+            dialog->reject();
+        });
+        dialog_watch.start(100);
+        QTest::mouseClick(button(&window, u"+  Thu học phí"_s), Qt::LeftButton);
+    }
     window.hide();
     close_connection();
     return 0;

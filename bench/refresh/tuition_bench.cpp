@@ -1,0 +1,242 @@
+#include "tuition_bench.h"
+
+#include "../seed/study_seeder.h"
+
+#include "config/database.h"
+#include "models/base.h"
+#include "models/receipt.h"
+#include "models/tuition_bill.h"
+#include "repositories/receipt_repository.h"
+#include "repositories/student_repository.h"
+#include "repositories/tuition_bill_repository.h"
+#include "services/auth_service.h"
+#include "services/tuition_service.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+#include "views/tuition/tuition_view.h"
+
+#include <QTabWidget>
+
+#include <map>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::bench {
+
+namespace {
+
+constexpr std::int64_t FEE = 1'500'000;
+constexpr int MONTHS = 12;
+// Students without any receipt: they owe every month and are the ones collected from.
+constexpr int UNPAID_STUDENTS = 40;
+constexpr std::size_t BATCH = 5000;
+
+QString month_back(int months)
+{
+    return models::month_key(clock::today().addMonths(-months));
+}
+
+void insert_batched(const QString &collection, std::vector<store::Document> &documents)
+{
+    const store::Collection handle = get_database().collection(collection);
+    for (std::size_t first = 0; first < documents.size(); first += BATCH) {
+        const auto last = std::min(documents.size(), first + BATCH);
+        handle.insert_many(std::vector<store::Document>(documents.begin() + long(first),
+                                                        documents.begin() + long(last)));
+    }
+    documents.clear();
+}
+
+// The month's paid figures read one bill at a time.
+std::int64_t per_row_month(const Actor &actor, const QString &month)
+{
+    const ReceiptRepository receipts;
+    std::int64_t paid = 0;
+    for (const store::Document &bill : TuitionBillRepository().find_month(actor.center_id, month)) {
+        const QString id = id_text(bill.get(u"_id"_s));
+        const auto found = receipts.paid_by_bills({id});
+        paid += found.contains(id) ? found.at(id) : 0;
+    }
+    return paid;
+}
+
+// The debts read one student at a time: the student's open bills and what they were paid.
+std::int64_t per_row_debts(const Actor &actor)
+{
+    const TuitionBillRepository bills;
+    const ReceiptRepository receipts;
+    const QString month = models::month_key(clock::today());
+    std::int64_t total = 0;
+    for (const store::Document &student :
+         StudentRepository().find_list({actor.center_id, {}, {}, std::nullopt})) {
+        const auto open = bills.find_open_by_student(id_text(student.get(u"_id"_s)));
+        QStringList ids;
+        for (const store::Document &bill : open)
+            if (bill.text(u"month"_s) <= month)
+                ids << id_text(bill.get(u"_id"_s));
+        const auto paid = receipts.paid_by_bills(ids);
+        for (const store::Document &bill : open) {
+            const QString id = id_text(bill.get(u"_id"_s));
+            if (bill.text(u"month"_s) <= month)
+                total += models::bill_due(bill) - (paid.contains(id) ? paid.at(id) : 0);
+        }
+    }
+    return total;
+}
+
+std::int64_t product_debts(const TuitionService &service, const Actor &actor)
+{
+    std::int64_t total = 0;
+    for (const DebtRow &row : *service.get_debts({}, actor).value)
+        total += row.total;
+    return total;
+}
+
+} // namespace
+
+void TuitionBench::seed(const QString &center_id)
+{
+    get_database()
+        .collection(u"classes"_s)
+        .update_many({{u"center_id"_s, models::to_object_id(center_id)}},
+                     {{u"$set"_s, store::Document{{u"tuition_fee"_s, FEE}}}});
+    const std::vector<store::Document> enrollments =
+        get_database()
+            .collection(u"enrollments"_s)
+            .find({{u"center_id"_s, models::to_object_id(center_id)}});
+    std::map<QString, QStringList> bills_of; // student -> bill ids, oldest first
+    std::vector<store::Document> bills;
+    for (int back = MONTHS - 1; back >= 0; --back) {
+        for (const store::Document &enrollment : enrollments) {
+            const QString student = id_text(enrollment.get(u"student_id"_s));
+            store::Document bill{{u"_id"_s, models::new_id()}};
+            const store::Document built = models::build_tuition_bill_doc(
+                center_id, student, id_text(enrollment.get(u"class_id"_s)), month_back(back), FEE);
+            for (std::size_t i = 0; i < built.size(); ++i)
+                bill.set(built.key_at(i), built.value_at(i));
+            bills_of[student] << id_text(bill.get(u"_id"_s));
+            bills.push_back(std::move(bill));
+        }
+        insert_batched(u"tuition_bills"_s, bills);
+    }
+    // Two receipts per student for the eleven past months (six lines, then five).
+    std::vector<store::Document> receipts;
+    int number = 0;
+    int student_index = 0;
+    for (const auto &[student, ids] : bills_of) {
+        if (student_index++ < UNPAID_STUDENTS)
+            continue;
+        for (const auto &[from, count] : {std::pair{0, 6}, std::pair{6, 5}}) {
+            models::ReceiptData data;
+            data.student_id = student;
+            data.payer_name = u"Phụ huynh"_s;
+            for (int i = from; i < from + count && i < ids.size(); ++i)
+                data.lines.append({ids[i], FEE});
+            store::Document receipt =
+                models::build_receipt_doc(center_id, models::receipt_number(++number), data, {});
+            receipt.set(u"status"_s, models::RECEIPT_VALID);
+            receipts.push_back(std::move(receipt));
+        }
+        if (receipts.size() >= BATCH)
+            insert_batched(u"receipts"_s, receipts);
+    }
+    insert_batched(u"receipts"_s, receipts);
+    std::fprintf(stderr, "  tuition: %lld bills, %d receipts\n",
+                 static_cast<long long>(TuitionBillRepository().count()), number);
+}
+
+void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add &add,
+                           Report &report)
+{
+    const Actor actor = auth.current_actor();
+    const TuitionService service;
+    const QString month = models::month_key(clock::today());
+    {
+        TuitionView page(auth);
+        page.resize(1400, 900);
+        page.show();
+        add(MONTH, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+        page.findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+        add(DEBTS, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+    }
+    add(MONTH_SERVICE, Report::Kind::service,
+        Sampler::measure(runs, [&] { service.get_month(month, {}, actor); }));
+    add(DEBTS_SERVICE, Report::Kind::service,
+        Sampler::measure(runs, [&] { service.get_debts({}, actor); }));
+    // Through the proxy one per-row run takes minutes: it is run once, cold.
+    const int per_row_runs = delayed ? 1 : runs;
+    add(MONTH_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(
+            per_row_runs, [&] { per_row_month(actor, month); }, {}, !delayed));
+    add(DEBTS_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(
+            per_row_runs, [&] { per_row_debts(actor); }, {}, !delayed));
+    if (product_debts(service, actor) != per_row_debts(actor))
+        report.add_note(u"The debts list and its per-row baseline differ."_s);
+    if (service.get_month(month, {}, actor).value->paid != per_row_month(actor, month))
+        report.add_note(u"The tuition month and its per-row baseline differ."_s);
+
+    // The unpaid students: each run collects from the next one, so every run finds open bills.
+    std::vector<QString> unpaid;
+    for (const DebtRow &row : *service.get_debts({}, actor).value)
+        if (row.months.size() == MONTHS)
+            unpaid.push_back(id_text(row.student.get(u"_id"_s)));
+    std::size_t next = 0;
+    const auto collect = [&](int lines) {
+        if (next >= unpaid.size())
+            throw std::runtime_error("no unpaid student left to collect from");
+        const QString student = unpaid[next++];
+        models::ReceiptData data;
+        data.student_id = student;
+        for (const OpenBill &bill : *service.get_open_bills(student, actor).value)
+            if (data.lines.size() < lines)
+                data.lines.append({id_text(bill.bill.get(u"_id"_s)), bill.left});
+        return data;
+    };
+    TuitionService collector;
+    models::ReceiptData prepared;
+    add(u"Collect a receipt of 1 line"_s, Report::Kind::action,
+        Sampler::measure(
+            runs,
+            [&] {
+                if (!collector.collect(prepared, actor).ok)
+                    throw std::runtime_error("a bench receipt was refused");
+            },
+            [&] { prepared = collect(1); }));
+    add(u"Collect a receipt of 12 lines"_s, Report::Kind::action,
+        Sampler::measure(
+            runs,
+            [&] {
+                if (!collector.collect(prepared, actor).ok)
+                    throw std::runtime_error("a bench receipt was refused");
+            },
+            [&] { prepared = collect(MONTHS); }));
+
+    // Next month's bills, removed again before each run.
+    const QString next_month = models::month_key(clock::today().addMonths(1));
+    // Each run writes 5,000 bills into a collection of 60,000 or more: few runs.
+    add(u"Make a month's bills (5,000)"_s, Report::Kind::action,
+        Sampler::measure(
+            std::min(runs, 2),
+            [&] {
+                if (collector.make_month_bills(next_month, {}, actor).value.value_or(0) != 5000)
+                    throw std::runtime_error("a month's bills were not 5,000");
+            },
+            [&] {
+                get_database()
+                    .collection(u"tuition_bills"_s)
+                    .delete_many({{u"month"_s, next_month}});
+            }));
+    get_database().collection(u"tuition_bills"_s).delete_many({{u"month"_s, next_month}});
+}
+
+void TuitionBench::pair_baselines(Report &report)
+{
+    report.pair_baseline(MONTH, MONTH_PER_ROW);
+    report.pair_baseline(MONTH_SERVICE, MONTH_PER_ROW);
+    report.pair_baseline(DEBTS, DEBTS_PER_ROW);
+    report.pair_baseline(DEBTS_SERVICE, DEBTS_PER_ROW);
+}
+
+} // namespace vantora::bench
