@@ -79,11 +79,11 @@ store::Client &get_client()
                     "Chưa cấu hình MONGODB_URI. Vui lòng tạo file .env với biến MONGODB_URI."));
         if (store::has_unescaped_at_in_userinfo(uri))
             throw store::DatabaseError(store::DatabaseError::Kind::other, UNESCAPED_AT);
-        state.client.emplace(uri, store::ClientOptions{.server_selection_timeout_ms = 10000,
-                                                       .connect_timeout_ms = 10000,
-                                                       .socket_timeout_ms = 15000,
-                                                       .ca_file = qEnvironmentVariable(
-                                                           "SSL_CERT_FILE")});
+        state.client.emplace(
+            uri, store::ClientOptions{.server_selection_timeout_ms = 10000,
+                                      .connect_timeout_ms = 10000,
+                                      .socket_timeout_ms = 15000,
+                                      .ca_file = qEnvironmentVariable("SSL_CERT_FILE")});
     }
     return *state.client;
 }
@@ -171,6 +171,10 @@ void ensure_indexes()
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
     create(QStringLiteral("students"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("full_name"), 1}});
+    // The list's order, paged on the server.
+    create(QStringLiteral("students"), {{QStringLiteral("center_id"), 1},
+                                        {QStringLiteral("sort_name"), 1},
+                                        {QStringLiteral("code"), 1}});
     create(QStringLiteral("classes"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
     create(QStringLiteral("classes"),
@@ -180,7 +184,8 @@ void ensure_indexes()
     create(QStringLiteral("enrollments"), {{QStringLiteral("student_id"), 1}});
     create(QStringLiteral("enrollments"), {{QStringLiteral("center_id"), 1}});
     create(QStringLiteral("lessons"),
-           {{QStringLiteral("class_id"), 1}, {QStringLiteral("date"), 1},
+           {{QStringLiteral("class_id"), 1},
+            {QStringLiteral("date"), 1},
             {QStringLiteral("start"), 1}},
            unique);
     create(QStringLiteral("lessons"),

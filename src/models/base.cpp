@@ -1,5 +1,6 @@
 #include "models/base.h"
 
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 
 namespace vantora::models {
@@ -65,6 +66,11 @@ Document base_fields(const QString &center_id)
     if (!center_id.isEmpty())
         fields.set(QStringLiteral("center_id"), to_object_id(center_id));
     return fields;
+}
+
+Value clean_value(const Value &value)
+{
+    return value.is_text() ? Value(clean_text(value.as_text())) : value;
 }
 
 Document serialize_doc(const Document &doc)

@@ -9,11 +9,14 @@
 namespace vantora::models {
 
 store::ObjectId new_id();
-// Null/absent gives nullopt; 24 hex digits (either case) give the identifier; anything else nullopt.
+// Null/absent gives nullopt; 24 hex digits (either case) give the identifier; anything else
+// nullopt.
 std::optional<store::ObjectId> to_object_id(const QString &value);
 std::optional<store::ObjectId> to_object_id(const store::Value &value);
 // created_at and updated_at from one reading of the clock, plus center_id when non-empty.
 store::Document base_fields(const QString &center_id = {});
+// A text cleaned as every typed text is (utils/clean_text); other values unchanged.
+store::Value clean_value(const store::Value &value);
 // A copy in which identifiers and date-times become text (see the implementation for the rules).
 store::Document serialize_doc(const store::Document &doc);
 // The ISO 8601 text used by serialize_doc: YYYY-MM-DDTHH:MM:SS[.ffffff].

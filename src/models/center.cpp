@@ -1,6 +1,7 @@
 #include "models/center.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
 
@@ -12,18 +13,18 @@ store::Document build_center_doc(const QString &name, const QString &code, const
                                  const QString &bank_info, const QString &report_info)
 {
     store::Document doc = base_fields();
-    doc.set(QStringLiteral("name"), name.trimmed());
-    doc.set(QStringLiteral("code"), code.trimmed().toUpper());
+    doc.set(QStringLiteral("name"), clean_text(name));
+    doc.set(QStringLiteral("code"), clean_text(code).toUpper());
     doc.set(QStringLiteral("logo_path"), QString());
     doc.set(QStringLiteral("signature_path"), QString());
-    doc.set(QStringLiteral("address"), address.trimmed());
-    doc.set(QStringLiteral("phone"), phone.trimmed());
-    doc.set(QStringLiteral("email"), email.trimmed());
-    doc.set(QStringLiteral("website"), website.trimmed());
-    doc.set(QStringLiteral("representative"), representative.trimmed());
-    doc.set(QStringLiteral("tax_code"), tax_code.trimmed());
-    doc.set(QStringLiteral("bank_info"), bank_info.trimmed());
-    doc.set(QStringLiteral("report_info"), report_info.trimmed());
+    doc.set(QStringLiteral("address"), clean_text(address));
+    doc.set(QStringLiteral("phone"), clean_text(phone));
+    doc.set(QStringLiteral("email"), clean_text(email));
+    doc.set(QStringLiteral("website"), clean_text(website));
+    doc.set(QStringLiteral("representative"), clean_text(representative));
+    doc.set(QStringLiteral("tax_code"), clean_text(tax_code));
+    doc.set(QStringLiteral("bank_info"), clean_text(bank_info));
+    doc.set(QStringLiteral("report_info"), clean_text(report_info));
     doc.set(QStringLiteral("is_locked"), false);
     doc.set(QStringLiteral("subscription"),
             store::Document{

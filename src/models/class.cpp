@@ -1,6 +1,7 @@
 #include "models/class.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 #include "utils/id_text.h"
 
 using namespace Qt::StringLiterals;
@@ -29,22 +30,22 @@ store::Document class_fields(const ClassData &data)
     for (const ClassSlot &slot : data.schedule)
         schedule.push_back(store::Document{
             {u"weekday"_s, slot.weekday},
-            {u"start"_s, slot.start.trimmed()},
-            {u"end"_s, slot.end.trimmed()},
-            {u"room"_s, slot.room.trimmed()},
+            {u"start"_s, clean_text(slot.start)},
+            {u"end"_s, clean_text(slot.end)},
+            {u"room"_s, clean_text(slot.room)},
         });
     return {
-        {u"code"_s, data.code.trimmed().toUpper()},
-        {u"name"_s, data.name.trimmed()},
-        {u"subject"_s, data.subject.trimmed()},
+        {u"code"_s, clean_text(data.code).toUpper()},
+        {u"name"_s, clean_text(data.name)},
+        {u"subject"_s, clean_text(data.subject)},
         {u"teacher_id"_s, to_object_id(data.teacher_id)},
-        {u"room"_s, data.room.trimmed()},
+        {u"room"_s, clean_text(data.room)},
         {u"capacity"_s, data.capacity},
         {u"tuition_fee"_s, data.tuition_fee},
         {u"start_date"_s, optional_day(data.start_date)},
         {u"end_date"_s, optional_day(data.end_date)},
-        {u"status"_s, data.status.trimmed()},
-        {u"note"_s, data.note.trimmed()},
+        {u"status"_s, clean_text(data.status)},
+        {u"note"_s, clean_text(data.note)},
         {u"schedule"_s, schedule},
     };
 }

@@ -1,6 +1,8 @@
 #include "models/student.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
+#include "utils/text_order.h"
 
 #include <QRegularExpression>
 
@@ -25,19 +27,20 @@ std::optional<int> student_code_number(const QString &code)
 store::Document student_fields(const StudentData &data)
 {
     return {
-        {u"full_name"_s, data.full_name.trimmed()},
+        {u"full_name"_s, clean_text(data.full_name)},
+        {u"sort_name"_s, person_sort_key(data.full_name)},
         {u"date_of_birth"_s,
          data.date_of_birth ? std::optional(store::Date(*data.date_of_birth)) : std::nullopt},
-        {u"gender"_s, data.gender.trimmed()},
-        {u"phone"_s, data.phone.trimmed()},
-        {u"email"_s, data.email.trimmed()},
-        {u"school"_s, data.school.trimmed()},
-        {u"grade"_s, data.grade.trimmed()},
-        {u"address"_s, data.address.trimmed()},
-        {u"parent_name"_s, data.parent_name.trimmed()},
-        {u"parent_phone"_s, data.parent_phone.trimmed()},
-        {u"note"_s, data.note.trimmed()},
-        {u"status"_s, data.status.trimmed()},
+        {u"gender"_s, clean_text(data.gender)},
+        {u"phone"_s, clean_text(data.phone)},
+        {u"email"_s, clean_text(data.email)},
+        {u"school"_s, clean_text(data.school)},
+        {u"grade"_s, clean_text(data.grade)},
+        {u"address"_s, clean_text(data.address)},
+        {u"parent_name"_s, clean_text(data.parent_name)},
+        {u"parent_phone"_s, clean_text(data.parent_phone)},
+        {u"note"_s, clean_text(data.note)},
+        {u"status"_s, clean_text(data.status)},
     };
 }
 
@@ -50,7 +53,7 @@ store::Document build_student_doc(const QString &center_id, const QString &code,
     for (std::size_t i = 0; i < fields.size(); ++i)
         doc.set(fields.key_at(i), fields.value_at(i));
     doc.set(u"enrolled_at"_s, store::Date(enrolled_at));
-    doc.set(u"left_at"_s, data.status.trimmed() == u"left"_s
+    doc.set(u"left_at"_s, clean_text(data.status) == u"left"_s
                               ? store::Value(store::Date(enrolled_at))
                               : store::Value(store::Null{}));
     return doc;

@@ -30,7 +30,8 @@ struct StudentData
 QString student_code(int number);
 std::optional<int> student_code_number(const QString &code);
 
-// The editable keys from full_name to status, in the stored order, texts trimmed.
+// The editable keys from full_name to status, in the stored order, texts cleaned; sort_name
+// (after full_name) is the name's key for the Vietnamese order of people.
 store::Document student_fields(const StudentData &data);
 store::Document build_student_doc(const QString &center_id, const QString &code,
                                   const StudentData &data, const QDate &enrolled_at);

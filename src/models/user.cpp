@@ -1,12 +1,13 @@
 #include "models/user.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 
 namespace vantora::models {
 
 QString normalized_username(const QString &username)
 {
-    return username.trimmed().toLower();
+    return clean_text(username).toLower();
 }
 
 store::Document build_user_doc(const QString &username, const QString &password_hash,
@@ -17,9 +18,9 @@ store::Document build_user_doc(const QString &username, const QString &password_
     store::Document doc = base_fields(center_id);
     doc.set(QStringLiteral("username"), normalized_username(username));
     doc.set(QStringLiteral("password_hash"), password_hash);
-    doc.set(QStringLiteral("full_name"), full_name.trimmed());
+    doc.set(QStringLiteral("full_name"), clean_text(full_name));
     doc.set(QStringLiteral("role"), role);
-    doc.set(QStringLiteral("email"), email.trimmed());
+    doc.set(QStringLiteral("email"), clean_text(email));
     doc.set(QStringLiteral("permissions"), store::Array::from_strings(permissions));
     doc.set(QStringLiteral("is_active"), true);
     doc.set(QStringLiteral("last_login"), store::Null{});

@@ -1,13 +1,14 @@
 #include "repositories/center_repository.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 
 namespace vantora {
 
 namespace {
 QString normalized_code(const QString &code)
 {
-    return code.trimmed().toUpper();
+    return clean_text(code).toUpper();
 }
 } // namespace
 

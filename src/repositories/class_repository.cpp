@@ -1,6 +1,7 @@
 #include "repositories/class_repository.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 #include "utils/constants.h"
 #include "utils/literal_pattern.h"
 #include "utils/study_constants.h"
@@ -60,7 +61,7 @@ BaseRepository::Page ClassRepository::find_page_filtered(const ClassFilter &filt
     }
     if (!filter.status.isEmpty())
         query.set(u"status"_s, filter.status);
-    if (const QString search = filter.search.trimmed(); !search.isEmpty()) {
+    if (const QString search = clean_text(filter.search); !search.isEmpty()) {
         const store::Document pattern{{u"$regex"_s, case_insensitive_pattern(search)}};
         query.set(u"$or"_s, store::Array{store::Document{{u"code"_s, pattern}},
                                          store::Document{{u"name"_s, pattern}},
@@ -100,7 +101,7 @@ bool ClassRepository::code_exists(const QString &center_id, const QString &code,
     const auto center = models::to_object_id(center_id);
     if (!center)
         return false;
-    store::Document query{{u"center_id"_s, *center}, {u"code"_s, code.trimmed().toUpper()}};
+    store::Document query{{u"center_id"_s, *center}, {u"code"_s, clean_text(code).toUpper()}};
     if (const auto excluded = models::to_object_id(exclude_id))
         query.set(u"_id"_s, store::Document{{u"$ne"_s, *excluded}});
     return find_one(query).has_value();

@@ -2,7 +2,9 @@
 
 #include "models/base.h"
 #include "models/student.h"
+#include "utils/clean_text.h"
 #include "utils/literal_pattern.h"
+#include "utils/text_order.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +12,6 @@ namespace vantora {
 
 namespace {
 
-const store::Document LIST_SORT{{u"full_name"_s, 1}, {u"code"_s, 1}};
 constexpr int MONTHS = 12;
 
 store::Document day_range(const QDate &first, const QDate &after_last)
@@ -31,6 +32,17 @@ std::int64_t facet_count(const store::Document &facets, const QString &key)
 
 } // namespace
 
+const store::Document StudentRepository::LIST_SORT{{u"sort_name"_s, 1}, {u"code"_s, 1}};
+
+store::Array StudentRepository::search_clauses(const QString &search)
+{
+    const store::Document text{{u"$regex"_s, case_insensitive_pattern(search)}};
+    const auto digits = phone_digits_pattern(search);
+    const store::Document phone = digits ? store::Document{{u"$regex"_s, *digits}} : text;
+    return {store::Document{{u"full_name"_s, text}}, store::Document{{u"code"_s, text}},
+            store::Document{{u"phone"_s, phone}}, store::Document{{u"parent_phone"_s, phone}}};
+}
+
 int StudentRepository::max_code_number(const QString &center_id) const
 {
     // Codes have five digits, so the greatest code text is the greatest number.
@@ -43,6 +55,20 @@ int StudentRepository::max_code_number(const QString &center_id) const
     return models::student_code_number(found.front().text(u"code"_s)).value_or(0);
 }
 
+std::int64_t StudentRepository::fill_missing_sort_names() const
+{
+    const std::vector<store::Document> missing =
+        collection().find({{u"sort_name"_s, store::Document{{u"$exists"_s, false}}}},
+                          {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"full_name"_s, 1}}});
+    for (const store::Document &student : missing) {
+        const QString name = student.text(u"full_name"_s);
+        collection().update_one(
+            *student.get(u"_id"_s).as_object_id(),
+            {{u"full_name"_s, clean_text(name)}, {u"sort_name"_s, person_sort_key(name)}});
+    }
+    return std::int64_t(missing.size());
+}
+
 store::Document StudentRepository::list_query(const StudentListFilter &filter)
 {
     store::Document query{{u"center_id"_s, models::to_object_id(filter.center_id)}};
@@ -50,13 +76,8 @@ store::Document StudentRepository::list_query(const StudentListFilter &filter)
         query.set(u"_id"_s, in_ids(*filter.student_ids));
     if (!filter.status.isEmpty())
         query.set(u"status"_s, filter.status);
-    if (const QString search = filter.search.trimmed(); !search.isEmpty()) {
-        const QString pattern = case_insensitive_pattern(search);
-        store::Array any;
-        for (const QString &key : {u"full_name"_s, u"code"_s, u"phone"_s, u"parent_phone"_s})
-            any.push_back(store::Document{{key, store::Document{{u"$regex"_s, pattern}}}});
-        query.set(u"$or"_s, any);
-    }
+    if (const QString search = clean_text(filter.search); !search.isEmpty())
+        query.set(u"$or"_s, search_clauses(search));
     return query;
 }
 

@@ -10,7 +10,7 @@ namespace vantora {
 struct StudentListFilter
 {
     QString center_id;
-    // Literal, either case; matched against name, code, phone and parent's phone.
+    // Matched as search_clauses says.
     QString search;
     QString status; // empty: every status
     // Only these students (a teacher's); nullopt: the whole center.
@@ -41,6 +41,16 @@ public:
         std::vector<std::int64_t> enrolled_by_month; // 12 values
     };
     MonthFigures month_figures(const QString &center_id, const QDate &today) const;
+
+    // Gives students stored before the name order existed their sort_name (their names
+    // composed to NFC on the way), once: later starts find none to change. The number changed.
+    std::int64_t fill_missing_sort_names() const;
+
+    // What a search text matches, for a query's "$or": the name and code as staff type them
+    // (no tone marks needed, either case), the phones also by their digits alone.
+    static store::Array search_clauses(const QString &search);
+    // The list's order: the Vietnamese order of the names, then the code.
+    static const store::Document LIST_SORT;
 
 private:
     static store::Document list_query(const StudentListFilter &filter);

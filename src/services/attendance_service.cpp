@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "models/class.h"
 #include "store/database_error.h"
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -58,8 +59,9 @@ RosterEntry roster_entry(const store::Document &enrollment)
 void sort_by_name(QList<RosterEntry> &roster)
 {
     std::sort(roster.begin(), roster.end(), [](const RosterEntry &a, const RosterEntry &b) {
-        const int by_name = vietnamese_collator().compare(a.full_name, b.full_name);
-        return by_name != 0 ? by_name < 0 : a.code < b.code;
+        const QString a_key = person_sort_key(a.full_name);
+        const QString b_key = person_sort_key(b.full_name);
+        return a_key != b_key ? a_key < b_key : a.code < b.code;
     });
 }
 
@@ -141,22 +143,22 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
                                                        const AttendanceInput &input)
 {
     using R = ResultWith<QString>;
-    if (input.class_id.trimmed().isEmpty())
+    if (clean_text(input.class_id).isEmpty())
         return R::failure(u"Chưa chọn lớp học."_s);
     if (!input.day.isValid())
         return R::failure(u"Ngày điểm danh không hợp lệ."_s);
     const QDate today = clock::today();
     if (input.day > today)
         return R::failure(u"Không thể điểm danh cho ngày trong tương lai."_s);
-    const QString start = input.start.trimmed();
-    const QString end = input.end.trimmed();
+    const QString start = clean_text(input.start);
+    const QString end = clean_text(input.end);
     if (!is_time(start) || !is_time(end))
         return R::failure(u"Giờ học không hợp lệ."_s);
     if (QTime::fromString(end, TIME_FORMAT) <= QTime::fromString(start, TIME_FORMAT))
         return R::failure(u"Giờ kết thúc phải sau giờ bắt đầu."_s);
 
     QString refusal;
-    const auto klass = _markable_class(actor, input.class_id.trimmed(), &refusal);
+    const auto klass = _markable_class(actor, clean_text(input.class_id), &refusal);
     if (!klass)
         return R::failure(refusal);
     if (actor.role == UserRole::TEACHER && input.day < today.addDays(-MAX_TEACHER_DAYS))

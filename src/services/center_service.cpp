@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "models/center.h"
 #include "models/user.h"
+#include "utils/clean_text.h"
 #include "utils/constants.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -62,7 +63,7 @@ ResultWith<QString> CenterService::create_center(
 
     static const QRegularExpression code_pattern(
         QRegularExpression::anchoredPattern(u"[A-Z0-9_-]+"_s));
-    if (!code_pattern.match(code.trimmed().toUpper()).hasMatch())
+    if (!code_pattern.match(clean_text(code).toUpper()).hasMatch())
         return R::failure(u"Mã trung tâm chỉ được chứa chữ in hoa, số, _ và -."_s);
     if (centers_.code_exists(code))
         return R::failure(CODE_TAKEN);
@@ -111,7 +112,7 @@ Result CenterService::update_center(const QString &center_id, const store::Docum
     store::Document fields;
     for (std::size_t i = 0; i < updates.size(); ++i)
         if (EDITABLE_KEYS.contains(updates.key_at(i)))
-            fields.set(updates.key_at(i), updates.value_at(i));
+            fields.set(updates.key_at(i), models::clean_value(updates.value_at(i)));
     if (fields.empty())
         return Result::failure(u"Không có thông tin cần cập nhật."_s);
 

@@ -1,12 +1,13 @@
 #include "services/class_service.h"
 
 #include "models/base.h"
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
-#include "utils/literal_pattern.h"
 #include "utils/study_constants.h"
+#include "utils/text_order.h"
 #include "utils/validators.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ const QString TIME_FORMAT = u"HH:mm"_s;
 
 QTime slot_time(const QString &text)
 {
-    return QTime::fromString(text.trimmed(), TIME_FORMAT);
+    return QTime::fromString(clean_text(text), TIME_FORMAT);
 }
 
 // Touching intervals (one ends when the other starts) leave the room and the teacher free.
@@ -45,13 +46,14 @@ bool overlaps(const models::ClassSlot &a, const models::ClassSlot &b)
 // A slot without its own room takes place in the class's room.
 QString slot_room(const models::ClassSlot &slot, const QString &class_room)
 {
-    const QString room = slot.room.trimmed();
-    return room.isEmpty() ? class_room.trimmed() : room;
+    const QString room = clean_text(slot.room);
+    return room.isEmpty() ? clean_text(class_room) : room;
 }
 
 QString slot_text(const models::ClassSlot &slot)
 {
-    return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), slot.start.trimmed(), slot.end.trimmed());
+    return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), clean_text(slot.start),
+                             clean_text(slot.end));
 }
 
 std::optional<QString> check_values(const models::ClassData &data)
@@ -60,7 +62,7 @@ std::optional<QString> check_values(const models::ClassData &data)
         return message;
     static const QRegularExpression code_pattern(
         QRegularExpression::anchoredPattern(u"[A-Z0-9_-]+"_s));
-    if (!code_pattern.match(data.code.trimmed().toUpper()).hasMatch())
+    if (!code_pattern.match(clean_text(data.code).toUpper()).hasMatch())
         return u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s;
     if (const auto message = validate_required(data.name, u"Tên lớp"_s))
         return message;
@@ -70,7 +72,7 @@ std::optional<QString> check_values(const models::ClassData &data)
         return u"Học phí không hợp lệ."_s;
     if (data.start_date && data.end_date && *data.end_date < *data.start_date)
         return u"Ngày kết thúc phải sau ngày khai giảng."_s;
-    if (!is_option(CLASS_STATUSES, data.status.trimmed()))
+    if (!is_option(CLASS_STATUSES, clean_text(data.status)))
         return u"Trạng thái lớp học không hợp lệ."_s;
     for (const models::ClassSlot &slot : data.schedule) {
         const QTime start = slot_time(slot.start);
@@ -91,7 +93,7 @@ QString teacher_name(const store::Document &teacher)
 
 bool by_full_name(const store::Document &a, const store::Document &b)
 {
-    return QString::localeAwareCompare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+    return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
 }
 
 } // namespace
@@ -150,7 +152,7 @@ std::optional<QString> ClassService::_check_conflicts(const models::ClassData &d
                                                       const QString &center_id,
                                                       const QString &class_id) const
 {
-    if (data.schedule.isEmpty() || data.status.trimmed() == CLASS_FINISHED)
+    if (data.schedule.isEmpty() || clean_text(data.status) == CLASS_FINISHED)
         return std::nullopt;
     const std::vector<store::Document> others = classes_.find_unfinished(center_id, class_id);
     for (const models::ClassSlot &slot : data.schedule) {
@@ -210,8 +212,8 @@ ResultWith<QString> ClassService::create_class(const models::ClassData &data, co
             return R::failure(CODE_TAKEN);
         throw;
     }
-    const QString code = data.code.trimmed().toUpper();
-    audit_.log(actor.id, actor.name, u"Tạo lớp %1 (%2)"_s.arg(data.name.trimmed(), code),
+    const QString code = clean_text(data.code).toUpper();
+    audit_.log(actor.id, actor.name, u"Tạo lớp %1 (%2)"_s.arg(clean_text(data.name), code),
                CLASSES_MODULE, {{u"class_id"_s, class_id}}, actor.center_id);
     return R::success(u"Tạo lớp học thành công."_s, class_id);
 }
@@ -320,7 +322,8 @@ std::vector<store::Document> ClassService::get_teachers(const Actor &actor) cons
     return teachers;
 }
 
-std::vector<EnrolledStudent> ClassService::get_roster(const QString &class_id, const Actor &actor) const
+std::vector<EnrolledStudent> ClassService::get_roster(const QString &class_id,
+                                                      const Actor &actor) const
 {
     if (!_visible_class(class_id, actor))
         return {};
@@ -359,15 +362,10 @@ std::vector<store::Document> ClassService::find_enrollable_students(const QStrin
             ids.push_back(*models::to_object_id(id));
         filter.set(u"_id"_s, store::Document{{u"$nin"_s, ids}});
     }
-    if (const QString text = search.trimmed(); !text.isEmpty()) {
-        const store::Document pattern{{u"$regex"_s, case_insensitive_pattern(text)}};
-        filter.set(u"$or"_s, store::Array{store::Document{{u"full_name"_s, pattern}},
-                                          store::Document{{u"code"_s, pattern}},
-                                          store::Document{{u"phone"_s, pattern}},
-                                          store::Document{{u"parent_phone"_s, pattern}}});
-    }
+    if (const QString text = clean_text(search); !text.isEmpty())
+        filter.set(u"$or"_s, StudentRepository::search_clauses(text));
     return students_.find_all(filter, 0, BaseRepository::DEFAULT_LIMIT,
-                              {{u"full_name"_s, 1}, {u"code"_s, 1}});
+                              StudentRepository::LIST_SORT);
 }
 
 Result ClassService::enroll_students(const QString &class_id, const QStringList &student_ids,

@@ -1,6 +1,7 @@
 #include "services/schedule_service.h"
 
 #include "models/class.h"
+#include "utils/clean_text.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 
@@ -29,7 +30,7 @@ QList<ScheduleSlot> ScheduleService::week(const Actor &actor) const
         if (!teacher_id.isEmpty() && !teacher_ids.contains(teacher_id))
             teacher_ids << teacher_id;
         for (const models::ClassSlot &slot : models::class_slots(klass.get(u"schedule"_s))) {
-            const QString room = slot.room.trimmed();
+            const QString room = clean_text(slot.room);
             slots.append({slot.weekday,
                           slot.start,
                           slot.end,

@@ -1,6 +1,7 @@
 #include "services/student_import.h"
 
 #include "services/student_service.h"
+#include "utils/clean_text.h"
 #include "utils/csv_reader.h"
 #include "utils/study_constants.h"
 
@@ -41,7 +42,7 @@ Columns find_columns(const QStringList &header)
     Columns columns;
     columns.fill(-1);
     for (qsizetype i = 0; i < header.size(); ++i) {
-        const QString title = header[i].trimmed();
+        const QString title = clean_text(header[i]);
         for (int field = 0; field < FIELD_COUNT; ++field)
             if (columns[field] < 0 &&
                 title.compare(STUDENT_CSV_HEADERS[field], Qt::CaseInsensitive) == 0)
@@ -64,7 +65,7 @@ std::variant<models::StudentData, QString> read_student(const QStringList &recor
 {
     const auto field = [&](Field f) {
         const qsizetype column = columns[f];
-        return column >= 0 && column < record.size() ? record[column].trimmed() : QString();
+        return column >= 0 && column < record.size() ? clean_text(record[column]) : QString();
     };
     models::StudentData data;
     data.full_name = field(FULL_NAME);
@@ -95,7 +96,7 @@ std::variant<models::StudentData, QString> read_student(const QStringList &recor
 bool is_blank(const QStringList &record)
 {
     return std::all_of(record.cbegin(), record.cend(),
-                       [](const QString &field) { return field.trimmed().isEmpty(); });
+                       [](const QString &field) { return clean_text(field).isEmpty(); });
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "models/base.h"
 #include "services/student_import.h"
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
+#include "utils/text_order.h"
 #include "utils/validators.h"
 #include "utils/xlsx_writer.h"
 
@@ -46,7 +48,7 @@ QString class_codes(const QStringList &class_ids, const QHash<QString, QString> 
     for (const QString &id : class_ids)
         if (const auto code = codes.constFind(id); code != codes.constEnd())
             found << *code;
-    found.sort();
+    std::sort(found.begin(), found.end(), text_less);
     return found.join(u", "_s);
 }
 
@@ -72,7 +74,7 @@ QStringList StudentService::list_row(const store::Document &student)
 
 std::optional<QString> StudentService::validate(const models::StudentData &data)
 {
-    if (data.full_name.trimmed().isEmpty())
+    if (clean_text(data.full_name).isEmpty())
         return u"Họ tên học sinh không được để trống."_s;
     if (data.date_of_birth && !data.date_of_birth->isValid())
         return u"Ngày sinh không hợp lệ."_s;
@@ -230,7 +232,7 @@ ResultWith<StudentDetails> StudentService::get_student(const QString &student_id
     details.classes = classes_.find_by_ids(class_ids);
     std::sort(details.classes.begin(), details.classes.end(),
               [](const store::Document &a, const store::Document &b) {
-                  return a.text(u"code"_s) < b.text(u"code"_s);
+                  return text_less(a.text(u"code"_s), b.text(u"code"_s));
               });
     for (const auto &[status, count] : lessons_.attendance_counts(student_id)) {
         details.marked += count;
@@ -270,8 +272,9 @@ ResultWith<QString> StudentService::create_student(const models::StudentData &da
         return R::failure(*refusal);
 
     const auto [student_id, code] = _insert_with_next_code(actor.center_id, data);
-    audit_.log(actor.id, actor.name, u"Thêm học sinh %1 (%2)"_s.arg(data.full_name.trimmed(), code),
-               STUDENTS_MODULE, {{u"student_id"_s, student_id}}, actor.center_id);
+    audit_.log(actor.id, actor.name,
+               u"Thêm học sinh %1 (%2)"_s.arg(clean_text(data.full_name), code), STUDENTS_MODULE,
+               {{u"student_id"_s, student_id}}, actor.center_id);
     return R::success(u"Thêm học sinh thành công."_s, student_id);
 }
 
@@ -280,7 +283,7 @@ Result StudentService::_save(const store::Document &student, const models::Stude
 {
     const QString student_id = id_text(student.get(u"_id"_s));
     const QString old_status = student.text(u"status"_s);
-    const QString new_status = data.status.trimmed();
+    const QString new_status = clean_text(data.status);
     store::Document fields = models::student_fields(data);
     const QDate today = clock::today();
     if (new_status == STUDENT_LEFT && old_status != STUDENT_LEFT)
@@ -294,7 +297,7 @@ Result StudentService::_save(const store::Document &student, const models::Stude
 
     audit_.log(
         actor.id, actor.name,
-        u"Cập nhật học sinh %1 (%2)"_s.arg(data.full_name.trimmed(), student.text(u"code"_s)),
+        u"Cập nhật học sinh %1 (%2)"_s.arg(clean_text(data.full_name), student.text(u"code"_s)),
         STUDENTS_MODULE, {{u"student_id"_s, student_id}, {u"status"_s, new_status}},
         actor.center_id);
     return Result::success(u"Cập nhật học sinh thành công."_s);

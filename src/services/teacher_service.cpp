@@ -4,6 +4,7 @@
 #include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
+#include "utils/text_order.h"
 
 #include <QHash>
 
@@ -21,7 +22,7 @@ std::vector<TeacherRow> TeacherService::list_teachers(const Actor &actor) const
     std::vector<store::Document> teachers =
         users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id);
     std::sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+        return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
     });
     QStringList ids;
     for (const store::Document &teacher : teachers)
@@ -43,6 +44,7 @@ std::vector<TeacherRow> TeacherService::list_teachers(const Actor &actor) const
     rows.reserve(teachers.size());
     for (std::size_t i = 0; i < teachers.size(); ++i) {
         TeacherRow row = taught.value(ids[qsizetype(i)]);
+        std::sort(row.class_codes.begin(), row.class_codes.end(), text_less);
         row.teacher = std::move(teachers[i]);
         const auto count = lessons.find(ids[qsizetype(i)]);
         row.lessons_this_month = count == lessons.end() ? 0 : count->second;

@@ -1,5 +1,6 @@
 #include "services/user_service.h"
 
+#include "models/base.h"
 #include "models/user.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -188,7 +189,7 @@ Result UserService::update_user(const QString &user_id, const store::Document &u
     store::Document fields;
     for (std::size_t i = 0; i < updates.size(); ++i)
         if (accepted.contains(updates.key_at(i)))
-            fields.set(updates.key_at(i), updates.value_at(i));
+            fields.set(updates.key_at(i), models::clean_value(updates.value_at(i)));
 
     if (fields.contains(u"email"_s))
         if (const auto message = validate_email(fields.text(u"email"_s)))

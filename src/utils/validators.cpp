@@ -1,5 +1,7 @@
 #include "utils/validators.h"
 
+#include "utils/clean_text.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +22,7 @@ qsizetype code_point_count(const QString &text)
 
 std::optional<QString> validate_required(const QString &value, const QString &field_name)
 {
-    if (value.trimmed().isEmpty())
+    if (clean_text(value).isEmpty())
         return u"%1 không được để trống."_s.arg(field_name);
     return std::nullopt;
 }
@@ -31,7 +33,7 @@ std::optional<QString> validate_email(const QString &email)
         QRegularExpression::anchoredPattern(u"[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}"_s));
     if (email.isEmpty())
         return std::nullopt;
-    if (!pattern.match(email.trimmed()).hasMatch())
+    if (!pattern.match(clean_text(email)).hasMatch())
         return u"Email không hợp lệ."_s;
     return std::nullopt;
 }
@@ -63,7 +65,7 @@ std::optional<QString> validate_username(const QString &username)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(u"[a-zA-Z0-9_.]+"_s));
-    const QString trimmed = username.trimmed();
+    const QString trimmed = clean_text(username);
     if (code_point_count(trimmed) < MIN_USERNAME_LENGTH)
         return u"Tên đăng nhập phải có ít nhất 3 ký tự."_s;
     if (!pattern.match(trimmed).hasMatch())

@@ -232,7 +232,8 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("created_at_1")}},
         {QStringLiteral("students"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_code_1"),
-          QStringLiteral("center_id_1_full_name_1")}},
+          QStringLiteral("center_id_1_full_name_1"),
+          QStringLiteral("center_id_1_sort_name_1_code_1")}},
         {QStringLiteral("classes"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_code_1"),
           QStringLiteral("center_id_1_teacher_id_1")}},
@@ -309,8 +310,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Twelve listings and all twenty-six definitions, the non-unique user name index among them.
-    EXPECT_EQ(store::CommandCounter::count(), 38u);
+    // Twelve listings and all twenty-seven definitions, the non-unique user name index among
+    // them.
+    EXPECT_EQ(store::CommandCounter::count(), 39u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

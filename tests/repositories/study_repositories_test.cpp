@@ -13,6 +13,7 @@
 #include "store/database_error.h"
 #include "support/database_test.h"
 #include "utils/clock.h"
+#include "utils/text_order.h"
 
 #include <gtest/gtest.h>
 
@@ -91,19 +92,40 @@ TEST_F(StudyRepositoriesTest, StudentLayoutIsStoredInOrderWithDaysAsUtcMidnight)
     data.full_name = u"  Nguyễn Văn An "_s;
     data.date_of_birth = QDate(2012, 3, 9);
     data.status = u"left"_s;
-    const QString id = students().insert(models::build_student_doc(CENTER, u"HS00001"_s, data, DAY));
+    const QString id =
+        students().insert(models::build_student_doc(CENTER, u"HS00001"_s, data, DAY));
     const Document stored = *students().find_by_id(id);
     const std::vector<QString> keys = {
-        u"_id"_s,    u"created_at"_s,  u"updated_at"_s,  u"center_id"_s,   u"code"_s,
-        u"full_name"_s, u"date_of_birth"_s, u"gender"_s, u"phone"_s,       u"email"_s,
-        u"school"_s, u"grade"_s,       u"address"_s,     u"parent_name"_s, u"parent_phone"_s,
-        u"note"_s,   u"status"_s,      u"enrolled_at"_s, u"left_at"_s};
+        u"_id"_s,          u"created_at"_s, u"updated_at"_s,    u"center_id"_s,   u"code"_s,
+        u"full_name"_s,    u"sort_name"_s,  u"date_of_birth"_s, u"gender"_s,      u"phone"_s,
+        u"email"_s,        u"school"_s,     u"grade"_s,         u"address"_s,     u"parent_name"_s,
+        u"parent_phone"_s, u"note"_s,       u"status"_s,        u"enrolled_at"_s, u"left_at"_s};
     EXPECT_EQ(stored.keys(), keys);
     EXPECT_EQ(stored.text(u"full_name"_s), u"Nguyễn Văn An"_s);
     EXPECT_EQ(stored.get(u"date_of_birth"_s).as_datetime()->to_qdatetime(),
               QDateTime(QDate(2012, 3, 9), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(stored.get(u"left_at"_s).as_date()->to_qdate(), DAY);
     EXPECT_EQ(models::student_data(stored).date_of_birth, QDate(2012, 3, 9));
+}
+
+TEST_F(StudyRepositoriesTest, StudentsStoredBeforeTheNameOrderGetTheirKeyOnce)
+{
+    // As an older version stored them: no sort_name, a decomposed name from another program.
+    const QString decomposed = u"Trần Thị Ánh"_s.normalized(QString::NormalizationForm_D);
+    store::Document old = models::build_student_doc(CENTER, u"HS00001"_s, {}, DAY);
+    old.remove(u"sort_name"_s);
+    old.set(u"full_name"_s, decomposed);
+    const QString old_id = students().insert(old);
+    const QString current = add_student(CENTER, u"HS00002"_s, u"Lê An"_s);
+    const store::Document before = *students().find_by_id(current);
+
+    EXPECT_EQ(students().fill_missing_sort_names(), 1);
+    const store::Document filled = *students().find_by_id(old_id);
+    EXPECT_EQ(filled.text(u"full_name"_s), u"Trần Thị Ánh"_s);
+    EXPECT_EQ(filled.text(u"sort_name"_s), person_sort_key(u"Trần Thị Ánh"_s));
+    EXPECT_EQ(*students().find_by_id(current), before);
+    EXPECT_EQ(students().fill_missing_sort_names(), 0);
+    EXPECT_EQ(*students().find_by_id(old_id), filled);
 }
 
 TEST_F(StudyRepositoriesTest, MaxCodeNumberIsPerCenterAndIgnoresOtherCodes)
@@ -124,14 +146,14 @@ TEST_F(StudyRepositoriesTest, FindPageGivesThePageAndTheTotalInOneRoundTrip)
     add_student(OTHER_CENTER, models::student_code(1), u"Khác"_s);
     store::CommandCounter::reset();
     const auto page = students().find_page({{u"center_id"_s, models::to_object_id(CENTER)}}, 3, 3,
-                                          {{u"code"_s, -1}});
+                                           {{u"code"_s, -1}});
     EXPECT_EQ(store::CommandCounter::count(), 1u);
     EXPECT_EQ(page.total, 7);
     ASSERT_EQ(page.rows.size(), 3u);
     EXPECT_EQ(page.rows[0].text(u"code"_s), u"HS00004"_s);
     EXPECT_EQ(page.rows[2].text(u"code"_s), u"HS00002"_s);
-    const auto none = students().find_page({{u"center_id"_s, store::ObjectId::generate()}}, 0,
-                                          100, {});
+    const auto none =
+        students().find_page({{u"center_id"_s, store::ObjectId::generate()}}, 0, 100, {});
     EXPECT_EQ(none.total, 0);
     EXPECT_TRUE(none.rows.empty());
 }
@@ -181,7 +203,7 @@ TEST_F(StudyRepositoriesTest, LessonsGiveAttendanceCountsAndLessonsPerTeacher)
     EXPECT_EQ(lessons().attendance_counts(a),
               (std::map<QString, std::int64_t>{{u"late"_s, 1}, {u"present"_s, 2}}));
     EXPECT_EQ(lessons().count_by_teachers({teacher, other_teacher}, QDate(2026, 12, 1),
-                                         QDate(2026, 12, 31)),
+                                          QDate(2026, 12, 31)),
               (std::map<QString, std::int64_t>{{teacher, 2}, {other_teacher, 1}}));
 }
 
@@ -193,10 +215,12 @@ TEST_F(StudyRepositoriesTest, ReplaceOneUpsertsOnceAndThenReplacesInPlace)
     const Document key{{u"class_id"_s, models::to_object_id(math)},
                        {u"date"_s, store::Date(DAY)},
                        {u"start"_s, u"18:00"_s}};
-    const auto first = lesson_docs.replace_one(key, models::build_lesson_doc(CENTER, data, {}), true);
+    const auto first =
+        lesson_docs.replace_one(key, models::build_lesson_doc(CENTER, data, {}), true);
     ASSERT_TRUE(first.upserted_id.has_value());
     data.note = u"Bù"_s;
-    const auto second = lesson_docs.replace_one(key, models::build_lesson_doc(CENTER, data, {}), true);
+    const auto second =
+        lesson_docs.replace_one(key, models::build_lesson_doc(CENTER, data, {}), true);
     EXPECT_FALSE(second.upserted_id.has_value());
     EXPECT_EQ(second.matched, 1);
     const auto stored = lesson_docs.find({});

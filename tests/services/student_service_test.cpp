@@ -132,12 +132,13 @@ TEST_F(StudentServiceTest, StoresTheLayoutWithSequentialCodesPerCenter)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Thêm học sinh thành công."_s);
     const store::Document student = stored(*result.value);
-    EXPECT_EQ(student.keys(),
-              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
-                                    u"code"_s, u"full_name"_s, u"date_of_birth"_s, u"gender"_s,
-                                    u"phone"_s, u"email"_s, u"school"_s, u"grade"_s, u"address"_s,
-                                    u"parent_name"_s, u"parent_phone"_s, u"note"_s, u"status"_s,
-                                    u"enrolled_at"_s, u"left_at"_s}));
+    EXPECT_EQ(
+        student.keys(),
+        (std::vector<QString>{u"_id"_s,    u"created_at"_s, u"updated_at"_s,  u"center_id"_s,
+                              u"code"_s,   u"full_name"_s,  u"sort_name"_s,   u"date_of_birth"_s,
+                              u"gender"_s, u"phone"_s,      u"email"_s,       u"school"_s,
+                              u"grade"_s,  u"address"_s,    u"parent_name"_s, u"parent_phone"_s,
+                              u"note"_s,   u"status"_s,     u"enrolled_at"_s, u"left_at"_s}));
     EXPECT_EQ(student.text(u"code"_s), u"HS00001"_s);
     EXPECT_EQ(student.text(u"full_name"_s), u"Nguyễn Thị Bình"_s);
     EXPECT_EQ(student.get(u"date_of_birth"_s).as_date(), store::Date(QDate(2012, 3, 5)));
@@ -367,32 +368,71 @@ TEST_F(StudentServiceTest, DetailsShowClassesAndAttendance)
     EXPECT_EQ(details.value->marked, 5);
 }
 
-TEST_F(StudentServiceTest, SearchIsLiteralAndIgnoresCaseOfVietnameseLetters)
+struct SearchCase
+{
+    const char *name;
+    QString search;
+    QStringList found; // in the list's order
+    QString status = {};
+};
+
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StudentSearchTest : public StudentServiceTest,
+                          public ::testing::WithParamInterface<SearchCase>
+{
+};
+
+TEST_P(StudentSearchTest, FindsWhatStaffTypeOnTheServer)
 {
     StudentData binh = named(u"Nguyễn Thị Bình"_s);
-    binh.parent_phone = u"0911222333"_s;
+    binh.parent_phone = u"0911 222 333"_s;
     create(binh);
-    StudentData other = named(u"Lê (A+) Đức"_s);
-    other.phone = u"0988777666"_s;
-    create(other);
+    StudentData duc = named(u"Lê (A+) Đức"_s);
+    duc.phone = u"0988.777.666"_s;
+    create(duc);
     create(u"Trần Văn Cường"_s);
+    create(u"Phạm Bính"_s);
 
-    const auto found = [&](const QString &search, const QString &status = {}) {
-        QStringList names;
-        for (const auto &row : service_->list_students({search, status}, 1, admin_).rows)
-            names << row.text(u"full_name"_s);
-        return names;
-    };
-    EXPECT_EQ(found(u"BÌNH"_s), QStringList{u"Nguyễn Thị Bình"_s});
-    EXPECT_EQ(found(u"đức"_s), QStringList{u"Lê (A+) Đức"_s});
-    EXPECT_EQ(found(u"(a+)"_s), QStringList{u"Lê (A+) Đức"_s});
-    EXPECT_EQ(found(u".*"_s), QStringList{});
-    EXPECT_EQ(found(u"hs00003"_s), QStringList{u"Trần Văn Cường"_s});
-    EXPECT_EQ(found(u"0911222"_s), QStringList{u"Nguyễn Thị Bình"_s});
-    EXPECT_EQ(found(u"777666"_s), QStringList{u"Lê (A+) Đức"_s});
-    EXPECT_EQ(found({}, u"left"_s), QStringList{});
-    EXPECT_EQ(found({}, u"active"_s).size(), 3);
+    QStringList names;
+    store::CommandCounter::reset();
+    const StudentPage page =
+        service_->list_students({GetParam().search, GetParam().status}, 1, admin_);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    for (const auto &row : page.rows)
+        names << row.text(u"full_name"_s);
+    EXPECT_EQ(names, GetParam().found);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StudentSearchTest,
+    ::testing::Values(
+        SearchCase{"UpperCaseWithMarks", u"BÌNH"_s, {u"Nguyễn Thị Bình"_s}},
+        SearchCase{"WithoutMarks", u"binh"_s, {u"Nguyễn Thị Bình"_s, u"Phạm Bính"_s}},
+        SearchCase{"MarkTypedIsKept", u"bính"_s, {u"Phạm Bính"_s}},
+        SearchCase{"DWithoutStroke", u"duc"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"DWithStroke", u"đức"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"StrokeIsNotBareD", u"đ"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"SeveralWordsWithoutMarks", u"tran van cuong"_s, {u"Trần Văn Cường"_s}},
+        SearchCase{"DecomposedTyping",
+                   u"Bình"_s.normalized(QString::NormalizationForm_D),
+                   {u"Nguyễn Thị Bình"_s}},
+        SearchCase{"Literal", u"(a+)"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"PatternIsNotARegex", u".*"_s, {}},
+        SearchCase{"Code", u"hs00003"_s, {u"Trần Văn Cường"_s}},
+        SearchCase{"PhoneDigitsOfASpacedNumber", u"0911222333"_s, {u"Nguyễn Thị Bình"_s}},
+        SearchCase{"PhonePartTypedWithSpace", u"0911 222"_s, {u"Nguyễn Thị Bình"_s}},
+        SearchCase{"PhoneDigitsOfADottedNumber", u"0988777666"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"PhoneTail", u"777666"_s, {u"Lê (A+) Đức"_s}},
+        SearchCase{"NoneLeft", {}, {}, u"left"_s},
+        SearchCase{"ByStatusInNameOrder",
+                   {},
+                   {u"Nguyễn Thị Bình"_s, u"Phạm Bính"_s, u"Trần Văn Cường"_s, u"Lê (A+) Đức"_s},
+                   u"active"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StudentServiceTest, PagesAHundredRowsInAtMostThreeRoundTrips)
 {

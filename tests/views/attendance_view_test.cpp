@@ -91,7 +91,9 @@ TEST_F(AttendanceViewTest, OpensOnTodaysClassAndLessonWithAnUnmarkedRoster)
     EXPECT_EQ(combo(u"sessionCombo"_s)->currentText(), u"18:00–19:30"_s);
     EXPECT_FALSE(view_->findChild<QTimeEdit *>(u"startEdit"_s)->isVisibleTo(&*view_));
     ASSERT_EQ(roster()->rowCount(), 3);
-    EXPECT_EQ(roster()->item(1, 1)->text(), u"Nguyễn Văn An"_s); // by name: Đỗ, Nguyễn, Phạm
+    // By given name: An, Bình, Chi.
+    EXPECT_EQ(roster()->item(0, 1)->text(), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(roster()->item(2, 1)->text(), u"Đỗ Minh Chi"_s);
     EXPECT_EQ(roster()->unmarked_count(), 3);
     EXPECT_EQ(recent()->rowCount(), 0);
 }
@@ -139,13 +141,13 @@ TEST_F(AttendanceViewTest, AStoredLessonLoadsItsMarksAndIsCorrected)
     open();
     ASSERT_EQ(recent()->rowCount(), 1);
     day()->setDate(last_week);
-    // Rows by name: Đỗ Minh Chi, Nguyễn Văn An, Phạm Thị Bình.
-    EXPECT_EQ(roster()->status_at(0), u"present"_s);
-    EXPECT_EQ(roster()->status_at(1), u"late"_s);
-    EXPECT_EQ(roster()->status_at(2), u"excused"_s);
-    EXPECT_EQ(roster()->cellWidget(1, 6)->property("text").toString(), u"xe hỏng"_s);
+    // Rows by given name: Nguyễn Văn An, Phạm Thị Bình, Đỗ Minh Chi.
+    EXPECT_EQ(roster()->status_at(0), u"late"_s);
+    EXPECT_EQ(roster()->status_at(1), u"excused"_s);
+    EXPECT_EQ(roster()->status_at(2), u"present"_s);
+    EXPECT_EQ(roster()->cellWidget(0, 6)->property("text").toString(), u"xe hỏng"_s);
 
-    mark(2, u"present"_s);
+    mark(1, u"present"_s);
     click(u"saveAttendanceButton"_s);
     EXPECT_EQ(box_texts().last(), u"Thành công: Đã lưu điểm danh lớp TOAN6A ngày 26/02/2025."_s);
     ASSERT_EQ(lessons().size(), 1u);

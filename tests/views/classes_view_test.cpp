@@ -139,7 +139,7 @@ TEST_F(ClassesViewTest, SearchAndStatusFilterAskTheServer)
     ASSERT_EQ(table()->rowCount(), 2);
 
     auto *search = view_->findChild<QLineEdit *>(u"searchEdit"_s);
-    QTest::keyClicks(search, u"toan"_s);
+    QTest::keyClicks(search, u"toan9"_s);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(column_texts(table(), CODE), QStringList{u"TOAN9"_s});
     search->clear();
@@ -148,7 +148,7 @@ TEST_F(ClassesViewTest, SearchAndStatusFilterAskTheServer)
     auto *status = view_->findChild<QComboBox *>(u"statusFilter"_s);
     status->setCurrentIndex(status->findData(CLASS_FINISHED));
     EXPECT_EQ(column_texts(table(), CODE), QStringList{u"VAN9"_s});
-    QTest::keyClicks(search, u"toan"_s);
+    QTest::keyClicks(search, u"toan9"_s);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(table()->rowCount(), 0);
     auto *empty = view_->findChild<QLabel *>(u"classesEmptyState"_s);

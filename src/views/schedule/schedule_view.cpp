@@ -24,7 +24,8 @@ namespace vantora {
 namespace {
 
 // Refills a filter with "Tất cả" and the choices, keeping the chosen one when it is still there.
-void refill(QComboBox *combo, const QMap<QString, QString> &choices)
+void refill(QComboBox *combo, const QMap<QString, QString> &choices,
+            bool (*less)(const QString &, const QString &))
 {
     const QString chosen = combo->currentData().toString();
     const QSignalBlocker blocker(combo);
@@ -33,9 +34,8 @@ void refill(QComboBox *combo, const QMap<QString, QString> &choices)
     QList<QPair<QString, QString>> sorted;
     for (auto it = choices.begin(); it != choices.end(); ++it)
         sorted.append({it.value(), it.key()});
-    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
-        return vietnamese_collator().compare(a.first, b.first) < 0;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [less](const auto &a, const auto &b) { return less(a.first, b.first); });
     for (const auto &[label, value] : sorted)
         combo->addItem(label, value);
     combo->setCurrentIndex(std::max(0, combo->findData(chosen)));
@@ -105,8 +105,8 @@ void ScheduleView::_fill_filters()
         if (!slot.room.isEmpty())
             rooms.insert(slot.room, slot.room);
     }
-    refill(teacher_filter_, teachers);
-    refill(room_filter_, rooms);
+    refill(teacher_filter_, teachers, person_name_less);
+    refill(room_filter_, rooms, text_less);
     // A teacher's week holds only their own classes.
     const bool teacher = auth_.get_role() == UserRole::TEACHER;
     teacher_filter_->parentWidget()->setVisible(!teacher);
