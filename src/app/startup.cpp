@@ -6,6 +6,7 @@
 #include "config/database.h"
 #include "config/install_location.h"
 #include "config/settings.h"
+#include "repositories/class_repository.h"
 #include "repositories/student_repository.h"
 #include "utils/file_opener.h"
 #include "utils/logger.h"
@@ -46,6 +47,7 @@ int run_startup(QApplication &app)
         splash.show_step(u"Đang tải giao diện..."_s);
         ensure_indexes();
         StudentRepository().fill_missing_sort_names();
+        ClassRepository().fill_missing_sort_codes();
         return run_login_cycle(app, splash);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());

@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "utils/clean_text.h"
 #include "utils/id_text.h"
+#include "utils/text_order.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,7 @@ store::Document class_fields(const ClassData &data)
         });
     return {
         {u"code"_s, clean_text(data.code).toUpper()},
+        {u"sort_code"_s, text_sort_key(data.code)},
         {u"name"_s, clean_text(data.name)},
         {u"subject"_s, clean_text(data.subject)},
         {u"teacher_id"_s, to_object_id(data.teacher_id)},

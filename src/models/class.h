@@ -38,7 +38,8 @@ struct ClassData
     QList<ClassSlot> schedule;
 };
 
-// The editable keys from code to schedule, in the stored order: texts trimmed, the code in
+// The editable keys from code to schedule, in the stored order (sort_code after code: the
+// code's key for its natural order, "L9D" before "L10E"): texts cleaned, the code in
 // upper case, the teacher as an identifier or null.
 store::Document class_fields(const ClassData &data);
 store::Document build_class_doc(const QString &center_id, const ClassData &data);

@@ -5,6 +5,7 @@
 #include "utils/constants.h"
 #include "utils/literal_pattern.h"
 #include "utils/study_constants.h"
+#include "utils/text_order.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,10 +13,12 @@ namespace vantora {
 
 namespace {
 
+const store::Document CODE_ORDER{{u"sort_code"_s, 1}, {u"code"_s, 1}};
+
 store::FindOptions by_code()
 {
     store::FindOptions options;
-    options.sort = {{u"code"_s, 1}};
+    options.sort = CODE_ORDER;
     return options;
 }
 
@@ -25,6 +28,17 @@ store::Document not_finished()
 }
 
 } // namespace
+
+std::int64_t ClassRepository::fill_missing_sort_codes() const
+{
+    const std::vector<store::Document> missing =
+        collection().find({{u"sort_code"_s, store::Document{{u"$exists"_s, false}}}},
+                          {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"code"_s, 1}}});
+    for (const store::Document &klass : missing)
+        collection().update_one(*klass.get(u"_id"_s).as_object_id(),
+                                {{u"sort_code"_s, text_sort_key(klass.text(u"code"_s))}});
+    return std::int64_t(missing.size());
+}
 
 std::vector<store::Document> ClassRepository::find_by_center(const QString &center_id) const
 {
@@ -67,7 +81,7 @@ BaseRepository::Page ClassRepository::find_page_filtered(const ClassFilter &filt
                                          store::Document{{u"name"_s, pattern}},
                                          store::Document{{u"subject"_s, pattern}}});
     }
-    return find_page(query, skip, limit, {{u"code"_s, 1}});
+    return find_page(query, skip, limit, CODE_ORDER);
 }
 
 std::vector<store::Document> ClassRepository::find_unfinished(const QString &center_id,

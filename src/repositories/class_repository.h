@@ -21,7 +21,10 @@ public:
         : BaseRepository(QStringLiteral("classes"))
     {}
 
-    // All classes of the center, sorted by code.
+    // Gives classes stored before the natural code order existed their sort_code, once. The
+    // number changed.
+    std::int64_t fill_missing_sort_codes() const;
+    // All classes of the center, in code order (natural: L9D before L10E).
     std::vector<store::Document> find_by_center(const QString &center_id) const;
     // The classes a teacher teaches in the center, sorted by code.
     std::vector<store::Document> find_by_teacher(const QString &center_id,

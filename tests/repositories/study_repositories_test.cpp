@@ -128,6 +128,29 @@ TEST_F(StudyRepositoriesTest, StudentsStoredBeforeTheNameOrderGetTheirKeyOnce)
     EXPECT_EQ(*students().find_by_id(old_id), filled);
 }
 
+TEST_F(StudyRepositoriesTest, ClassesComeInNaturalCodeOrderAlsoWhenStoredBeforeIt)
+{
+    for (const QString &code : {u"L10E"_s, u"L9D"_s, u"L12A"_s, u"L9C"_s})
+        add_class(code);
+    // One class as an older version stored it, without its sort key.
+    store::Document old = models::build_class_doc(CENTER, {});
+    old.set(u"code"_s, u"L11B"_s);
+    old.remove(u"sort_code"_s);
+    classes().insert(old);
+    EXPECT_EQ(classes().fill_missing_sort_codes(), 1);
+    EXPECT_EQ(classes().fill_missing_sort_codes(), 0);
+
+    QStringList codes;
+    for (const store::Document &klass : classes().find_by_center(CENTER))
+        codes << klass.text(u"code"_s);
+    EXPECT_EQ(codes, (QStringList{u"L9C"_s, u"L9D"_s, u"L10E"_s, u"L11B"_s, u"L12A"_s}));
+    codes.clear();
+    for (const store::Document &klass :
+         classes().find_page_filtered({CENTER, {}, {}, {}}, 1, 2).rows)
+        codes << klass.text(u"code"_s);
+    EXPECT_EQ(codes, (QStringList{u"L9D"_s, u"L10E"_s}));
+}
+
 TEST_F(StudyRepositoriesTest, MaxCodeNumberIsPerCenterAndIgnoresOtherCodes)
 {
     EXPECT_EQ(students().max_code_number(CENTER), 0);
