@@ -103,9 +103,8 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
     std::vector<store::Document> classes = classes_.find_by_center(actor.center_id);
     std::vector<store::Document> teachers =
         users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id);
-    const QCollator &order = vietnamese_collator();
-    std::sort(teachers.begin(), teachers.end(), [&order](const auto &a, const auto &b) {
-        return order.compare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+    std::sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
+        return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
     });
 
     report.tables.append(
