@@ -132,11 +132,11 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
     const ReportTable &teachers = table(report, u"Giáo viên – số buổi dạy"_s);
     ASSERT_EQ(teachers.rows.size(), 2);
     EXPECT_EQ(teachers.columns.size(), 14);
-    // Vietnamese order by full name: "Lê Thị Bình" before "Nguyễn Văn An".
-    EXPECT_EQ(shown(teachers.rows[0]).mid(0, 1), QStringList{u"Lê Thị Bình"_s});
-    EXPECT_EQ(shown(teachers.rows[0])[3], u"1"_s); // March: the lesson Bình stood in for
-    EXPECT_EQ(shown(teachers.rows[0])[4], u"1"_s); // April
-    EXPECT_EQ(shown(teachers.rows[0]).last(), u"2"_s);
+    // Vietnamese order by given name: "Nguyễn Văn An" before "Lê Thị Bình".
+    EXPECT_EQ(shown(teachers.rows[1]).mid(0, 1), QStringList{u"Lê Thị Bình"_s});
+    EXPECT_EQ(shown(teachers.rows[1])[3], u"1"_s); // March: the lesson Bình stood in for
+    EXPECT_EQ(shown(teachers.rows[1])[4], u"1"_s); // April
+    EXPECT_EQ(shown(teachers.rows[1]).last(), u"2"_s);
     EXPECT_EQ(shown(teachers.totals).last(), u"3"_s);
 
     // The same round trips for a month as for a year, and whatever the data.
