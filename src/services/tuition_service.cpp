@@ -326,11 +326,12 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
         bill_by_id.emplace(id, std::move(bill));
         result.bills.push_back(std::move(row));
     }
-    const QCollator &order = vietnamese_collator();
     std::sort(result.bills.begin(), result.bills.end(), [&](const BillRow &a, const BillRow &b) {
-        if (const int by_name = order.compare(a.student_name, b.student_name); by_name != 0)
-            return by_name < 0;
-        return a.class_code < b.class_code;
+        const QString a_key = person_sort_key(a.student_name);
+        const QString b_key = person_sort_key(b.student_name);
+        if (a_key != b_key)
+            return a_key < b_key;
+        return text_less(a.class_code, b.class_code);
     });
     // Lines of bills of other months show their class code and month too when those bills
     // are on the page; a receipt paying earlier months names them by the bill alone.
@@ -658,12 +659,11 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
         row.student = std::move(student);
         debts.push_back(std::move(row));
     }
-    const QCollator &order = vietnamese_collator();
     std::sort(debts.begin(), debts.end(), [&](const DebtRow &a, const DebtRow &b) {
-        if (const int by_name =
-                order.compare(a.student.text(u"full_name"_s), b.student.text(u"full_name"_s));
-            by_name != 0)
-            return by_name < 0;
+        const QString a_key = person_sort_key(a.student.text(u"full_name"_s));
+        const QString b_key = person_sort_key(b.student.text(u"full_name"_s));
+        if (a_key != b_key)
+            return a_key < b_key;
         return a.student.text(u"code"_s) < b.student.text(u"code"_s);
     });
     return R::success({}, std::move(debts));
