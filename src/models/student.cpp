@@ -45,17 +45,16 @@ store::Document student_fields(const StudentData &data)
 }
 
 store::Document build_student_doc(const QString &center_id, const QString &code,
-                                  const StudentData &data, const QDate &enrolled_at)
+                                  const StudentData &data, const QDate &today)
 {
     store::Document doc = base_fields(center_id);
     doc.set(u"code"_s, code);
     const store::Document fields = student_fields(data);
     for (std::size_t i = 0; i < fields.size(); ++i)
         doc.set(fields.key_at(i), fields.value_at(i));
-    doc.set(u"enrolled_at"_s, store::Date(enrolled_at));
-    doc.set(u"left_at"_s, clean_text(data.status) == u"left"_s
-                              ? store::Value(store::Date(enrolled_at))
-                              : store::Value(store::Null{}));
+    doc.set(u"enrolled_at"_s, store::Date(data.enrolled_at.value_or(today)));
+    doc.set(u"left_at"_s, clean_text(data.status) == u"left"_s ? store::Value(store::Date(today))
+                                                               : store::Value(store::Null{}));
     return doc;
 }
 
@@ -75,6 +74,8 @@ StudentData student_data(const store::Document &student)
     data.parent_phone = student.text(u"parent_phone"_s);
     data.note = student.text(u"note"_s);
     data.status = student.text(u"status"_s);
+    if (const auto day = student.get(u"enrolled_at"_s).as_date())
+        data.enrolled_at = day->to_qdate();
     return data;
 }
 

@@ -24,6 +24,9 @@ struct StudentData
     QString parent_phone;
     QString note;
     QString status = QStringLiteral("active");
+    // The day the student joined the center ("Ngày nhập học"); nullopt: today for a new
+    // student, unchanged for a stored one.
+    std::optional<QDate> enrolled_at;
 };
 
 // "HS" and five digits; the number of a code that is not of that form is nullopt.
@@ -33,8 +36,9 @@ std::optional<int> student_code_number(const QString &code);
 // The editable keys from full_name to status, in the stored order, texts cleaned; sort_name
 // (after full_name) is the name's key for the Vietnamese order of people.
 store::Document student_fields(const StudentData &data);
+// today: enrolled_at when the data gives none, and left_at for a student stored as "left".
 store::Document build_student_doc(const QString &center_id, const QString &code,
-                                  const StudentData &data, const QDate &enrolled_at);
+                                  const StudentData &data, const QDate &today);
 // The editable values of a stored student.
 StudentData student_data(const store::Document &student);
 

@@ -5,10 +5,12 @@
 #include "utils/csv_reader.h"
 #include "utils/study_constants.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,7 @@ enum Field {
     PARENT_NAME,
     PARENT_PHONE,
     NOTE,
+    ENROLLED_AT,
     FIELD_COUNT
 };
 
@@ -67,13 +70,25 @@ std::variant<models::StudentData, QString> read_student(const QStringList &recor
         const qsizetype column = columns[f];
         return column >= 0 && column < record.size() ? clean_text(record[column]) : QString();
     };
+    const auto day = [&](Field f,
+                         const QString &title) -> std::variant<std::optional<QDate>, QString> {
+        const QString text = field(f);
+        if (text.isEmpty())
+            return std::optional<QDate>();
+        const QDate parsed = QDate::fromString(text, u"d/M/yyyy"_s);
+        if (!parsed.isValid())
+            return u"%1 \"%2\" không hợp lệ (định dạng dd/MM/yyyy)."_s.arg(title, text);
+        return std::optional<QDate>(parsed);
+    };
     models::StudentData data;
     data.full_name = field(FULL_NAME);
-    if (const QString day = field(DATE_OF_BIRTH); !day.isEmpty()) {
-        const QDate parsed = QDate::fromString(day, u"d/M/yyyy"_s);
-        if (!parsed.isValid())
-            return u"Ngày sinh \"%1\" không hợp lệ (định dạng dd/MM/yyyy)."_s.arg(day);
-        data.date_of_birth = parsed;
+    for (const auto &[f, title, target] :
+         {std::tuple{DATE_OF_BIRTH, u"Ngày sinh"_s, &data.date_of_birth},
+          std::tuple{ENROLLED_AT, u"Ngày nhập học"_s, &data.enrolled_at}}) {
+        auto parsed = day(f, title);
+        if (auto *refusal = std::get_if<QString>(&parsed))
+            return *refusal;
+        *target = std::get<std::optional<QDate>>(parsed);
     }
     if (const QString gender = field(GENDER); !gender.isEmpty()) {
         data.gender = gender_value(gender);
@@ -102,11 +117,12 @@ bool is_blank(const QStringList &record)
 } // namespace
 
 const QStringList STUDENT_CSV_HEADERS = {
-    u"Họ tên"_s,   u"Ngày sinh"_s, u"Giới tính"_s, u"Số điện thoại"_s, u"Email"_s,   u"Trường"_s,
-    u"Khối lớp"_s, u"Địa chỉ"_s,   u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Ghi chú"_s,
+    u"Họ tên"_s,    u"Ngày sinh"_s,     u"Giới tính"_s, u"Số điện thoại"_s,
+    u"Email"_s,     u"Trường"_s,        u"Khối lớp"_s,  u"Địa chỉ"_s,
+    u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Ghi chú"_s,   u"Ngày nhập học"_s,
 };
 
-StudentImportRows read_student_csv(const QByteArray &bytes,
+StudentImportRows read_student_csv(const QByteArray &bytes, int max_rows,
                                    const std::function<void(int percent)> &progress)
 {
     const auto report = [&](int percent) {
@@ -138,7 +154,7 @@ StudentImportRows read_student_csv(const QByteArray &bytes,
     const std::vector<QStringList> &records = reader.records();
     if (!well_formed) {
         result.refusal =
-            u"Dòng %1: dấu ngoặc kép không đúng định dạng CSV."_s.arg(records.size() + 1);
+            u"Dòng %1: dấu ngoặc kép không đúng định dạng CSV."_s.arg(reader.current_line());
         return result;
     }
     report(READ_SHARE);
@@ -154,17 +170,28 @@ StudentImportRows read_student_csv(const QByteArray &bytes,
         return result;
     }
 
+    const auto students = std::count_if(
+        header + 1, records.cend(), [](const QStringList &record) { return !is_blank(record); });
+    if (students > max_rows) {
+        const QLocale vietnamese(QLocale::Vietnamese, QLocale::Vietnam);
+        result.refusal =
+            u"File có %1 học sinh, nhiều hơn giới hạn %2 học sinh mỗi lần nhập. Hãy "
+            u"chia thành nhiều file nhỏ hơn."_s.arg(vietnamese.toString(qlonglong(students)),
+                                                    vietnamese.toString(max_rows));
+        return result;
+    }
+
     const auto total = static_cast<qsizetype>(records.cend() - header);
     for (auto record = header + 1; record != records.cend(); ++record) {
         if (is_blank(*record))
             continue;
-        const auto row = static_cast<qsizetype>(record - records.cbegin()) + 1;
+        const qsizetype row = reader.record_lines()[std::size_t(record - records.cbegin())];
         auto student = read_student(*record, columns);
         if (auto *refusal = std::get_if<QString>(&student))
             result.errors << u"Dòng %1: %2"_s.arg(row).arg(*refusal);
         else
             result.students.push_back(std::move(std::get<models::StudentData>(student)));
-        if (row % 500 == 0)
+        if ((record - header) % 500 == 0)
             report(READ_SHARE + static_cast<int>((100 - READ_SHARE) * (record - header) / total));
     }
     if (result.errors.isEmpty() && result.students.empty())

@@ -16,7 +16,8 @@ namespace vantora {
 struct StudentImportRows
 {
     std::vector<models::StudentData> students;
-    // "Dòng {k}: {message}" for every bad row; k counts the header as row 1.
+    // "Dòng {k}: {message}" for every bad row; k is the row's line in the file (the header's
+    // line being 1 when it comes first), blank lines counted.
     QStringList errors;
     // Set when the file as a whole cannot be read as a students list.
     QString refusal;
@@ -25,8 +26,9 @@ struct StudentImportRows
 // The header texts in the order the import documents them.
 extern const QStringList STUDENT_CSV_HEADERS;
 
-// progress goes from 0 to 100 over reading and checking.
-StudentImportRows read_student_csv(const QByteArray &bytes,
+// progress goes from 0 to 100 over reading and checking. A file of more than max_rows students
+// is refused before its rows are checked.
+StudentImportRows read_student_csv(const QByteArray &bytes, int max_rows,
                                    const std::function<void(int percent)> &progress = {});
 
 } // namespace vantora

@@ -14,11 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcStudentService, "services.student_service")
 
 namespace vantora {
 
@@ -56,6 +59,41 @@ QString class_codes(const QStringList &class_ids, const QHash<QString, QString> 
 
 const QString StudentService::NOT_FOUND = u"Không tìm thấy học sinh."_s;
 
+namespace {
+
+// The import's columns, so that an exported sheet saved as CSV imports again; the code, classes
+// and status around them (the import ignores those).
+QStringList export_columns()
+{
+    return QStringList{u"Mã HS"_s} + STUDENT_CSV_HEADERS +
+           QStringList{u"Lớp đang học"_s, u"Trạng thái"_s};
+}
+
+QList<XlsxWriter::Cell> export_row(const store::Document &student)
+{
+    const auto day = [&](const QString &key) -> XlsxWriter::Cell {
+        const auto date = student.get(key).as_date();
+        return date ? date->to_qdate() : QDate();
+    };
+    return {student.text(u"code"_s),
+            student.text(u"full_name"_s),
+            day(u"date_of_birth"_s),
+            option_label(GENDERS, student.text(u"gender"_s)),
+            student.text(u"phone"_s),
+            student.text(u"email"_s),
+            student.text(u"school"_s),
+            student.text(u"grade"_s),
+            student.text(u"address"_s),
+            student.text(u"parent_name"_s),
+            student.text(u"parent_phone"_s),
+            student.text(u"note"_s),
+            day(u"enrolled_at"_s),
+            student.text(u"_classes"_s),
+            option_label(STUDENT_STATUSES, student.text(u"status"_s))};
+}
+
+} // namespace
+
 const QStringList StudentService::LIST_COLUMNS = {
     u"Mã HS"_s,         u"Họ tên"_s,       u"Ngày sinh"_s,  u"Phụ huynh"_s,
     u"SĐT phụ huynh"_s, u"Lớp đang học"_s, u"Trạng thái"_s,
@@ -88,6 +126,8 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
         return message;
     if (!is_option(STUDENT_STATUSES, data.status))
         return u"Trạng thái học sinh không hợp lệ."_s;
+    if (data.enrolled_at && (!data.enrolled_at->isValid() || *data.enrolled_at > clock::today()))
+        return u"Ngày nhập học không hợp lệ."_s;
     return std::nullopt;
 }
 
@@ -285,6 +325,8 @@ Result StudentService::_save(const store::Document &student, const models::Stude
     const QString old_status = student.text(u"status"_s);
     const QString new_status = clean_text(data.status);
     store::Document fields = models::student_fields(data);
+    if (data.enrolled_at)
+        fields.set(u"enrolled_at"_s, store::Date(*data.enrolled_at));
     const QDate today = clock::today();
     if (new_status == STUDENT_LEFT && old_status != STUDENT_LEFT)
         fields.set(u"left_at"_s, store::Date(today));
@@ -355,8 +397,21 @@ Result StudentService::delete_student(const QString &student_id, const Actor &ac
     return Result::success(u"Đã xóa học sinh."_s);
 }
 
+namespace {
+
+// A write cut short whose own undo failed too: what may be left, by code.
+struct ImportLeftBehind
+{
+    int count;
+    QString first_code;
+    QString last_code;
+};
+
+} // namespace
+
 QStringList StudentService::_insert_all(const QString &center_id,
-                                        const std::vector<models::StudentData> &students)
+                                        const std::vector<models::StudentData> &students,
+                                        const std::function<void(int written)> &written)
 {
     int first = students_.max_code_number(center_id) + 1;
     const QDate today = clock::today();
@@ -376,15 +431,31 @@ QStringList StudentService::_insert_all(const QString &center_id,
             document.set(built.key_at(k), built.value_at(k));
         documents.push_back(std::move(document));
     }
+    const std::size_t total = documents.size();
     for (int attempt = 1;; ++attempt) {
-        for (std::size_t i = 0; i < documents.size(); ++i)
+        for (std::size_t i = 0; i < total; ++i)
             documents[i].set(u"code"_s, models::student_code(first + static_cast<int>(i)));
+        std::size_t sent = 0;
         try {
-            students_.collection().insert_many(documents);
+            written(0);
+            for (std::size_t start = 0; start < total; start += IMPORT_BATCH) {
+                const auto end =
+                    documents.begin() + std::ptrdiff_t(std::min(start + IMPORT_BATCH, total));
+                sent = std::size_t(end - documents.begin());
+                students_.collection().insert_many(
+                    {documents.begin() + std::ptrdiff_t(start), end});
+                written(int(sent));
+            }
             return id_texts;
         } catch (const store::DatabaseError &error) {
             // An ordered write stops at the refused document: take back what went before it.
-            students_.collection().delete_many({{u"_id"_s, store::Document{{u"$in"_s, ids}}}});
+            try {
+                students_.collection().delete_many({{u"_id"_s, store::Document{{u"$in"_s, ids}}}});
+            } catch (const store::DatabaseError &undo_error) {
+                qCWarning(lcStudentService) << "Import undo failed:" << undo_error.what();
+                throw ImportLeftBehind{int(sent), models::student_code(first),
+                                       models::student_code(first + int(sent) - 1)};
+            }
             if (attempt == CODE_ATTEMPTS || !is_duplicate_key_on(error, CODE_INDEX))
                 throw;
         }
@@ -406,11 +477,15 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
     if (file.error() != QFileDevice::NoError)
         return R::failure(u"Không đọc được file %1."_s.arg(file_name));
 
-    const auto scaled = [&](int percent) {
+    const auto report = [&](const ImportProgress &step) {
         if (progress)
-            progress(percent * 9 / 10);
+            progress(step);
     };
-    const StudentImportRows rows = read_student_csv(bytes, scaled);
+    // Reading and checking take the first part of the bar, writing the rest.
+    constexpr int CHECK_SHARE = 30;
+    const StudentImportRows rows = read_student_csv(bytes, IMPORT_MAX_ROWS, [&](int percent) {
+        report({percent * CHECK_SHARE / 100, 0, 0});
+    });
     if (!rows.refusal.isEmpty())
         return R::failure(rows.refusal);
     if (!rows.errors.isEmpty()) {
@@ -422,9 +497,22 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
         return R::failure(message);
     }
 
-    const QStringList ids = _insert_all(actor.center_id, rows.students);
-    if (progress)
-        progress(100);
+    const int total = int(rows.students.size());
+    QStringList ids;
+    try {
+        ids = _insert_all(actor.center_id, rows.students, [&](int written) {
+            report({CHECK_SHARE + (100 - CHECK_SHARE) * written / total, written, total});
+        });
+    } catch (const ImportLeftBehind &left) {
+        return R::failure(u"Nhập học sinh bị gián đoạn do lỗi cơ sở dữ liệu. Có thể còn tới %1 học "
+                          u"sinh đã ghi (mã %2–%3) mà chưa xóa lại được: hãy kiểm tra danh sách "
+                          u"học sinh khi kết nối lại."_s.arg(left.count)
+                              .arg(left.first_code, left.last_code));
+    } catch (const store::DatabaseError &error) {
+        qCWarning(lcStudentService) << "Import failed:" << error.what();
+        return R::failure(u"Không nhập được học sinh do lỗi cơ sở dữ liệu; chưa nhập học sinh "
+                          u"nào. Vui lòng thử lại."_s);
+    }
     const int count = static_cast<int>(ids.size());
     audit_.log(actor.id, actor.name, u"Nhập %1 học sinh từ file %2"_s.arg(count).arg(file_name),
                STUDENTS_MODULE,
@@ -446,9 +534,10 @@ ResultWith<int> StudentService::export_xlsx(const StudentFilter &filter, const Q
 
     const QString file_name = QFileInfo(path).fileName();
     XlsxWriter writer(path, u"Học sinh"_s);
-    writer.write_header(LIST_COLUMNS, {10, 28, 12, 24, 15, 20, 12});
+    writer.write_header(export_columns(),
+                        {10, 28, 12, 10, 15, 24, 20, 9, 28, 24, 15, 24, 14, 20, 12});
     for (const store::Document &student : students)
-        writer.write_row(list_row(student));
+        writer.write_cells(export_row(student));
     if (!writer.close())
         return R::failure(u"Không ghi được file %1."_s.arg(file_name));
     const int count = static_cast<int>(students.size());

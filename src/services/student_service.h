@@ -56,6 +56,10 @@ class StudentService
 public:
     static constexpr int PAGE_SIZE = 100;
     static constexpr int IMPORT_ERRORS_SHOWN = 20;
+    // Students in one file at most; a larger file is refused before its rows are checked.
+    static constexpr int IMPORT_MAX_ROWS = 20000;
+    // Students per insert, so that each write stays short and the progress moves.
+    static constexpr int IMPORT_BATCH = 500;
     static const QString NOT_FOUND;
     // The list's columns without the actions, as the page and the workbook show them.
     static const QStringList LIST_COLUMNS;
@@ -79,8 +83,16 @@ public:
     StudentPage list_students(const StudentFilter &filter, int page, const Actor &actor) const;
     ResultWith<StudentDetails> get_student(const QString &student_id, const Actor &actor) const;
 
-    // Reports progress from 0 to 100. The value is the number of students written.
-    using Progress = std::function<void(int percent)>;
+    // Progress from 0 to 100; while writing, also the students written so far of the total.
+    struct ImportProgress
+    {
+        int percent = 0;
+        int written = 0;
+        int total = 0; // 0 while the file is read and checked
+    };
+    using Progress = std::function<void(const ImportProgress &)>;
+    // The value is the number of students written. All are written or none: a database failure
+    // during the write removes what was written, or, when even that fails, says what may be left.
     ResultWith<int> import_csv(const QString &path, const Actor &actor,
                                const Progress &progress = {});
     // Every student of the filter, in the list's order and columns, for those who manage
@@ -104,8 +116,10 @@ private:
     std::pair<QString, QString> _insert_with_next_code(const QString &center_id,
                                                        const models::StudentData &data);
     // All or none; codes follow the center's highest, retried when one was taken meanwhile.
+    // written is told the number stored after each batch.
     QStringList _insert_all(const QString &center_id,
-                            const std::vector<models::StudentData> &students);
+                            const std::vector<models::StudentData> &students,
+                            const std::function<void(int written)> &written);
 
     StudentRepository students_;
     ClassRepository classes_;

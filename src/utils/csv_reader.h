@@ -24,11 +24,16 @@ public:
     bool feed(QByteArrayView bytes);
     // Ends the text, completing its last record; false as for feed.
     bool finish();
-    // The complete records so far; the number of the record that was being read at a failure
-    // is records().size() + 1.
+    // The complete records so far; blank lines give none.
     const std::vector<QStringList> &records() const { return records_; }
+    // The line of the text on which each record starts, counting from 1 with blank lines and
+    // the line breaks inside quoted fields, as an editor numbers them.
+    const std::vector<qsizetype> &record_lines() const { return lines_; }
+    // The line on which the record being read (the one at a failure) starts.
+    qsizetype current_line() const { return line_; }
 
-    // ';' when the first line has more semicolons than commas outside quotes, else ','.
+    // ';' when the first line that is not blank has more semicolons than commas outside
+    // quotes, else ','.
     static char guess_delimiter(QByteArrayView text);
 
 private:
@@ -38,6 +43,10 @@ private:
     std::unique_ptr<csv_parser> parser_;
     QStringList current_;
     std::vector<QStringList> records_;
+    std::vector<qsizetype> lines_;
+    qsizetype line_ = 1;
+    qsizetype breaks_in_fields_ = 0;
+    int last_terminator_ = -1;
 };
 
 } // namespace vantora

@@ -1,6 +1,7 @@
 #include "service_fixture.h"
 
 #include "config/database.h"
+#include "models/base.h"
 #include "models/class.h"
 #include "models/enrollment.h"
 #include "models/lesson.h"
@@ -18,8 +19,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -208,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BadGender", with([](StudentData &d) { d.gender = u"other"_s; }),
                 u"Giới tính không hợp lệ."_s},
         Refusal{"BadStatus", with([](StudentData &d) { d.status = u"gone"_s; }),
-                u"Trạng thái học sinh không hợp lệ."_s}),
+                u"Trạng thái học sinh không hợp lệ."_s},
+        Refusal{"EnrolledAfterToday",
+                with([](StudentData &d) { d.enrolled_at = TODAY.addDays(1); }),
+                u"Ngày nhập học không hợp lệ."_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StudentServiceTest, AccessByRoleAndPermission)
@@ -567,8 +574,52 @@ INSTANTIATE_TEST_SUITE_P(
                       u"Dòng 6: Giới tính \"Khác\" không hợp lệ (Nam hoặc Nữ).\n"
                       u"Dòng 7: Số điện thoại phụ huynh không hợp lệ.\n"
                       u"Dòng 8: Email không hợp lệ."_s},
-        ImportRefusal{"FirstTwentyErrors", many_bad_rows(), many_bad_rows_message()}),
+        ImportRefusal{"FirstTwentyErrors", many_bad_rows(), many_bad_rows_message()},
+        // Rows are numbered as an editor numbers the file's lines.
+        ImportRefusal{"BlankLinesAreCounted", "Họ tên,Số điện thoại\n\nAn,123\n\n\nBình,0912\n",
+                      u"File có 2 dòng lỗi, chưa nhập học sinh nào:\n"
+                      u"Dòng 3: Số điện thoại không hợp lệ.\n"
+                      u"Dòng 6: Số điện thoại không hợp lệ."_s},
+        ImportRefusal{"LineBreaksInQuotesAndCrLfAreCounted",
+                      "\r\nHọ tên;Ghi chú;Số điện thoại\r\nAn;\"hai\r\ndòng\";\r\n\r\n"
+                      "Bình;\"a\nb\rc\";123\r\nChi;;456",
+                      u"File có 2 dòng lỗi, chưa nhập học sinh nào:\n"
+                      u"Dòng 6: Số điện thoại không hợp lệ.\n"
+                      u"Dòng 9: Số điện thoại không hợp lệ."_s},
+        ImportRefusal{"UnclosedQuoteAfterBlankLines", "Họ tên,Ghi chú\n\nAn,x\n\nBình,\"chưa\n",
+                      u"Dòng 5: dấu ngoặc kép không đúng định dạng CSV."_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StudentImportTest, TakesTheEnrolmentDayFromItsColumnElseToday)
+{
+    const auto result =
+        service_->import_csv(write_file("Họ tên,Ngày nhập học\nAn,15/09/2023\nBình,\n"), admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    const auto an = students_->find_one({{u"full_name"_s, u"An"_s}});
+    const auto binh = students_->find_one({{u"full_name"_s, u"Bình"_s}});
+    EXPECT_EQ(an->get(u"enrolled_at"_s).as_date(), store::Date(QDate(2023, 9, 15)));
+    EXPECT_EQ(binh->get(u"enrolled_at"_s).as_date(), store::Date(TODAY));
+
+    const auto refused =
+        service_->import_csv(write_file("Họ tên,Ngày nhập học\nChi,2023-09-15\n"), admin_);
+    EXPECT_EQ(refused.message, u"File có 1 dòng lỗi, chưa nhập học sinh nào:\nDòng 2: Ngày nhập "
+                               u"học \"2023-09-15\" không hợp lệ (định dạng dd/MM/yyyy)."_s);
+}
+
+TEST_F(StudentServiceTest, TheEnrolmentDayIsKeptOrChanged)
+{
+    StudentData data = named(u"An"_s);
+    data.enrolled_at = QDate(2022, 8, 1);
+    const QString id = create(data);
+    EXPECT_EQ(stored(id).get(u"enrolled_at"_s).as_date(), store::Date(QDate(2022, 8, 1)));
+    data = models::student_data(stored(id));
+    data.note = u"Chuyển từ cơ sở khác"_s;
+    ASSERT_TRUE(service_->update_student(id, data, admin_).ok);
+    EXPECT_EQ(stored(id).get(u"enrolled_at"_s).as_date(), store::Date(QDate(2022, 8, 1)));
+    data.enrolled_at = QDate(2021, 1, 4);
+    ASSERT_TRUE(service_->update_student(id, data, admin_).ok);
+    EXPECT_EQ(stored(id).get(u"enrolled_at"_s).as_date(), store::Date(QDate(2021, 1, 4)));
+}
 
 TEST_F(StudentImportTest, RefusesAFileThatCannotBeRead)
 {
@@ -596,10 +647,10 @@ TEST_F(StudentImportTest, WritesThousandsOfRowsInOneBulkWrite)
 
     std::vector<int> progress;
     store::CommandCounter::reset();
-    const auto result =
-        service_->import_csv(path, admin_, [&](int percent) { progress.push_back(percent); });
-    // The highest code, one bulk insert and the audit record.
-    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    const auto result = service_->import_csv(
+        path, admin_, [&](const auto &step) { progress.push_back(step.percent); });
+    // The highest code, six bulk inserts of 500 and the audit record.
+    EXPECT_EQ(store::CommandCounter::count(), 8u);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Đã nhập 3000 học sinh từ file danh sách.csv."_s);
     EXPECT_EQ(*result.value, 3000);
@@ -663,6 +714,91 @@ TEST_F(StudentImportTest, ACodeTakenMidwayByAnotherInstallationIsRetriedWhole)
     EXPECT_EQ(codes.size(), 10);
 }
 
+TEST_F(StudentImportTest, RefusesAFileOverTheRowLimitBeforeCheckingItsRows)
+{
+    QByteArray bytes = "Họ tên,Số điện thoại\n";
+    for (int i = 0; i <= StudentService::IMPORT_MAX_ROWS; ++i)
+        bytes += "Học Sinh,123\n";
+    const auto result = service_->import_csv(write_file(bytes), admin_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u"File có 20.001 học sinh, nhiều hơn giới hạn 20.000 học sinh mỗi "
+                              u"lần nhập. Hãy chia thành nhiều file nhỏ hơn."_s);
+    EXPECT_EQ(students_->count(), 0);
+}
+
+QByteArray numbered_students(int count)
+{
+    QByteArray bytes = "Họ tên\n";
+    for (int i = 1; i <= count; ++i)
+        bytes += QStringLiteral("Nhập %1\n").arg(i).toUtf8();
+    return bytes;
+}
+
+TEST_F(StudentImportTest, ReportsTheRowsWrittenWhileWriting)
+{
+    std::vector<StudentService::ImportProgress> steps;
+    const auto result = service_->import_csv(
+        write_file(numbered_students(1200)), admin_,
+        [&](const StudentService::ImportProgress &step) { steps.push_back(step); });
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    std::vector<int> written;
+    for (const auto &step : steps)
+        if (step.total > 0) {
+            EXPECT_EQ(step.total, 1200);
+            written.push_back(step.written);
+        }
+    EXPECT_EQ(written, (std::vector<int>{0, 500, 1000, 1200}));
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(),
+                               [](const auto &a, const auto &b) { return a.percent < b.percent; }));
+    EXPECT_EQ(steps.back().percent, 100);
+}
+
+TEST_F(StudentImportTest, AWriteRefusedMidwayIsAFailureThatLeavesNothing)
+{
+    create(u"Có Sẵn"_s);
+    QByteArray bytes = numbered_students(1200);
+    bytes += "Nhập 7\n"; // in the third write, refused once another installation's index exists
+    store::Client other(TestServer::get().uri(database_name_));
+    const auto result = service_->import_csv(
+        write_file(bytes), admin_, [&](const StudentService::ImportProgress &step) {
+            if (step.written == 500)
+                other.database(database_name_)
+                    .collection(u"students"_s)
+                    .create_index({{u"full_name"_s, 1}}, {{u"unique"_s, true}});
+        });
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u"Không nhập được học sinh do lỗi cơ sở dữ liệu; chưa nhập học sinh "
+                              u"nào. Vui lòng thử lại."_s);
+    EXPECT_EQ(students_->count(), 1);
+    EXPECT_EQ(audit_records().size(), 1u);
+}
+
+TEST_F(StudentImportTest, AServerThatStopsMidwaySaysWhatMayBeLeft)
+{
+    // The program's own time-outs, short: the server stops answering during the second write.
+    use_database(TestServer::Topology::standalone,
+                 u"socketTimeoutMS=1500&serverSelectionTimeoutMS=1500"_s);
+    StudentService service;
+    const auto server = pid_t(TestServer::get().process_id());
+    bool stopped = false;
+    const auto result = service.import_csv(write_file(numbered_students(1200)), admin_,
+                                           [&](const StudentService::ImportProgress &step) {
+                                               if (step.written == 500 && !stopped)
+                                                   stopped = ::kill(server, SIGSTOP) == 0;
+                                           });
+    ::kill(server, SIGCONT);
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              u"Nhập học sinh bị gián đoạn do lỗi cơ sở dữ liệu. Có thể còn tới 1000 học sinh đã "
+              u"ghi (mã HS00001–HS01000) mà chưa xóa lại được: hãy kiểm tra danh sách học sinh "
+              u"khi kết nối lại."_s);
+    // Once the server answers again, whatever is stored lies within what the message names.
+    StudentRepository students;
+    EXPECT_LE(students.count(), 1000);
+    EXPECT_EQ(students.count({{u"code"_s, store::Document{{u"$gt"_s, u"HS01000"_s}}}}), 0);
+}
+
 // The text of one part of a workbook, read with Debian's unzip.
 QString workbook_part(const QString &path, const QString &part)
 {
@@ -673,12 +809,62 @@ QString workbook_part(const QString &path, const QString &part)
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
-TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbook)
+// The first sheet as a spreadsheet program saves it as CSV: texts as they are, dates (the
+// numbers in a date format) as dd/mm/yyyy, every field quoted.
+QByteArray sheet_as_csv(const QString &path)
+{
+    QStringList strings;
+    QXmlStreamReader shared(workbook_part(path, u"xl/sharedStrings.xml"_s));
+    while (!shared.atEnd())
+        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"t"_s)
+            strings << shared.readElementText();
+    std::vector<QStringList> rows;
+    QXmlStreamReader sheet(workbook_part(path, u"xl/worksheets/sheet1.xml"_s));
+    QString type;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == u"row"_s) {
+            rows.emplace_back();
+        } else if (sheet.name() == u"c"_s) {
+            // Cells left blank are not written: place each by its column letter.
+            const QString ref = sheet.attributes().value(u"r"_s).toString();
+            const qsizetype column = ref.at(0).unicode() - u'A';
+            while (rows.back().size() <= column)
+                rows.back() << QString();
+            type = sheet.attributes().value(u"t"_s).toString();
+        } else if (sheet.name() == u"v"_s) {
+            const QString value = sheet.readElementText();
+            rows.back().last() =
+                type == u"s"_s
+                    ? strings.value(value.toInt())
+                    : QDate(1899, 12, 30).addDays(value.toLongLong()).toString(u"dd/MM/yyyy"_s);
+        }
+    }
+    QByteArray csv;
+    for (const QStringList &row : rows) {
+        QStringList quoted;
+        for (const QString &cell : row)
+            quoted << u"\""_s + QString(cell).replace(u"\""_s, u"\"\""_s) + u"\""_s;
+        csv += quoted.join(u',').toUtf8() + "\r\n";
+    }
+    return csv;
+}
+
+TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
 {
     StudentData binh = named(u"Nguyễn Thị Bình"_s);
     binh.date_of_birth = QDate(2012, 3, 5);
+    binh.gender = u"female"_s;
+    binh.phone = u"0911 222 333"_s;
+    binh.email = u"binh@example.com"_s;
+    binh.school = u"THCS Láng Hạ"_s;
+    binh.grade = u"7"_s;
+    binh.address = u"12 Chùa Láng, \"ngõ 3\""_s;
     binh.parent_name = u"Nguyễn Văn Đức"_s;
     binh.parent_phone = u"0912345678"_s;
+    binh.note = u"Học thêm\nToán"_s;
+    binh.enrolled_at = QDate(2023, 9, 4);
     const QString binh_id = create(binh);
     enroll(add_class(u"A1"_s), binh_id);
     create(u"Trần Ngọc Ánh"_s);
@@ -690,18 +876,45 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbook)
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Đã xuất 2 học sinh ra file học sinh.xlsx."_s);
     EXPECT_EQ(*result.value, 2);
-
     EXPECT_TRUE(workbook_part(path, u"xl/workbook.xml"_s).contains(u"name=\"Học sinh\""_s));
-    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
-    for (const QString &text : {u"Mã HS"_s, u"SĐT phụ huynh"_s, u"Lớp đang học"_s,
-                                u"Nguyễn Thị Bình"_s, u"Trần Ngọc Ánh"_s, u"Nguyễn Văn Đức"_s,
-                                u"05/03/2012"_s, u"A1"_s, u"Đang học"_s, u"HS00002"_s})
-        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
-    EXPECT_FALSE(strings.contains(u"Phạm Hùng"_s));
-    // A header row and two students.
-    EXPECT_EQ(workbook_part(path, u"xl/worksheets/sheet1.xml"_s).count(u"<row "_s), 3);
     EXPECT_EQ(QDir(files_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"học sinh.xlsx"_s});
+
+    // The import's column names, and the days as dates in a dd/mm/yyyy format, not texts.
+    const QByteArray csv = sheet_as_csv(path);
+    EXPECT_TRUE(csv.startsWith("\"Mã HS\",\"Họ tên\",\"Ngày sinh\",\"Giới tính\",\"Số điện "
+                               "thoại\",\"Email\",\"Trường\",\"Khối lớp\",\"Địa chỉ\",\"Phụ "
+                               "huynh\",\"SĐT phụ huynh\",\"Ghi chú\",\"Ngày nhập học\",\"Lớp "
+                               "đang học\",\"Trạng thái\"\r\n"))
+        << csv.toStdString();
+    EXPECT_FALSE(workbook_part(path, u"xl/sharedStrings.xml"_s).contains(u"05/03/2012"_s));
+    EXPECT_TRUE(workbook_part(path, u"xl/styles.xml"_s).contains(u"formatCode=\"dd/mm/yyyy\""_s));
+    EXPECT_TRUE(csv.contains("\"05/03/2012\",\"Nữ\""));
+    EXPECT_TRUE(csv.contains("\"04/09/2023\",\"A1\",\"Đang học\""));
+    EXPECT_FALSE(csv.contains("Phạm Hùng"));
+    EXPECT_EQ(csv.count("\r\n"), 3);
+
+    // Saved as CSV and imported into another center: the same students.
+    const Actor other_admin = center_admin_actor(
+        insert_user(u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_), other_center_);
+    const auto imported = service_->import_csv(write_file(csv, u"lại.csv"_s), other_admin);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    EXPECT_EQ(*imported.value, 2);
+    const auto again = students_->find_one(
+        {{u"center_id"_s, *models::to_object_id(other_center_)}, {u"full_name"_s, binh.full_name}});
+    ASSERT_TRUE(again);
+    models::StudentData read = models::student_data(*again);
+    EXPECT_EQ(read.date_of_birth, binh.date_of_birth);
+    EXPECT_EQ(read.gender, binh.gender);
+    EXPECT_EQ(read.phone, binh.phone);
+    EXPECT_EQ(read.email, binh.email);
+    EXPECT_EQ(read.school, binh.school);
+    EXPECT_EQ(read.grade, binh.grade);
+    EXPECT_EQ(read.address, binh.address);
+    EXPECT_EQ(read.parent_name, binh.parent_name);
+    EXPECT_EQ(read.parent_phone, binh.parent_phone);
+    EXPECT_EQ(read.note, binh.note);
+    EXPECT_EQ(read.enrolled_at, binh.enrolled_at);
 
     const auto refused = service_->export_xlsx({}, files_.filePath(u"không có/ds.xlsx"_s), admin_);
     EXPECT_FALSE(refused.ok);

@@ -23,8 +23,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -214,6 +216,7 @@ TEST_F(StudentsViewTest, TheDialogStaysOpenOnARefusalAndAddsTheStudent)
     const auto stored = StudentRepository().find_one({});
     EXPECT_EQ(stored->text(u"gender"_s), u"male"_s);
     EXPECT_EQ(stored->text(u"parent_phone"_s), u"0987 654 321"_s);
+    EXPECT_EQ(stored->get(u"enrolled_at"_s).as_date(), store::Date(clock::today()));
 }
 
 TEST_F(StudentsViewTest, EditShowsClassesAndAttendanceAndDeleteAsksFirst)
@@ -306,6 +309,30 @@ TEST_F(StudentsViewTest, ImportsAndExportsThroughTheChoosers)
     EXPECT_EQ(boxes().last(), u"Thành công|Đã xuất 2 học sinh ra file xuất.xlsx."_s);
     EXPECT_TRUE(QFile::exists(target + u".xlsx"_s));
     EXPECT_TRUE(chooser_->calls.last().dir.endsWith(u".xlsx"_s));
+}
+
+TEST_F(StudentsViewTest, TheImportShowsTheRowsWrittenWhileWriting)
+{
+    open_as(u"CENTER_ADMIN"_s);
+    QByteArray bytes = "Họ tên\n";
+    for (int i = 1; i <= 1200; ++i)
+        bytes += QStringLiteral("Học Sinh %1\n").arg(i).toUtf8();
+    chooser_->answers = {write_file(bytes)};
+    // The window keeps handling events during the import: a timer sees the progress.
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *progress = view_->findChild<QProgressDialog *>(u"importProgress"_s))
+            if (seen.isEmpty() || seen.last() != progress->labelText())
+                seen << progress->labelText();
+    });
+    watch.start(0);
+    toolbar_button(u"importCsvButton"_s)->click();
+    watch.stop();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã nhập 1200 học sinh từ file ds.csv."_s);
+    EXPECT_TRUE(seen.contains(u"Đang ghi học sinh: 500/1.200"_s))
+        << seen.join(u" | "_s).toStdString();
+    EXPECT_TRUE(seen.contains(u"Đang ghi học sinh: 1.000/1.200"_s));
 }
 
 TEST_F(StudentsViewTest, StaffWithoutTheKeySeesNothing)

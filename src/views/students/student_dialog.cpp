@@ -1,5 +1,6 @@
 #include "views/students/student_dialog.h"
 
+#include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/study_constants.h"
 #include "widgets/dialog_body.h"
@@ -10,6 +11,7 @@
 #include "widgets/styles.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -98,6 +100,13 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
     address_ = add_named_row(form, u"Địa chỉ"_s, u"addressEdit"_s, data.address);
     status_ =
         add_choice_row(form, u"Trạng thái"_s, u"statusCombo"_s, STUDENT_STATUSES, data.status);
+    // Today for a new student; an earlier day for a roster moved in from elsewhere.
+    enrolled_at_ = new QDateEdit(data.enrolled_at.value_or(clock::today()), content);
+    enrolled_at_->setObjectName(u"enrolledAtEdit"_s);
+    enrolled_at_->setDisplayFormat(u"dd/MM/yyyy"_s);
+    enrolled_at_->setCalendarPopup(true);
+    enrolled_at_->setMaximumDate(std::max(clock::today(), enrolled_at_->date()));
+    form->addRow(u"Ngày nhập học"_s, enrolled_at_);
     body->addWidget(student_group);
 
     QGroupBox *parent_group = make_form_group(u"Phụ huynh"_s, 12, content);
@@ -130,6 +139,7 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
             combo->setEnabled(false);
         note_->setReadOnly(true);
         date_of_birth_->set_read_only(true);
+        enrolled_at_->setReadOnly(true);
     }
 
     auto *footer =
@@ -159,6 +169,7 @@ models::StudentData StudentDialog::get_data() const
     data.parent_name = parent_name_->text().trimmed();
     data.parent_phone = parent_phone_->text().trimmed();
     data.note = note_->toPlainText().trimmed();
+    data.enrolled_at = enrolled_at_->date();
     return data;
 }
 

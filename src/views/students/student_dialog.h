@@ -10,6 +10,7 @@
 #include <optional>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,6 +49,7 @@ private:
     QLineEdit *grade_;
     QLineEdit *address_;
     QComboBox *status_;
+    QDateEdit *enrolled_at_;
     QLineEdit *parent_name_;
     QLineEdit *parent_phone_;
     QPlainTextEdit *note_;

@@ -246,16 +246,27 @@ void StudentsView::import_csv()
                                  u"File CSV (*.csv);;Tất cả các file (*)"_s);
     if (path.isEmpty())
         return;
-    QProgressDialog progress(u"Đang nhập học sinh..."_s, QString(), 0, 100, this);
+    // Shown at once and kept answering: setValue lets the window repaint between the writes.
+    QProgressDialog progress(u"Đang đọc và kiểm tra file..."_s, QString(), 0, 100, this);
+    progress.setObjectName(u"importProgress"_s);
     progress.setWindowTitle(u"Nhập từ CSV"_s);
     progress.setWindowModality(Qt::WindowModal);
     progress.setCancelButton(nullptr);
-    progress.setMinimumDuration(400);
+    progress.setMinimumDuration(0);
+    const QLocale vietnamese(QLocale::Vietnamese, QLocale::Vietnam);
     const auto result =
-        service_.import_csv(path, actor, [&progress](int percent) { progress.setValue(percent); });
+        service_.import_csv(path, actor, [&](const StudentService::ImportProgress &step) {
+            if (step.total > 0)
+                progress.setLabelText(u"Đang ghi học sinh: %1/%2"_s.arg(
+                    vietnamese.toString(step.written), vietnamese.toString(step.total)));
+            progress.setValue(step.percent);
+        });
     progress.reset();
+    // A write cut short may have left students behind: the list shows what is stored.
     if (show_result(this, result))
         _show_page(1);
+    else
+        refresh();
 }
 
 void StudentsView::export_xlsx()
