@@ -369,11 +369,14 @@ std::vector<store::Document> ClassService::find_enrollable_students(const QStrin
 }
 
 Result ClassService::enroll_students(const QString &class_id, const QStringList &student_ids,
-                                     const Actor &actor)
+                                     const Actor &actor, const QDate &joined_at)
 {
     const auto found = _changeable_class(class_id, actor);
     if (!found.ok)
         return Result::failure(found.message);
+    const QDate joined = joined_at.isValid() ? joined_at : clock::today();
+    if (joined > clock::today())
+        return Result::failure(u"Ngày vào lớp không hợp lệ."_s);
     QStringList wanted = student_ids;
     wanted.removeDuplicates();
     wanted.removeAll(QString());
@@ -418,7 +421,7 @@ Result ClassService::enroll_students(const QString &class_id, const QStringList 
         return Result::failure(u"Lớp đã đủ sĩ số (%1/%2)."_s.arg(enrolled).arg(capacity));
 
     try {
-        enrollments_.enroll(actor.center_id, class_id, new_ids, returning_ids, clock::today());
+        enrollments_.enroll(actor.center_id, class_id, new_ids, returning_ids, joined);
     } catch (const store::DatabaseError &error) {
         // Another installation enrolled one of them in between.
         if (is_duplicate_key_on(error, QStringList{u"class_id"_s, u"student_id"_s}))

@@ -80,8 +80,9 @@ public:
                                                           const QString &search,
                                                           const Actor &actor) const;
     // Students already in the class are skipped; the whole batch fits or nothing is written.
+    // joined_at ("Ngày vào lớp") may be earlier than today, not later; invalid: today.
     Result enroll_students(const QString &class_id, const QStringList &student_ids,
-                           const Actor &actor);
+                           const Actor &actor, const QDate &joined_at = {});
     // Ends the enrollment (kept as history).
     Result remove_student(const QString &class_id, const QString &student_id, const Actor &actor);
 

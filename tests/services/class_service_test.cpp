@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace vantora::testing {
@@ -437,6 +439,26 @@ TEST_F(ClassServiceTest, LeavingKeepsTheHistoryAndReturningReopensTheSameEnrollm
     EXPECT_TRUE(back->get(u"left_at"_s).is_null());
 }
 
+TEST_F(ClassServiceTest, TheEnrollmentDayIsTodayOrAnEarlierDayChosen)
+{
+    const QString id = add_class(class_data(u"T9B"_s));
+    const QString chi = add_student(u"Lê Chi"_s);
+    const QString dung = add_student(u"Phạm Dũng"_s);
+    const QString em = add_student(u"Võ Em"_s);
+    const QDate today(2024, 5, 1); // the fixture's clock
+    EXPECT_EQ(service_->enroll_students(id, {chi}, admin_, today.addDays(1)).message,
+              u"Ngày vào lớp không hợp lệ."_s);
+    EXPECT_EQ(enrollments_of(id), 0);
+    ASSERT_TRUE(service_->enroll_students(id, {chi, dung}, admin_, QDate(2024, 3, 4)).ok);
+    ASSERT_TRUE(service_->enroll_students(id, {em}, admin_).ok);
+    std::map<QString, QDate> joined;
+    for (const auto &entry : service_->get_roster(id, admin_))
+        joined[entry.student.text(u"full_name"_s)] = entry.joined_at;
+    EXPECT_EQ(joined[u"Lê Chi"_s], QDate(2024, 3, 4));
+    EXPECT_EQ(joined[u"Phạm Dũng"_s], QDate(2024, 3, 4));
+    EXPECT_EQ(joined[u"Võ Em"_s], today);
+}
+
 TEST_F(ClassServiceTest, EnrollableStudentsAreSearchedWhateverTheLetterCase)
 {
     const QString id = add_class(class_data(u"T9A"_s));
@@ -473,9 +495,13 @@ TEST_F(ClassServiceTest, ListShowsTeacherNamesAndHeadCountsInThreeRoundTrips)
     EXPECT_EQ(page.rows[1].teacher_name, u"Nguyễn Văn An"_s);
     EXPECT_EQ(page.rows[1].enrolled, 0);
 
-    EXPECT_EQ(service_->list_classes({.search = {}, .status = CLASS_FINISHED, .page = 1}, admin_).total, 10);
-    EXPECT_EQ(service_->list_classes({.search = u"c0"_s, .status = {}, .page = 1}, admin_).total, 10);
-    EXPECT_EQ(service_->list_classes({.search = u"toán"_s, .status = {}, .page = 1}, admin_).total, 30);
+    EXPECT_EQ(
+        service_->list_classes({.search = {}, .status = CLASS_FINISHED, .page = 1}, admin_).total,
+        10);
+    EXPECT_EQ(service_->list_classes({.search = u"c0"_s, .status = {}, .page = 1}, admin_).total,
+              10);
+    EXPECT_EQ(service_->list_classes({.search = u"toán"_s, .status = {}, .page = 1}, admin_).total,
+              30);
 }
 
 // Who may do what, on a class taught by An and one taught by Bình.

@@ -6,28 +6,20 @@
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
 #include "config/database.h"
-#include "config/settings.h"
+#include "screen_session/screen_session.h"
 #include "services/auth_service.h"
 #include "services/center_service.h"
 #include "services/student_service.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
-#include "utils/runtime.h"
 #include "views/main_window.h"
 #include "widgets/file_chooser.h"
-#include "widgets/sidebar_button.h"
-#include "widgets/styles.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QLineEdit>
-#include <QProcess>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,51 +30,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace vantora;
+using namespace vantora::tools;
 
 namespace {
-
-QString out_dir;
-
-void shot(const QString &name)
-{
-    for (int i = 0; i < 8; ++i)
-        QTest::qWait(100);
-    const QString path = QDir(out_dir).filePath(name + u".png"_s);
-    QProcess::execute(u"import"_s, {u"-window"_s, u"root"_s, path});
-    std::printf("%s\n", qPrintable(path));
-}
-
-void open_menu(QWidget *window, const QString &label)
-{
-    for (auto *entry : window->findChildren<SidebarButton *>())
-        if (entry->isVisible() && entry->text().contains(label)) {
-            QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
-            QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
-            return;
-        }
-}
-
-// Photographs the next modal window once it is up, and once more scrolled to its end when it
-// scrolls, then closes it.
-void shoot_next_modal(const QString &name)
-{
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, [watch, name] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        watch->stop();
-        watch->deleteLater();
-        shot(name);
-        if (auto *scroll = modal->findChild<QScrollArea *>()) {
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-            shot(name + u"-end"_s);
-        }
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-    });
-    watch->start(100);
-}
 
 // Answers the import's file chooser with a prepared file.
 class PreparedChooser : public FileChooser
@@ -141,19 +91,8 @@ void write(const QString &path, const QByteArray &bytes)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    apply_light_theme(app);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: students_screens OUTPUT_FOLDER\n");
+    if (!tools::start_screen_session(app, "students_screens"))
         return 2;
-    }
-    out_dir = app.arguments()[1];
-    QDir().mkpath(out_dir);
-    load_settings(runtime::exe_dir());
-    if (const Result connected = check_connection(); !connected.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(connected.message));
-        return 1;
-    }
-    ensure_indexes();
 
     CenterService centers;
     const QString password = u"AnhDuong@2025"_s;
@@ -194,21 +133,27 @@ int main(int argc, char **argv)
     shot(u"dashboard-center"_s);
 
     open_menu(&window, u"Học sinh"_s);
-    shot(u"students-page"_s);
-
-    // A student of a class, with its attendance.
     auto *search = window.findChild<QLineEdit *>(u"studentSearchEdit"_s);
-    search->setText(u"HS00001"_s);
-    Q_EMIT search->returnPressed();
-    QTest::qWait(200); // the previous page's cells go with the next events
     auto *table = window.findChild<QTableWidget *>(u"studentsTable"_s);
-    QPushButton *edit = nullptr;
-    for (auto *found : table->findChildren<QPushButton *>())
-        if (found->isVisible() && found->text() == u"Sửa"_s && !edit)
-            edit = found;
-    shoot_next_modal(u"students-dialog"_s);
-    if (edit)
-        edit->click();
+    for (const QSize size : standard_sizes()) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        search->clear();
+        Q_EMIT search->returnPressed();
+        shot(u"students-page-%1"_s.arg(size.width()));
+
+        // A student of a class, with its attendance.
+        search->setText(u"HS00001"_s);
+        Q_EMIT search->returnPressed();
+        QTest::qWait(200); // the previous page's cells go with the next events
+        QPushButton *edit = nullptr;
+        for (auto *found : table->findChildren<QPushButton *>())
+            if (found->isVisible() && found->text() == u"Sửa"_s && !edit)
+                edit = found;
+        shoot_next_modal(u"students-dialog-%1"_s.arg(size.width()));
+        if (edit)
+            edit->click();
+    }
+    window.setGeometry(0, 0, 1600, 1000);
 
     const QString bad = files.filePath(u"loi.csv"_s);
     write(bad, "Họ tên,Ngày sinh,SĐT phụ huynh\n"

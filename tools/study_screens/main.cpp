@@ -6,31 +6,26 @@
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
 #include "config/database.h"
-#include "config/settings.h"
 #include "models/receipt.h"
 #include "models/tuition_bill.h"
 #include "models/user.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/user_repository.h"
+#include "screen_session/screen_session.h"
 #include "services/auth_service.h"
 #include "services/center_service.h"
 #include "services/tuition_service.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
-#include "utils/runtime.h"
 #include "utils/security.h"
 #include "views/main_window.h"
 #include "views/tuition/tuition_dialogs.h"
-#include "widgets/sidebar_button.h"
-#include "widgets/styles.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -42,37 +37,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace vantora;
+using namespace vantora::tools;
 
 namespace {
-
-QString out_dir;
-
-void shot(const QString &name)
-{
-    for (int i = 0; i < 8; ++i)
-        QTest::qWait(100);
-    const QString path = QDir(out_dir).filePath(name + u".png"_s);
-    QProcess::execute(u"import"_s, {u"-window"_s, u"root"_s, path});
-    std::printf("%s\n", qPrintable(path));
-}
-
-void open_menu(QWidget *window, const QString &label)
-{
-    for (auto *entry : window->findChildren<SidebarButton *>())
-        if (entry->isVisible() && entry->text().contains(label)) {
-            QTest::mousePress(entry, Qt::LeftButton, {}, entry->rect().center());
-            QTest::mouseRelease(entry, Qt::LeftButton, {}, entry->rect().center());
-            return;
-        }
-}
-
-QPushButton *button(QWidget *root, const QString &text)
-{
-    for (auto *found : root->findChildren<QPushButton *>())
-        if (found->isVisible() && found->text() == text)
-            return found;
-    return nullptr;
-}
 
 struct Plan
 {
@@ -89,19 +56,8 @@ struct Plan
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    apply_light_theme(app);
-    if (app.arguments().size() != 2) {
-        std::fprintf(stderr, "usage: study_screens OUTPUT_FOLDER\n");
+    if (!tools::start_screen_session(app, "study_screens"))
         return 2;
-    }
-    out_dir = app.arguments()[1];
-    QDir().mkpath(out_dir);
-    load_settings(runtime::exe_dir());
-    if (const Result connected = check_connection(); !connected.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(connected.message));
-        return 1;
-    }
-    ensure_indexes();
 
     CenterService centers;
     const QString password = u"AnhDuong@2025"_s;
@@ -228,7 +184,7 @@ int main(int argc, char **argv)
 
     // Marks a day without a stored lesson: everybody present, two late, one absent.
     auto *roster = window.findChild<QTableWidget *>(u"rosterTable"_s);
-    QTest::mouseClick(button(&window, u"Tất cả có mặt"_s), Qt::LeftButton);
+    QTest::mouseClick(visible_button(&window, u"Tất cả có mặt"_s), Qt::LeftButton);
     const QList<QRadioButton *> late = roster->findChildren<QRadioButton *>(u"state_late"_s);
     const QList<QRadioButton *> absent = roster->findChildren<QRadioButton *>(u"state_absent"_s);
     if (late.size() > 3 && !absent.isEmpty()) {
@@ -247,7 +203,7 @@ int main(int argc, char **argv)
         }
     });
     box_watch.start(100);
-    QTest::mouseClick(button(&window, u"Lưu điểm danh"_s), Qt::LeftButton);
+    QTest::mouseClick(visible_button(&window, u"Lưu điểm danh"_s), Qt::LeftButton);
     shot(u"attendance-after"_s);
 
     // A month of tuition: fees on classes up to about 150 enrollments, the month's bills, and
@@ -302,7 +258,7 @@ int main(int argc, char **argv)
             dialog->reject();
         });
         dialog_watch.start(100);
-        QTest::mouseClick(button(&window, u"+  Thu học phí"_s), Qt::LeftButton);
+        QTest::mouseClick(visible_button(&window, u"+  Thu học phí"_s), Qt::LeftButton);
     }
     window.hide();
     close_connection();

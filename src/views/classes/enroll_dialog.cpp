@@ -1,10 +1,13 @@
 #include "views/classes/enroll_dialog.h"
 
+#include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/styles.h"
 
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,6 +80,16 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, QWidget *pa
     count_ = new QLabel(this);
     count_->setObjectName(u"checkedCount"_s);
     body->addWidget(count_);
+    auto *joined_row = new QHBoxLayout;
+    joined_row->addWidget(new QLabel(u"Ngày vào lớp"_s, this));
+    joined_at_ = new QDateEdit(clock::today(), this);
+    joined_at_->setObjectName(u"joinedAtEdit"_s);
+    joined_at_->setDisplayFormat(u"dd/MM/yyyy"_s);
+    joined_at_->setCalendarPopup(true);
+    joined_at_->setMaximumDate(clock::today());
+    joined_row->addWidget(joined_at_);
+    joined_row->addStretch();
+    body->addLayout(joined_row);
     layout->addLayout(body, 1);
 
     auto *footer = new DialogFooter(u"Hủy"_s, u"Xếp lớp"_s, DialogFooter::Look::dialog, 140, this);
@@ -91,6 +104,11 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, QWidget *pa
     run_search();
     _update_count();
     search_->setFocus();
+}
+
+QDate EnrollDialog::joined_at() const
+{
+    return joined_at_->date();
 }
 
 void EnrollDialog::run_search()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,6 +31,8 @@ public:
     EnrollDialog(const QString &class_code, Search search, QWidget *parent = nullptr);
 
     QStringList checked_ids() const;
+    // "Ngày vào lớp": today unless an earlier day is chosen.
+    QDate joined_at() const;
     QListWidget *list() const { return list_; }
     QLineEdit *search_edit() const { return search_; }
     void run_search();
@@ -41,6 +44,7 @@ private:
     QLineEdit *search_;
     QListWidget *list_;
     QLabel *count_;
+    QDateEdit *joined_at_;
     QPushButton *confirm_;
     QSet<QString> checked_;
     QStringList checked_order_;

@@ -120,7 +120,8 @@ void RosterDialog::_enroll()
         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (show_result(this, service_.enroll_students(class_id_, dialog.checked_ids(), actor_))) {
+    if (show_result(this, service_.enroll_students(class_id_, dialog.checked_ids(), actor_,
+                                                   dialog.joined_at()))) {
         changed_ = true;
         reload();
     }
