@@ -9,6 +9,7 @@
 #include "models/lesson.h"
 #include "models/student.h"
 #include "repositories/user_repository.h"
+#include "study_seed/study_seed.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -21,25 +22,10 @@ namespace vantora::bench {
 
 namespace {
 
-const QStringList FAMILY = {u"Nguyễn"_s, u"Trần"_s, u"Lê"_s, u"Phạm"_s, u"Hoàng"_s,
-                            u"Huỳnh"_s,  u"Phan"_s, u"Vũ"_s, u"Võ"_s,   u"Đặng"_s};
-const QStringList MIDDLE = {u"Văn"_s, u"Thị"_s, u"Minh"_s, u"Ngọc"_s, u"Gia"_s, u"Thu"_s};
-const QStringList GIVEN = {u"An"_s,    u"Bình"_s, u"Chi"_s,   u"Dũng"_s, u"Hà"_s,
-                           u"Khánh"_s, u"Linh"_s, u"Mai"_s,   u"Nam"_s,  u"Phúc"_s,
-                           u"Quân"_s,  u"Thảo"_s, u"Trang"_s, u"Tú"_s,   u"Vy"_s};
 const QStringList SUBJECTS = {u"Toán"_s, u"Ngữ văn"_s, u"Tiếng Anh"_s, u"Vật lý"_s, u"Hóa học"_s};
 // Evening slots of 90 minutes and weekend mornings.
 const QStringList STARTS = {u"17:30"_s, u"18:00"_s, u"19:30"_s, u"08:00"_s, u"14:00"_s};
 const QStringList ENDS = {u"19:00"_s, u"19:30"_s, u"21:00"_s, u"09:30"_s, u"15:30"_s};
-
-QString marked_status(int student, int day)
-{
-    const int roll = (student * 31 + day * 17) % 29;
-    return roll == 0   ? ATTENDANCE_ABSENT
-           : roll == 1 ? ATTENDANCE_EXCUSED
-           : roll == 2 ? ATTENDANCE_LATE
-                       : ATTENDANCE_PRESENT;
-}
 
 // The document with a client-made _id in front, as insert_one would store it.
 store::Document with_id(const store::ObjectId &id, const store::Document &document)
@@ -76,9 +62,7 @@ SeededStudy StudySeeder::seed(const QString &center_id, const QDate &today) cons
         BulkWriter writer(db.collection(u"students"_s));
         for (int n = FIRST_STUDENT_NUMBER; n < FIRST_STUDENT_NUMBER + size_.students; ++n) {
             models::StudentData data;
-            data.full_name =
-                u"%1 %2 %3"_s.arg(FAMILY[n % FAMILY.size()], MIDDLE[(n / 7) % MIDDLE.size()],
-                                  GIVEN[(n / 3) % GIVEN.size()]);
+            data.full_name = tools::seeded_student_name(n);
             data.parent_phone = u"09%1"_s.arg(n, 8, 10, QChar(u'0'));
             students.append(store::ObjectId::generate());
             writer.add(with_id(students.last(),
@@ -129,7 +113,7 @@ SeededStudy StudySeeder::seed(const QString &center_id, const QDate &today) cons
                 class_id.to_hex(), day, STARTS[time], ENDS[time], teacher, {}, {}};
             for (int s = 0; s < members.size(); ++s)
                 lesson.attendance.append(
-                    {members[s].to_hex(), marked_status(s, int(day.toJulianDay())), {}});
+                    {members[s].to_hex(), tools::seeded_mark(s, day.toJulianDay()), {}});
             lessons.add(models::build_lesson_doc(center_id, lesson, teacher));
             ++seeded.lessons;
         }

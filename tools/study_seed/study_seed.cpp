@@ -23,13 +23,22 @@ const QStringList GIVEN = {u"An"_s,    u"Bình"_s, u"Chi"_s,   u"Dũng"_s, u"Hà
                            u"Khánh"_s, u"Linh"_s, u"Mai"_s,   u"Nam"_s,  u"Phúc"_s,
                            u"Quân"_s,  u"Thảo"_s, u"Trang"_s, u"Tú"_s,   u"Vy"_s};
 
-QString student_name(int n)
+} // namespace
+
+QString seeded_student_name(int n)
 {
     return u"%1 %2 %3"_s.arg(FAMILY[n % FAMILY.size()], MIDDLE[(n / 3) % MIDDLE.size()],
                              GIVEN[(n * 7) % GIVEN.size()]);
 }
 
-} // namespace
+QString seeded_mark(int student, qint64 day)
+{
+    const auto roll = (student * 31 + day * 17) % 29;
+    return roll == 0   ? ATTENDANCE_ABSENT
+           : roll == 1 ? ATTENDANCE_EXCUSED
+           : roll == 2 ? ATTENDANCE_LATE
+                       : ATTENDANCE_PRESENT;
+}
 
 SeededClass seed_class(const QString &center_id, const QString &code, const QString &name,
                        const QString &subject, const QString &teacher_id, const QString &room,
@@ -52,7 +61,7 @@ SeededClass seed_class(const QString &center_id, const QString &code, const QStr
     for (int i = 0; i < students; ++i) {
         const int number = first_student_number + i;
         models::StudentData student;
-        student.full_name = student_name(number);
+        student.full_name = seeded_student_name(number);
         student.parent_phone =
             u"09%1"_s.arg(10000000 + number * 7919 % 90000000, 8, 10, QChar(u'0'));
         const QString id = StudentRepository().insert(models::build_student_doc(
@@ -72,14 +81,8 @@ void seed_past_lessons(const SeededClass &klass, const QString &center_id,
         if (!weekdays.contains(day.dayOfWeek()))
             continue;
         models::LessonData lesson{klass.id, day, start, end, teacher_id, {}, {}};
-        for (int i = 0; i < klass.student_ids.size(); ++i) {
-            const int roll = (i * 31 + day.day() * 17) % 23;
-            const QString status = roll == 0   ? ATTENDANCE_ABSENT
-                                   : roll == 1 ? ATTENDANCE_EXCUSED
-                                   : roll == 2 ? ATTENDANCE_LATE
-                                               : ATTENDANCE_PRESENT;
-            lesson.attendance.append({klass.student_ids[i], status, {}});
-        }
+        for (int i = 0; i < klass.student_ids.size(); ++i)
+            lesson.attendance.append({klass.student_ids[i], seeded_mark(i, day.toJulianDay()), {}});
         LessonRepository().insert(models::build_lesson_doc(center_id, lesson, teacher_id));
     }
 }

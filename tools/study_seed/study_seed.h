@@ -6,8 +6,16 @@
 
 namespace vantora::tools {
 
-// Classes with weekly slots, their students and enrollments, and some past lessons, stored in
-// a center of the configured database so that the study pages have something to show.
+// The one study seeder of the tools and the benchmarks: the names and marks every seeded
+// student gets, and classes with weekly slots, their students and enrollments, and some past
+// lessons, stored in a center of the configured database so that the study pages have
+// something to show (the benchmark's StudySeeder writes the same in bulk).
+
+// The full name of the n-th seeded student.
+QString seeded_student_name(int n);
+// The mark of a seeded class's i-th student on a day (a Julian day number): mostly present.
+QString seeded_mark(int student, qint64 day);
+
 struct SeededClass
 {
     QString id;
