@@ -21,6 +21,7 @@
 #include "views/teachers/teachers_view.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -277,6 +278,11 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
             ASSERT_EQ(dialog.list()->count(), 3);
             EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);
             dialog.list()->item(0)->setCheckState(Qt::Checked);
+            // Moved in from another center ten days ago.
+            auto *joined = dialog.findChild<QDateEdit *>(u"joinedAtEdit"_s);
+            EXPECT_EQ(joined->date(), clock::today());
+            EXPECT_EQ(joined->maximumDate(), clock::today());
+            joined->setDate(clock::today().addDays(-10));
             dialog.accept();
         });
         button(&roster, u"+  Xếp lớp"_s)->click();
@@ -295,6 +301,10 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
     ASSERT_TRUE(dialogs_.ran());
     EXPECT_EQ(table()->item(row_of(u"TOAN9"_s), HEAD_COUNT)->text(), u"1/20"_s);
     EXPECT_EQ(EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)}}), 2);
+    EXPECT_EQ(
+        EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)},
+                                      {u"joined_at"_s, store::Date(clock::today().addDays(-10))}}),
+        2);
 }
 
 TEST_F(ClassesViewTest, ATeacherSeesOnlyTheirClassesAndChangesNothing)
