@@ -82,6 +82,10 @@ CollectDialog::CollectDialog(TuitionService &service, const Actor &actor, QWidge
         {u"Thu"_s, u"Lớp"_s, u"Tháng"_s, u"Phải nộp"_s, u"Đã thu"_s, u"Còn nợ"_s, u"Số tiền thu"_s},
         CLASS, u"openBillsTable"_s, this);
     bills_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tall enough for the amount fields.
+    bills_->verticalHeader()->setDefaultSectionSize(46);
+    // Ticking a bill on or off changes the total.
+    connect(bills_, &QTableWidget::itemChanged, this, guarded([this] { _update_total(); }));
     layout->addWidget(bills_, 1);
 
     total_ = new QLabel(this);
@@ -176,11 +180,11 @@ void CollectDialog::choose_student(const QString &student_id)
         bills_->setItem(row, LEFT, make_table_item(money::format(bill.left), DANGER_COLOR));
         auto *amount = money_edit(bill.left, bills_);
         amount->setObjectName(u"amountEdit%1"_s.arg(row));
+        // Inside a table cell the form fields' padding would hide the digits.
+        amount->setStyleSheet(u"QLineEdit { padding: 2px 8px; min-height: 0px; }"_s);
         connect(amount, &QLineEdit::textChanged, this, guarded([this] { _update_total(); }));
         bills_->setCellWidget(row, AMOUNT, amount);
     }
-    connect(bills_, &QTableWidget::itemChanged, this, guarded([this] { _update_total(); }),
-            Qt::UniqueConnection);
     fit_columns_to_contents(bills_, {PAY, MONTH, DUE, PAID, LEFT});
     bills_->setColumnWidth(AMOUNT, 150);
     _update_total();
@@ -190,10 +194,11 @@ void CollectDialog::_update_total()
 {
     std::int64_t total = 0;
     for (int row = 0; row < bills_->rowCount(); ++row) {
-        if (bills_->item(row, PAY)->checkState() != Qt::Checked)
-            continue;
+        const QTableWidgetItem *pay = bills_->item(row, PAY);
         const auto *edit = qobject_cast<QLineEdit *>(bills_->cellWidget(row, AMOUNT));
-        total += money::parse(edit->text()).value_or(0);
+        // Rows being filled have no amount yet.
+        if (pay && edit && pay->checkState() == Qt::Checked)
+            total += money::parse(edit->text()).value_or(0);
     }
     total_->setText(u"Tổng thu: %1"_s.arg(money::format(total)));
 }

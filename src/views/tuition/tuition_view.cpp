@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -123,16 +124,17 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     month_edit_->setObjectName(u"monthEdit"_s);
     month_edit_->setDisplayFormat(u"MM/yyyy"_s);
     month_edit_->setCalendarPopup(false);
-    month_edit_->setMinimumWidth(120);
+    month_edit_->setMinimumWidth(140);
     add_captioned(filters, row, u"Tháng"_s, month_edit_);
     class_filter_ = add_filter_combo(filters, row, u"Lớp"_s, u"tuitionClassFilter"_s, 200);
     row->addStretch();
-    totals_ = new QLabel(filters);
+    layout->addWidget(filters);
+    // A line of its own: beside the filters it would not fit the narrowest window.
+    totals_ = new QLabel(this);
     totals_->setObjectName(u"tuitionTotals"_s);
     totals_->setStyleSheet(
         u"color: %1; font-weight: 600; background: transparent;"_s.arg(TEXT_PRIMARY));
-    row->addWidget(totals_);
-    layout->addWidget(filters);
+    layout->addWidget(totals_);
     connect(month_edit_, &QDateEdit::dateChanged, this, guarded([this] { _show_first_pages(); }));
     connect(class_filter_, &QComboBox::activated, this, guarded([this] { _show_first_pages(); }));
 
@@ -145,6 +147,9 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     bills_pager_ = new Pager(tabs_);
     bills_pager_->setObjectName(u"billsPager"_s);
     connect(bills_pager_, &Pager::page_requested, this, guarded(this, &TuitionView::_fill_bills));
+    // Names stay whole on one line; a narrow window scrolls sideways instead.
+    bills_table_->setWordWrap(false);
+    bills_table_->horizontalHeader()->setSectionResizeMode(B_STUDENT, QHeaderView::Interactive);
     tabs_->addTab(paged_tab(bills_table_, bills_pager_, tabs_), u"Phiếu học phí"_s);
     receipts_table_ =
         make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s, u"Số tiền"_s, u"Hình thức"_s,
@@ -252,8 +257,8 @@ void TuitionView::_fill_bills(int page)
                              guarded([this, row] { _cancel_bill(bill_rows_[std::size_t(row)]); }));
         cell->place_in(bills_table_, row, B_ACTIONS);
     }
-    fit_columns_to_contents(bills_table_,
-                            {B_CODE, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE});
+    fit_columns_to_contents(
+        bills_table_, {B_CODE, B_STUDENT, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE});
 }
 
 void TuitionView::_fill_receipts(int page)
