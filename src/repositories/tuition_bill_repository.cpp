@@ -4,6 +4,7 @@
 #include "models/receipt.h"
 #include "models/tuition_bill.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "utils/study_constants.h"
 
 using namespace Qt::StringLiterals;
@@ -224,6 +225,55 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
     const Document &sums = found.front();
     return {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),
             sums.get(u"paid"_s).as_int64(), sums.get(u"collected"_s).as_int64()};
+}
+
+std::map<QString, TuitionBillRepository::Outstanding>
+TuitionBillRepository::figures_by_class(const QString &center_id, const QString &first_month,
+                                        const QString &last_month) const
+{
+    std::map<QString, Outstanding> figures;
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return figures;
+    // As above, grouped by bill first so that only the period's bills count their payments,
+    // then by the bill's class. Payments carry no class: sorted after the bill that does, the
+    // group's first class is the bill's (not every server has $max in a group).
+    const Array pipeline{
+        doc1(u"$match"_s,
+             Document{{u"center_id"_s, *center},
+                      {u"month"_s, Document{{u"$gte"_s, first_month}, {u"$lte"_s, last_month}}},
+                      {u"status"_s, models::BILL_OPEN}}),
+        doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                     {u"bill"_s, u"$_id"_s},
+                                     {u"class_id"_s, 1},
+                                     {u"amount"_s, 1},
+                                     {u"discount"_s, 1}}),
+        doc1(u"$unionWith"_s,
+             Document{{u"coll"_s, u"receipts"_s},
+                      {u"pipeline"_s,
+                       Array{doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                                        {u"status"_s, models::RECEIPT_VALID}}),
+                             doc1(u"$unwind"_s, u"$lines"_s),
+                             doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                                          {u"bill"_s, u"$lines.bill_id"_s},
+                                                          {u"paid"_s, u"$lines.amount"_s}})}}}),
+        doc1(u"$sort"_s, doc1(u"class_id"_s, -1)),
+        doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                   {u"class_id"_s, doc1(u"$first"_s, u"$class_id"_s)},
+                                   {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
+                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+        doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
+        doc1(u"$group"_s, Document{{u"_id"_s, u"$class_id"_s},
+                                   {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
+                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+    };
+    for (const Document &sums : collection().aggregate(pipeline))
+        if (const QString klass = id_text(sums.get(u"_id"_s)); !klass.isEmpty())
+            figures[klass] = {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),
+                              sums.get(u"paid"_s).as_int64(), 0};
+    return figures;
 }
 
 } // namespace vantora

@@ -3,6 +3,7 @@
 #include "models/tuition_bill.h"
 #include "repositories/base_repository.h"
 
+#include <map>
 #include <optional>
 
 #include <cstdint>
@@ -63,6 +64,11 @@ public:
     };
     Outstanding outstanding_up_to(const QString &center_id, const QString &month,
                                   const std::optional<models::MonthSpan> &collected_in = {}) const;
+    // The same sums (collected left at 0) of the center's open bills of the months from first
+    // to last ("YYYY-MM", both included), per class id: one aggregation.
+    std::map<QString, Outstanding> figures_by_class(const QString &center_id,
+                                                    const QString &first_month,
+                                                    const QString &last_month) const;
 };
 
 } // namespace vantora

@@ -21,4 +21,15 @@ QString ReportCell::display() const
     return text;
 }
 
+QString Report::period_heading() const
+{
+    return month != 0 ? u"Tháng %1"_s.arg(period_label) : u"Năm %1"_s.arg(year);
+}
+
+QString Report::file_stem() const
+{
+    return month != 0 ? u"BaoCao_%1-%2"_s.arg(month, 2, 10, QChar(u'0')).arg(year)
+                      : u"BaoCao_%1"_s.arg(year);
+}
+
 } // namespace vantora

@@ -47,10 +47,17 @@ struct ReportChart
 
 struct Report
 {
+    int year = 0;
+    int month = 0; // 0: the whole year
     QString center_name;
     QString period_label; // "12/2026" or "năm 2026"
     QList<ReportChart> charts;
     QList<ReportTable> tables;
+
+    // "Tháng 12/2026" or "Năm 2026", as a heading.
+    QString period_heading() const;
+    // "BaoCao_12-2026" or "BaoCao_2026", for the files it is saved as.
+    QString file_stem() const;
 };
 
 } // namespace vantora

@@ -78,6 +78,19 @@ ReportTable attendance_by_month(const std::vector<Period> &months,
     return table;
 }
 
+// Whole percent of what was due that was paid; 0 when nothing was due.
+int collection_rate(std::int64_t paid, std::int64_t due)
+{
+    return due <= 0 ? 0 : int((paid * 200 + due) / (2 * due));
+}
+
+QList<Cell> tuition_cells(const TuitionBillRepository::Outstanding &figures)
+{
+    return {Cell::money(figures.amount), Cell::money(figures.discount), Cell::money(figures.paid),
+            Cell::money(figures.left()),
+            Cell::percent(collection_rate(figures.paid, figures.amount - figures.discount))};
+}
+
 } // namespace
 
 bool ReportService::can_view(const Actor &actor)
@@ -96,6 +109,8 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
     const std::vector<Period> months = months_of(request);
     const Period whole{months.front().first, months.back().last};
     Report report;
+    report.year = request.year;
+    report.month = request.month;
     const auto center = centers_.find_by_id(actor.center_id);
     report.center_name = center ? center->text(u"name"_s) : QString();
     report.period_label = request.month != 0 ? month_text(whole) : u"năm %1"_s.arg(request.year);
@@ -140,6 +155,29 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
         attendance_cells(attendance_total);
     report.tables.append(classes_table);
 
+    const std::map<QString, TuitionBillRepository::Outstanding> tuition = bills_.figures_by_class(
+        actor.center_id, months.front().month_key(), months.back().month_key());
+    ReportTable tuition_table{u"Học phí theo lớp"_s,
+                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Phải thu"_s, u"Miễn giảm"_s,
+                               u"Đã thu"_s, u"Còn nợ"_s, u"Tỷ lệ thu"_s},
+                              {},
+                              {}};
+    TuitionBillRepository::Outstanding tuition_total;
+    for (const store::Document &klass : classes) {
+        const auto found = tuition.find(id_text(klass.get(u"_id"_s)));
+        if (found == tuition.end())
+            continue;
+        tuition_table.rows.append(QList<Cell>{Cell::of_text(klass.text(u"code"_s)),
+                                              Cell::of_text(klass.text(u"name"_s))} +
+                                  tuition_cells(found->second));
+        tuition_total.amount += found->second.amount;
+        tuition_total.discount += found->second.discount;
+        tuition_total.paid += found->second.paid;
+    }
+    tuition_table.totals =
+        QList<Cell>{Cell::of_text(u"Tổng"_s), Cell::of_text({})} + tuition_cells(tuition_total);
+    report.tables.append(tuition_table);
+
     report.tables.append(
         attendance_by_month(months, study_.attendance_in_each(actor.center_id, months)));
 
@@ -179,8 +217,7 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
     return R::success({}, std::move(report));
 }
 
-Result ReportService::export_xlsx(const Report &report, const QString &path,
-                                  const Actor &actor)
+Result ReportService::export_xlsx(const Report &report, const QString &path, const Actor &actor)
 {
     if (!can_view(actor))
         return Result::failure(NO_RIGHT);

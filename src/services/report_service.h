@@ -3,6 +3,7 @@
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/study_figures.h"
+#include "repositories/tuition_bill_repository.h"
 #include "repositories/user_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
@@ -34,6 +35,7 @@ private:
     ClassRepository classes_;
     UserRepository users_;
     StudyFigures study_;
+    TuitionBillRepository bills_;
     AuditService audit_;
 };
 

@@ -1,14 +1,20 @@
 #include "services/report_service.h"
 
+#include "models/base.h"
 #include "models/lesson.h"
+#include "models/receipt.h"
 #include "models/student.h"
+#include "repositories/class_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
+#include "repositories/tuition_bill_repository.h"
 #include "services/service_fixture.h"
+#include "services/tuition_service.h"
 #include "store/command_counter.h"
 #include "store/date.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
+#include "utils/id_text.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,38 @@ protected:
         add_lesson(a, QDate(2026, 3, 9), an_, {{s1, u"present"_s, {}}, {s2, u"absent"_s, {}}});
         add_lesson(a, QDate(2026, 3, 16), binh_, {{s1, u"late"_s, {}}, {s2, u"present"_s, {}}});
         add_lesson(b, QDate(2026, 4, 6), binh_, {{s3, u"excused"_s, {}}});
+
+        // Tuition of March and April: L9D 500.000 đ a month for s1 and s2, L10E 300.000 đ for
+        // s3; s2's April bill has 100.000 đ off.
+        for (const auto &[klass, fee] : {std::pair{a, 500'000}, std::pair{b, 300'000}}) {
+            store::Document change{{u"tuition_fee"_s, std::int64_t{fee}}};
+            ClassRepository().update(klass, change);
+        }
+        TuitionService tuition;
+        for (const QString &month : {u"2026-03"_s, u"2026-04"_s, u"2026-05"_s})
+            ASSERT_TRUE(tuition.make_month_bills(month, {}, admin_).ok);
+        const auto bill = [&](const QString &student, const QString &month) {
+            const auto found = TuitionBillRepository().find_one(
+                {{u"student_id"_s, models::to_object_id(student)}, {u"month"_s, month}});
+            return found ? id_text(found->get(u"_id"_s)) : QString();
+        };
+        ASSERT_TRUE(
+            tuition.update_bill(bill(s2, u"2026-04"_s), {500'000, 100'000, u"Anh em"_s, {}}, admin_)
+                .ok);
+        const auto pay = [&](const QString &student, const QList<models::ReceiptLine> &lines) {
+            models::ReceiptData data;
+            data.student_id = student;
+            data.payer_name = u"Phụ huynh"_s;
+            data.lines = lines;
+            const auto result = tuition.collect(data, admin_);
+            EXPECT_TRUE(result.ok) << result.message.toStdString();
+            return result.value ? result.value->id : QString();
+        };
+        pay(s1, {{bill(s1, u"2026-03"_s), 500'000}, {bill(s1, u"2026-04"_s), 500'000}});
+        pay(s2, {{bill(s2, u"2026-03"_s), 200'000}});
+        pay(s1, {{bill(s1, u"2026-05"_s), 500'000}}); // May counts in the year, not in March
+        const QString voided = pay(s3, {{bill(s3, u"2026-03"_s), 300'000}});
+        ASSERT_TRUE(tuition.void_receipt(voided, u"Thu nhầm"_s, admin_).ok);
     }
 
     QString center_;
@@ -124,6 +162,24 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
               (QStringList{u"Tổng"_s, {}, u"2"_s, u"3"_s, u"5"_s, u"3"_s, u"60%"_s}));
 
     const ReportTable &attendance = table(report, u"Chuyên cần theo tháng"_s);
+    // The year: L9D 6 bills of 500.000 (March to May), 100.000 off, 1.700.000 paid.
+    const ReportTable &tuition = table(report, u"Học phí theo lớp"_s);
+    ASSERT_EQ(tuition.rows.size(), 2);
+    QStringList tuition_rows;
+    for (const auto &row : tuition.rows)
+        tuition_rows << shown(row).join(u'|');
+    EXPECT_TRUE(
+        tuition_rows.contains(u"L9D|Lớp L9D|3.000.000 đ|100.000 đ|1.700.000 đ|1.200.000 đ|59%"_s))
+        << tuition_rows.join(u"; "_s).toStdString();
+    EXPECT_TRUE(tuition_rows.contains(u"L10E|Lớp L10E|900.000 đ|0 đ|0 đ|900.000 đ|0%"_s))
+        << tuition_rows.join(u"; "_s).toStdString();
+    EXPECT_EQ(shown(tuition.totals), (QStringList{u"Tổng"_s,
+                                                  {},
+                                                  u"3.900.000 đ"_s,
+                                                  u"100.000 đ"_s,
+                                                  u"1.700.000 đ"_s,
+                                                  u"2.100.000 đ"_s,
+                                                  u"45%"_s}));
     EXPECT_EQ(shown(attendance.rows[2]),
               (QStringList{u"03/2026"_s, u"2"_s, u"4"_s, u"3"_s, u"75%"_s}));
     EXPECT_EQ(shown(attendance.rows[3]),
@@ -154,8 +210,31 @@ TEST_F(ReportServiceTest, AMonthsReportHasThatMonthOnly)
     const ReportTable &students = table(*result.value, u"Học sinh theo tháng"_s);
     ASSERT_EQ(students.rows.size(), 1);
     EXPECT_EQ(shown(students.totals), (QStringList{u"Tổng"_s, u"3"_s, u"2"_s, u"0"_s}));
+    // March only: its three bills, s1 and s2 paying 700.000 đ, the voided receipt not.
+    const ReportTable &tuition = table(*result.value, u"Học phí theo lớp"_s);
+    EXPECT_EQ(
+        shown(tuition.totals),
+        (QStringList{
+            u"Tổng"_s, {}, u"1.300.000 đ"_s, u"0 đ"_s, u"700.000 đ"_s, u"600.000 đ"_s, u"54%"_s}));
     EXPECT_EQ(table(*result.value, u"Giáo viên – số buổi dạy"_s).columns,
               (QStringList{u"Giáo viên"_s, u"03/2026"_s}));
+}
+
+TEST_F(ReportServiceTest, TuitionFiguresAreTheTuitionPagesForTheSameMonth)
+{
+    seed_year();
+    for (int month = 3; month <= 5; ++month) {
+        const auto page =
+            TuitionService().get_month(u"2026-%1"_s.arg(month, 2, 10, QChar(u'0')), {}, admin_);
+        ASSERT_TRUE(page.ok);
+        const auto report = service_->build({2026, month}, admin_);
+        ASSERT_TRUE(report.ok);
+        const QList<ReportCell> totals = table(*report.value, u"Học phí theo lớp"_s).totals;
+        EXPECT_EQ(totals[2].value, page.value->amount) << month;
+        EXPECT_EQ(totals[3].value, page.value->discount) << month;
+        EXPECT_EQ(totals[4].value, page.value->paid) << month;
+        EXPECT_EQ(totals[5].value, page.value->left) << month;
+    }
 }
 
 TEST_F(ReportServiceTest, AccessFollowsTheReportsKey)

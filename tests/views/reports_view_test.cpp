@@ -1,5 +1,6 @@
 #include "view_test.h"
 
+#include "support/printers.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
 #include "views/reports/reports_view.h"
@@ -61,8 +62,8 @@ TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
 {
     open(u"ACCOUNTANT"_s);
     EXPECT_EQ(section_titles(),
-              (QStringList{u"Học sinh theo tháng"_s, u"Lớp học"_s, u"Chuyên cần theo tháng"_s,
-                           u"Giáo viên – số buổi dạy"_s}));
+              (QStringList{u"Học sinh theo tháng"_s, u"Lớp học"_s, u"Học phí theo lớp"_s,
+                           u"Chuyên cần theo tháng"_s, u"Giáo viên – số buổi dạy"_s}));
     QTableWidget *students = section(u"Học sinh theo tháng"_s);
     ASSERT_NE(students, nullptr);
     EXPECT_EQ(students->rowCount(), 2); // the month and its totals
@@ -71,7 +72,7 @@ TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
     view_->findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
     EXPECT_FALSE(view_->findChild<QComboBox *>(u"reportMonthCombo"_s)->isVisible());
     EXPECT_EQ(section(u"Học sinh theo tháng"_s)->rowCount(), 13);
-    EXPECT_EQ(section_titles().size(), 4); // rebuilt, not added to
+    EXPECT_EQ(section_titles().size(), 5); // rebuilt, not added to
 }
 
 TEST_F(ReportsViewTest, ExportsTheWorkbookThroughTheSaveChooser)

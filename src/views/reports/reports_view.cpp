@@ -168,11 +168,7 @@ QString ReportsView::_proposed_path(const QString &extension) const
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (FileManager::instance().is_configured())
         folder = FileManager::instance().get_subdir(u"report"_s);
-    const ReportRequest request = _request();
-    const QString period = request.month != 0
-                               ? u"%1-%2"_s.arg(request.month, 2, 10, QChar(u'0')).arg(request.year)
-                               : QString::number(request.year);
-    return QDir(folder).filePath(u"BaoCao_%1.%2"_s.arg(period, extension));
+    return QDir(folder).filePath(report_->file_stem() + u"."_s + extension);
 }
 
 void ReportsView::_export_xlsx()
