@@ -1,6 +1,7 @@
 #include "app/vantora_application.h"
 
 #include "utils/runtime.h"
+#include "widgets/field_input_filter.h"
 #include "widgets/message_box.h"
 
 #include <QDir>
@@ -39,7 +40,9 @@ void notify_user(const QString &log_path)
 
 VantoraApplication::VantoraApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+    installEventFilter(new FieldInputFilter(this));
+}
 
 bool VantoraApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -5,7 +5,7 @@
 namespace vantora {
 
 // Routes any exception that escapes an event handler to the unhandled-error handler instead of
-// letting it take the process down.
+// letting it take the process down, and sets how every form field takes input.
 class VantoraApplication : public QApplication
 {
     Q_OBJECT

@@ -114,7 +114,8 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
 {
     if (clean_text(data.full_name).isEmpty())
         return u"Họ tên học sinh không được để trống."_s;
-    if (data.date_of_birth && !data.date_of_birth->isValid())
+    if (data.date_of_birth &&
+        (!data.date_of_birth->isValid() || *data.date_of_birth > clock::today()))
         return u"Ngày sinh không hợp lệ."_s;
     if (!data.gender.isEmpty() && !is_option(GENDERS, data.gender))
         return u"Giới tính không hợp lệ."_s;

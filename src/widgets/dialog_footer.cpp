@@ -1,5 +1,7 @@
 #include "widgets/dialog_footer.h"
 
+#include "utils/guarded.h"
+#include "widgets/message_box.h"
 #include "widgets/styles.h"
 
 #include <QDialog>
@@ -44,6 +46,15 @@ void DialogFooter::connect_dialog(QDialog *dialog)
 void DialogFooter::connect_cancel(QDialog *dialog)
 {
     connect(cancel_, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void DialogFooter::connect_save(QDialog *dialog, std::function<Result()> save)
+{
+    connect_cancel(dialog);
+    connect(confirm_, &QPushButton::clicked, dialog, guarded([dialog, save = std::move(save)] {
+                if (show_result(dialog, save()))
+                    dialog->accept();
+            }));
 }
 
 void DialogFooter::set_banded()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "utils/result.h"
+
 #include <QFrame>
 #include <QString>
+
+#include <functional>
 
 class QDialog;
 class QPushButton;
@@ -33,6 +37,9 @@ public:
     // closing connect the confirm button themselves instead.
     void connect_dialog(QDialog *dialog);
     void connect_cancel(QDialog *dialog);
+    // Cancel rejects; confirm runs `save` and shows its result, closing the dialog only when it
+    // succeeded, so that a refusal keeps everything typed.
+    void connect_save(QDialog *dialog, std::function<Result()> save);
     // The banded footer under a scrolled dialog body: object name dialogFooter, background
     // #F8FAFC with a top border, margins 24/16 and spacing 12.
     void set_banded();

@@ -3,8 +3,10 @@
 #include "utils/clock.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,24 @@ OptionalDateEdit::OptionalDateEdit(const QString &check_text, QWidget *parent)
     layout->addWidget(set_);
     layout->addWidget(edit_, 1);
     connect(set_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
+    set_->installEventFilter(this);
+}
+
+bool OptionalDateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tabbing in lands on the tick box: a date typed there ticks it and goes into the field.
+    if (watched == set_ && event->type() == QEvent::KeyPress && set_->isEnabled() &&
+        !edit_->isReadOnly()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->text().size() == 1 && key->text().at(0).isDigit()) {
+            set_->setChecked(true);
+            edit_->setFocus(Qt::TabFocusReason);
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(edit_, &copy);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<QDate> OptionalDateEdit::date() const

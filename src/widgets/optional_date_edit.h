@@ -11,7 +11,7 @@ class QDateEdit;
 namespace vantora {
 
 // A calendar day that may be left unset: a tick box enables the date field (dd/MM/yyyy, with a
-// calendar), which starts on today.
+// calendar), which starts on today. A date typed on the tick box ticks it and goes into the field.
 class OptionalDateEdit : public QWidget
 {
     Q_OBJECT
@@ -23,6 +23,9 @@ public:
     void set_date(const std::optional<QDate> &date);
     // Shows the day (or none) without letting it change.
     void set_read_only(bool read_only);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCheckBox *set_;

@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                 u"Trạng thái học sinh không hợp lệ."_s},
         Refusal{"EnrolledAfterToday",
                 with([](StudentData &d) { d.enrolled_at = TODAY.addDays(1); }),
-                u"Ngày nhập học không hợp lệ."_s}),
+                u"Ngày nhập học không hợp lệ."_s},
+        Refusal{"BornTomorrow", with([](StudentData &d) { d.date_of_birth = TODAY.addDays(1); }),
+                u"Ngày sinh không hợp lệ."_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StudentServiceTest, AccessByRoleAndPermission)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ inline QLineEdit *line_edit(const QWidget &parent, const QString &name)
     auto *edit = parent.findChild<QLineEdit *>(name);
     EXPECT_NE(edit, nullptr) << name.toStdString();
     return edit;
+}
+
+// Shows the window and makes it the active one, so that focus and typed keys reach it.
+inline void show_active(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
 } // namespace vantora::testing

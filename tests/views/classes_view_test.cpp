@@ -1,5 +1,7 @@
 #include "views/account_screen_test.h"
 
+#include "support/widget_lookup.h"
+
 #include "config/database.h"
 #include "models/base.h"
 #include "models/class.h"
@@ -157,38 +159,49 @@ TEST_F(ClassesViewTest, SearchAndStatusFilterAskTheServer)
     EXPECT_EQ(empty->text(), u"Không có lớp học phù hợp."_s);
 }
 
-TEST_F(ClassesViewTest, CreateFlowSavesTheDialogsSlotsAndShowsTheServicesAnswer)
+TEST_F(ClassesViewTest, CreateDialogStaysOpenOnARefusalWithEverythingTypedKept)
 {
     add_class(u"TOAN9"_s, teacher_, {{1, u"18:00"_s, u"19:30"_s, u"P1"_s}});
     open_as(u"CENTER_ADMIN"_s);
 
-    auto fill = [this](const QString &code, const QString &fee, const QString &teacher) {
-        dialogs_.on_next<ClassDialog>([code, fee, teacher](ClassDialog &dialog) {
-            dialog.findChild<QLineEdit *>(u"codeEdit"_s)->setText(code);
-            dialog.findChild<QLineEdit *>(u"nameEdit"_s)->setText(u"Toán 9B"_s);
-            dialog.findChild<QLineEdit *>(u"feeEdit"_s)->setText(fee);
-            auto *choice = dialog.findChild<QComboBox *>(u"teacherCombo"_s);
-            choice->setCurrentIndex(choice->findData(teacher));
-            button(&dialog, u"+ Thêm buổi học"_s)->click();
-            button(&dialog, u"+ Thêm buổi học"_s)->click();
-            dialog.accept();
-        });
-        view_->findChild<QPushButton *>(u"createClassButton"_s)->click();
-    };
+    dialogs_.on_next<ClassDialog>([this](ClassDialog &dialog) {
+        auto *code = dialog.findChild<QLineEdit *>(u"codeEdit"_s);
+        auto *fee = dialog.findChild<QLineEdit *>(u"feeEdit"_s);
+        auto *choice = dialog.findChild<QComboBox *>(u"teacherCombo"_s);
+        code->setText(u"toan9b"_s);
+        dialog.findChild<QLineEdit *>(u"nameEdit"_s)->setText(u"Toán 9B"_s);
+        fee->setText(u"1.200.000"_s);
+        choice->setCurrentIndex(choice->findData(teacher_));
+        button(&dialog, u"+ Thêm buổi học"_s)->click();
+        button(&dialog, u"+ Thêm buổi học"_s)->click();
+        const QList<models::ClassSlot> slots = dialog.schedule_editor()->class_slots();
+        QPushButton *create = button(&dialog, u"Tạo lớp học"_s);
 
-    // Monday 18:00–19:30, then Tuesday at the same time: An teaches TOAN9 on Monday.
-    fill(u"toan9b"_s, u"1.200.000"_s, teacher_);
-    EXPECT_EQ(boxes().last(), u"Lỗi|Trùng lịch: giáo viên Nguyễn Văn An đã dạy lớp TOAN9 vào Thứ "
-                              u"2 18:00–19:30."_s);
-    for (const QString &fee : {u"mười nghìn"_s, u"1200000.00"_s, u"-1.200.000"_s}) {
-        fill(u"toan9b"_s, fee, teacher_);
-        EXPECT_EQ(boxes().last(), u"Lỗi|Học phí không hợp lệ."_s) << fee.toStdString();
-    }
-    EXPECT_EQ(table()->rowCount(), 1);
+        // Monday 18:00–19:30, then Tuesday at the same time: An teaches TOAN9 on Monday.
+        create->click();
+        EXPECT_EQ(boxes().last(), u"Lỗi|Trùng lịch: giáo viên Nguyễn Văn An đã dạy lớp TOAN9 "
+                                  u"vào Thứ 2 18:00–19:30."_s);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(code->text(), u"toan9b"_s);
+        EXPECT_EQ(choice->currentData().toString(), teacher_);
+        EXPECT_EQ(dialog.schedule_editor()->class_slots(), slots);
 
-    // Without a teacher only the room could clash, and the class has none.
-    fill(u"toan9b"_s, u"1.200.000"_s, QString());
-    EXPECT_EQ(boxes().last(), u"Thành công|Tạo lớp học thành công."_s);
+        for (const QString &typed : {u"mười nghìn"_s, u"1200000.00"_s, u"-1.200.000"_s}) {
+            fee->setText(typed);
+            create->click();
+            EXPECT_EQ(boxes().last(), u"Lỗi|Học phí không hợp lệ."_s) << typed.toStdString();
+            EXPECT_TRUE(dialog.isVisible());
+        }
+
+        // Without a teacher only the room could clash, and the class has none.
+        fee->setText(u"1.200.000"_s);
+        choice->setCurrentIndex(0);
+        create->click();
+        EXPECT_EQ(boxes().last(), u"Thành công|Tạo lớp học thành công."_s);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    view_->findChild<QPushButton *>(u"createClassButton"_s)->click();
+    ASSERT_TRUE(dialogs_.ran());
     const int row = row_of(u"TOAN9B"_s);
     ASSERT_GE(row, 0);
     EXPECT_EQ(table()->item(row, SCHEDULE)->text(), u"T2, T3 18:00–19:30"_s);
@@ -209,7 +222,7 @@ TEST_F(ClassesViewTest, TheDialogEditsTheStoredSlotsAndFee)
         EXPECT_EQ(slots->class_slots().last(),
                   (models::ClassSlot{3, u"17:00"_s, u"18:30"_s, u"P2"_s}));
         dialog.findChild<QSpinBox *>(u"capacitySpin"_s)->setValue(25);
-        dialog.accept();
+        button(&dialog, u"Lưu"_s)->click();
     });
     button(table(), row_of(u"TOAN9"_s), ACTIONS, u"Sửa"_s)->click();
     ASSERT_TRUE(dialogs_.ran());
@@ -234,6 +247,20 @@ TEST_F(ClassesViewTest, ScheduleEditorRemovesTheRowWhoseButtonWasPressed)
     qobject_cast<QPushButton *>(editor.remove_button(1))->click();
     EXPECT_EQ(editor.slot_count(), 1);
     EXPECT_EQ(editor.class_slots()[0].weekday, 1);
+}
+
+TEST_F(ClassesViewTest, ASlotsTimesAreTypedAfterTabbingIntoThem)
+{
+    ScheduleEditor editor;
+    editor.set_class_slots({{1, u"18:00"_s, u"19:30"_s, {}}});
+    show_active(editor);
+    auto *weekday = editor.findChild<QComboBox *>();
+    weekday->setFocus();
+    QTest::keyClick(weekday, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"17:15"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"20:45"_s);
+    EXPECT_EQ(editor.class_slots(), (QList<models::ClassSlot>{{1, u"17:15"_s, u"20:45"_s, {}}}));
 }
 
 TEST_F(ClassesViewTest, DeleteAsksFirstAndRefusesAClassWithAttendance)
@@ -283,7 +310,8 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
             EXPECT_EQ(joined->date(), clock::today());
             EXPECT_EQ(joined->maximumDate(), clock::today());
             joined->setDate(clock::today().addDays(-10));
-            dialog.accept();
+            button(&dialog, u"Xếp lớp"_s)->click();
+            EXPECT_FALSE(dialog.isVisible());
         });
         button(&roster, u"+  Xếp lớp"_s)->click();
         EXPECT_TRUE(enroll.ran());
@@ -305,6 +333,40 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
         EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)},
                                       {u"joined_at"_s, store::Date(clock::today().addDays(-10))}}),
         2);
+}
+
+TEST_F(ClassesViewTest, EnrollDialogStaysOpenWithTheTicksWhenTheClassIsFull)
+{
+    models::ClassData data;
+    data.code = u"TOAN9"_s;
+    data.name = u"Toán 9"_s;
+    data.capacity = 1;
+    data.status = CLASS_ACTIVE;
+    const QString id = ClassRepository().insert(models::build_class_doc(center_, data));
+    add_student(u"Lê Chi"_s, 1);
+    add_student(u"Phạm Dũng"_s, 2);
+    open_as(u"CENTER_ADMIN"_s);
+
+    dialogs_.on_next<RosterDialog>([this](RosterDialog &roster) {
+        DialogDriver enroll;
+        enroll.on_next<EnrollDialog>([this](EnrollDialog &dialog) {
+            ASSERT_EQ(dialog.list()->count(), 2);
+            dialog.list()->item(0)->setCheckState(Qt::Checked);
+            dialog.list()->item(1)->setCheckState(Qt::Checked);
+            button(&dialog, u"Xếp lớp"_s)->click();
+            EXPECT_EQ(boxes().last().section(u'|', 0, 0), u"Lỗi"_s);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.checked_ids().size(), 2);
+            EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);
+        });
+        button(&roster, u"+  Xếp lớp"_s)->click();
+        EXPECT_TRUE(enroll.ran());
+        EXPECT_EQ(roster.table()->rowCount(), 0);
+        roster.reject();
+    });
+    button(table(), row_of(u"TOAN9"_s), ACTIONS, u"Học sinh"_s)->click();
+    ASSERT_TRUE(dialogs_.ran());
+    EXPECT_EQ(EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)}}), 0);
 }
 
 TEST_F(ClassesViewTest, ATeacherSeesOnlyTheirClassesAndChangesNothing)

@@ -43,7 +43,7 @@ template <class Edit> Edit *named(Edit *edit, const QString &name)
 } // namespace
 
 ClassDialog::ClassDialog(const std::vector<store::Document> &teachers,
-                         const std::optional<store::Document> &stored, QWidget *parent)
+                         const std::optional<store::Document> &stored, Save save, QWidget *parent)
     : QDialog(parent)
 {
     const models::ClassData data = stored ? models::class_data(*stored) : models::ClassData{};
@@ -112,7 +112,7 @@ ClassDialog::ClassDialog(const std::vector<store::Document> &teachers,
     auto *footer = new DialogFooter(u"Hủy"_s, stored ? u"Lưu"_s : u"Tạo lớp học"_s,
                                     DialogFooter::Look::dialog, 160, this);
     footer->set_banded();
-    footer->connect_dialog(this);
+    footer->connect_save(this, [this, save = std::move(save)] { return save(get_data()); });
     layout()->addWidget(footer);
     code_->setFocus();
 }

@@ -154,10 +154,15 @@ void ClassesView::open_create_dialog()
     if (!_can_manage())
         return;
     const Actor actor = auth_.current_actor();
-    ClassDialog dialog(service_.get_teachers(actor), std::nullopt, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    _report(service_.create_class(dialog.get_data(), actor));
+    ClassDialog dialog(
+        service_.get_teachers(actor), std::nullopt,
+        [this, actor](const models::ClassData &data) {
+            const auto created = service_.create_class(data, actor);
+            return Result{created.ok, created.message};
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void ClassesView::_edit_class(const store::Document &klass)
@@ -170,10 +175,15 @@ void ClassesView::_edit_class(const store::Document &klass)
         refresh();
         return;
     }
-    ClassDialog dialog(service_.get_teachers(actor), current, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    _report(service_.update_class(id_text(klass.get(u"_id"_s)), dialog.get_data(), actor));
+    const QString class_id = id_text(klass.get(u"_id"_s));
+    ClassDialog dialog(
+        service_.get_teachers(actor), current,
+        [this, actor, class_id](const models::ClassData &data) {
+            return service_.update_class(class_id, data, actor);
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void ClassesView::_open_roster(const store::Document &klass)

@@ -32,7 +32,7 @@ QString student_line(const store::Document &student)
 
 } // namespace
 
-EnrollDialog::EnrollDialog(const QString &class_code, Search search, QWidget *parent)
+EnrollDialog::EnrollDialog(const QString &class_code, Search search, Enroll enroll, QWidget *parent)
     : QDialog(parent)
     , search_students_(std::move(search))
 {
@@ -94,7 +94,8 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, QWidget *pa
 
     auto *footer = new DialogFooter(u"Hủy"_s, u"Xếp lớp"_s, DialogFooter::Look::dialog, 140, this);
     footer->set_banded();
-    footer->connect_dialog(this);
+    footer->connect_save(this,
+                         [this, enroll = std::move(enroll)] { return enroll(checked_ids(), joined_at()); });
     confirm_ = footer->confirm_button();
     // Enter runs the search in the field, not the enrollment.
     confirm_->setAutoDefault(false);

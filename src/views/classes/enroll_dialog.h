@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/document.h"
+#include "utils/result.h"
 
 #include <QDialog>
 #include <QSet>
@@ -19,7 +20,8 @@ class QPushButton;
 namespace vantora {
 
 // "Xếp lớp": the center's active students not yet in the class, searched on the server; the
-// ticks are kept while the search changes.
+// ticks are kept while the search changes. The dialog stays open until `enroll` accepts the
+// ticked students, so a refusal (a full class) keeps the ticks.
 class EnrollDialog : public QDialog
 {
     Q_OBJECT
@@ -27,8 +29,11 @@ class EnrollDialog : public QDialog
 public:
     // search: text -> matching students (at most a page of them).
     using Search = std::function<std::vector<store::Document>(const QString &)>;
+    using Enroll =
+        std::function<Result(const QStringList &student_ids, const QDate &joined_at)>;
 
-    EnrollDialog(const QString &class_code, Search search, QWidget *parent = nullptr);
+    EnrollDialog(const QString &class_code, Search search, Enroll enroll,
+                 QWidget *parent = nullptr);
 
     QStringList checked_ids() const;
     // "Ngày vào lớp": today unless an earlier day is chosen.

@@ -117,14 +117,14 @@ void RosterDialog::_enroll()
         [this](const QString &search) {
             return service_.find_enrollable_students(class_id_, search, actor_);
         },
+        [this](const QStringList &student_ids, const QDate &joined_at) {
+            return service_.enroll_students(class_id_, student_ids, actor_, joined_at);
+        },
         this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (show_result(this, service_.enroll_students(class_id_, dialog.checked_ids(), actor_,
-                                                   dialog.joined_at()))) {
-        changed_ = true;
-        reload();
-    }
+    changed_ = true;
+    reload();
 }
 
 void RosterDialog::_remove(const store::Document &student)

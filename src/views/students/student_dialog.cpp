@@ -1,12 +1,10 @@
 #include "views/students/student_dialog.h"
 
 #include "utils/clock.h"
-#include "utils/guarded.h"
 #include "utils/study_constants.h"
 #include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
-#include "widgets/message_box.h"
 #include "widgets/optional_date_edit.h"
 #include "widgets/styles.h"
 
@@ -146,10 +144,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
         new DialogFooter(read_only ? u"Đóng"_s : u"Hủy"_s, existing ? u"Lưu"_s : u"Thêm học sinh"_s,
                          DialogFooter::Look::dialog, 160, this);
     footer->set_banded();
-    footer->connect_cancel(this);
+    footer->connect_save(this, [this] { return save_(get_data()); });
     footer->confirm_button()->setVisible(!read_only);
-    connect(footer->confirm_button(), &QPushButton::clicked, this,
-            guarded(this, &StudentDialog::_on_confirm));
     layout()->addWidget(footer);
     full_name_->setFocus();
 }
@@ -171,12 +167,6 @@ models::StudentData StudentDialog::get_data() const
     data.note = note_->toPlainText().trimmed();
     data.enrolled_at = enrolled_at_->date();
     return data;
-}
-
-void StudentDialog::_on_confirm()
-{
-    if (show_result(this, save_(get_data())))
-        accept();
 }
 
 } // namespace vantora

@@ -37,8 +37,6 @@ public:
     static QString attendance_text(std::int64_t attended, std::int64_t marked);
 
 private:
-    void _on_confirm();
-
     Save save_;
     QLineEdit *full_name_;
     OptionalDateEdit *date_of_birth_;
