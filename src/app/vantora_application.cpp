@@ -5,6 +5,8 @@
 #include "widgets/message_box.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QTranslator>
 
 #include <exception>
 
@@ -42,6 +44,11 @@ VantoraApplication::VantoraApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     installEventFilter(new FieldInputFilter(this));
+    // Qt's own texts and the calendar in Vietnamese, whatever the machine's language.
+    QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+    auto *translator = new QTranslator(this);
+    if (translator->load(u":/vantora/i18n/qt_vi.qm"_s))
+        installTranslator(translator);
 }
 
 bool VantoraApplication::notify(QObject *receiver, QEvent *event)

@@ -5,7 +5,8 @@
 namespace vantora {
 
 // Routes any exception that escapes an event handler to the unhandled-error handler instead of
-// letting it take the process down, and sets how every form field takes input.
+// letting it take the process down; sets how every form field takes input and puts Qt's own
+// texts (buttons, dialogs, menus, the calendar) in Vietnamese.
 class VantoraApplication : public QApplication
 {
     Q_OBJECT
