@@ -2,10 +2,11 @@
 
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "services/search_service.h"
 #include "utils/constants.h"
 #include "utils/guarded.h"
-#include "views/center_info/center_info_view.h"
 #include "views/attendance/attendance_view.h"
+#include "views/center_info/center_info_view.h"
 #include "views/centers/centers_view.h"
 #include "views/classes/classes_view.h"
 #include "views/dashboard/dashboard_view.h"
@@ -15,6 +16,7 @@
 #include "views/reports/reports_view.h"
 #include "views/tuition/tuition_view.h"
 #include "views/schedule/schedule_view.h"
+#include "views/search/search_results_dialog.h"
 #include "views/settings/settings_view.h"
 #include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
@@ -184,26 +186,24 @@ void MainWindow::_on_create_center()
 
 void MainWindow::_on_search(const QString &keyword)
 {
-    if (auth_.get_role() == UserRole::SUPER_ADMIN && auth_.has_permission(u"users"_s)) {
-        const QString key = u"users"_s;
-        sidebar_->set_active(key);
-        if (auto *users = qobject_cast<UsersView *>(page(key)))
-            users->reset_filter();
-        navigate_to(key);
-        show_info(this, u"Tìm kiếm"_s, u"Xem danh sách tài khoản để tìm '%1'."_s.arg(keyword));
+    const std::vector<SearchGroup> groups = SearchService().search(keyword, auth_.current_actor());
+    if (groups.empty()) {
+        show_info(this, u"Tìm kiếm"_s, u"Không tìm thấy kết quả nào cho '%1'."_s.arg(keyword));
         return;
     }
-    if (auth_.has_permission(u"files"_s)) {
-        const QString key = u"files"_s;
-        sidebar_->set_active(key);
-        navigate_to(key);
-        if (auto *files = qobject_cast<FilesView *>(page(key))) {
-            files->_search->setText(keyword);
-            files->_search_files();
-        }
+    SearchResultsDialog dialog(keyword, groups, this);
+    if (dialog.exec() == QDialog::Accepted)
+        open_record(dialog.chosen_page(), dialog.chosen_id());
+}
+
+void MainWindow::open_record(const QString &key, const QString &id)
+{
+    Page *target = page(key);
+    if (!target)
         return;
-    }
-    show_info(this, u"Tìm kiếm"_s, u"Kết quả tìm kiếm cho '%1' sẽ có ở Phase 2+."_s.arg(keyword));
+    sidebar_->set_active(key);
+    navigate_to(key);
+    target->open_record(id);
 }
 
 } // namespace vantora

@@ -43,6 +43,8 @@ public:
     // Reloads the key's page when it reloads on each visit, shows it and titles the header.
     // A key without a page is ignored.
     void navigate_to(const QString &key);
+    // Goes to the page and shows the record there (a search result).
+    void open_record(const QString &key, const QString &id);
 
     // The menu label of the key, or the key itself when the menu has none.
     static QString page_title(const QString &key);

@@ -17,6 +17,9 @@ public:
 
     virtual bool reloads_on_visit() const { return false; }
     virtual void refresh() {}
+    // Shows one of the page's records, found by the header search; pages without records
+    // ignore it.
+    virtual void open_record(const QString &id) { Q_UNUSED(id); }
 
 protected:
     // The page's own vertical layout with the margins and spacing every list page uses.

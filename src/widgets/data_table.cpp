@@ -35,4 +35,23 @@ QTableWidgetItem *make_table_item(const QString &text, const QString &color)
     return item;
 }
 
+void set_row_id(QTableWidget *table, int row, const QString &id)
+{
+    if (QTableWidgetItem *first = table->item(row, 0))
+        first->setData(Qt::UserRole, id);
+}
+
+bool select_row_with_id(QTableWidget *table, const QString &id)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *first = table->item(row, 0);
+        if (first && first->data(Qt::UserRole).toString() == id) {
+            table->selectRow(row);
+            table->scrollToItem(first);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace vantora

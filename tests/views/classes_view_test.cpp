@@ -369,6 +369,26 @@ TEST_F(ClassesViewTest, EnrollDialogStaysOpenWithTheTicksWhenTheClassIsFull)
     EXPECT_EQ(EnrollmentRepository().count({{u"class_id"_s, models::to_object_id(id)}}), 0);
 }
 
+TEST_F(ClassesViewTest, ASearchResultOpensTheClassForManagersAndItsRosterForTeachers)
+{
+    const QString id = add_class(u"TOAN9"_s, teacher_);
+    open_as(u"CENTER_ADMIN"_s);
+    dialogs_.on_next<ClassDialog>([](ClassDialog &dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(u"codeEdit"_s)->text(), u"TOAN9"_s);
+    });
+    view_->open_record(id);
+    EXPECT_TRUE(dialogs_.ran());
+
+    AuthService teacher_auth;
+    ASSERT_TRUE(teacher_auth.login(u"gv.an"_s, TEST_PASSWORD).ok);
+    view_.emplace(teacher_auth);
+    view_->refresh();
+    dialogs_.on_next<RosterDialog>([](RosterDialog &roster) { roster.reject(); });
+    view_->open_record(id);
+    EXPECT_TRUE(dialogs_.ran());
+    view_.reset();
+}
+
 TEST_F(ClassesViewTest, ATeacherSeesOnlyTheirClassesAndChangesNothing)
 {
     const QString own = add_class(u"TOAN9"_s, teacher_);

@@ -165,6 +165,7 @@ TEST_F(DashboardViewTest, NewStudentsOfTheYearAreDrawnAsABarChart)
     DashboardView view(auth());
     view.refresh();
     EXPECT_FALSE(view.findChild<QLabel *>(u"chartPlaceholder"_s)->isHidden());
+    EXPECT_FALSE(view.findChild<QLabel *>(u"chartPlaceholder"_s)->text().contains(u"Phase"_s));
     EXPECT_TRUE(view.findChild<BarChart *>(u"newStudentsChart"_s)->isHidden());
 
     models::StudentData data;

@@ -8,6 +8,7 @@
 #include "store/command_counter.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
+#include "support/study_records.h"
 #include "support/test_accounts.h"
 #include "support/ui_script.h"
 #include "utils/file_manager.h"
@@ -17,6 +18,7 @@
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/search/search_results_dialog.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
@@ -25,6 +27,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -44,7 +47,9 @@ class CountingPage : public Page
 public:
     bool reloads_on_visit() const override { return true; }
     void refresh() override { ++refreshes; }
+    void open_record(const QString &id) override { opened << id; }
     int refreshes = 0;
+    QStringList opened;
 };
 
 class MainWindowTest : public DatabaseTest
@@ -77,11 +82,12 @@ protected:
     }
 
     // Logs in a new account of the role and builds its window on stand-in screen pages.
-    void open_window(UserRole role, const QStringList &permissions = {})
+    void open_window(UserRole role, const QStringList &permissions = {},
+                     const QStringList &keys = {u"dashboard"_s, u"files"_s, u"users"_s})
     {
         log_in(role, permissions);
         QList<MainWindow::PageRegistration> pages;
-        for (const QString &key : {u"dashboard"_s, u"files"_s, u"users"_s}) {
+        for (const QString &key : keys) {
             pages.append({key, [this, key](AuthService &) {
                               auto *page = new CountingPage;
                               pages_.insert(key, page);
@@ -234,59 +240,83 @@ struct SearchCase
 {
     const char *name;
     UserRole role;
-    QStringList permissions;
-    QString page;   // shown afterwards; "dashboard" when nothing changes
-    QString notice; // empty when no box
+    QString keyword;
+    QStringList shown; // the dialog's lines
+    int clicked;       // the line clicked
+    QString page;      // opened there
 };
 
 class MainWindowSearchTest : public MainWindowTest, public ::testing::WithParamInterface<SearchCase>
 {
 };
 
-TEST_P(MainWindowSearchTest, TakesTheFirstMatchingRoute)
+TEST_P(MainWindowSearchTest, ShowsTheResultsAndOpensTheOneClicked)
 {
     const SearchCase &c = GetParam();
     configure_data_folder();
-    open_window(c.role, c.permissions);
+    const QString teacher =
+        insert_account(u"gv.binh"_s, UserRole::TEACHER, u"Trần Bình"_s, center_);
+    const QString student = insert_student(center_, 1, u"Lê Văn Bình"_s);
+    open_window(
+        c.role, {},
+        {u"dashboard"_s, u"users"_s, u"centers"_s, u"students"_s, u"classes"_s, u"teachers"_s});
     ASSERT_TRUE(window_->initialize());
-    const QStringList active_before = active_entries();
 
-    search(u"  lớp 10A "_s);
+    DialogDriver dialogs;
+    dialogs.on_next<SearchResultsDialog>([&c](SearchResultsDialog &dialog) {
+        QStringList lines;
+        for (int row = 0; row < dialog.list()->count(); ++row)
+            lines << dialog.list()->item(row)->text();
+        EXPECT_EQ(lines, c.shown);
+        QListWidgetItem *item = dialog.list()->item(c.clicked);
+        dialog.list()->itemClicked(item);
+    });
+    search(c.keyword);
+    ASSERT_TRUE(dialogs.ran());
 
     EXPECT_EQ(window_->current_page(), pages_[c.page]);
-    if (c.page == u"dashboard"_s) {
-        EXPECT_EQ(active_entries(), active_before);
-        EXPECT_EQ(window_->header()->title(), u"Tổng quan"_s);
-    } else {
-        EXPECT_EQ(active_entries(), QStringList{c.page});
-        EXPECT_EQ(window_->header()->title(), MainWindow::page_title(c.page));
-        EXPECT_GE(pages_[c.page]->refreshes, 1);
-    }
-    if (c.notice.isEmpty()) {
-        EXPECT_TRUE(boxes_->boxes.isEmpty());
-    } else {
-        ASSERT_EQ(boxes_->boxes.size(), 1);
-        EXPECT_EQ(boxes_->boxes[0].icon, QMessageBox::Information);
-        EXPECT_EQ(boxes_->boxes[0].title, u"Tìm kiếm"_s);
-        EXPECT_EQ(boxes_->boxes[0].text, c.notice);
-    }
+    EXPECT_EQ(active_entries(), QStringList{c.page});
+    const QString opened = c.page == u"students"_s ? student
+                           : c.page == u"users"_s  ? teacher
+                                                   : center_;
+    EXPECT_EQ(pages_[c.page]->opened, QStringList{opened});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, MainWindowSearchTest,
-    ::testing::Values(SearchCase{"SuperAdmin",
+    ::testing::Values(SearchCase{"CenterAdminOpensAStudent",
+                                 UserRole::CENTER_ADMIN,
+                                 u"bình"_s,
+                                 {u"Học sinh (1)"_s, u"Lê Văn Bình  ·  HS00001"_s,
+                                  u"Giáo viên (1)"_s, u"Trần Bình  ·  gv.binh"_s},
+                                 1,
+                                 u"students"_s},
+                      SearchCase{"SuperAdminOpensAnAccount",
                                  UserRole::SUPER_ADMIN,
-                                 {},
-                                 u"users"_s,
-                                 u"Xem danh sách tài khoản để tìm 'lớp 10A'."_s},
-                      SearchCase{"Teacher", UserRole::TEACHER, {}, u"files"_s, {}},
-                      SearchCase{"StaffWithFiles", UserRole::STAFF, {u"files"_s}, u"files"_s, {}},
-                      SearchCase{"StaffWithoutFiles",
-                                 UserRole::STAFF,
-                                 {u"students"_s},
-                                 u"dashboard"_s,
-                                 u"Kết quả tìm kiếm cho 'lớp 10A' sẽ có ở Phase 2+."_s}),
+                                 u"bình"_s,
+                                 {u"Tài khoản (1)"_s,
+                                  u"Trần Bình  ·  gv.binh · Giáo viên · Trung tâm A"_s},
+                                 1,
+                                 u"users"_s},
+                      SearchCase{"SuperAdminOpensACenter",
+                                 UserRole::SUPER_ADMIN,
+                                 u"tta"_s,
+                                 {u"Trung tâm (1)"_s, u"Trung tâm A  ·  TTA"_s},
+                                 1,
+                                 u"centers"_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ASearchWithoutMatchesSaysSo)
+{
+    configure_data_folder();
+    open_window(UserRole::CENTER_ADMIN);
+    ASSERT_TRUE(window_->initialize());
+    search(u"  lớp 10A "_s);
+    ASSERT_EQ(boxes_->boxes.size(), 1);
+    EXPECT_EQ(boxes_->boxes[0].title, u"Tìm kiếm"_s);
+    EXPECT_EQ(boxes_->boxes[0].text, u"Không tìm thấy kết quả nào cho 'lớp 10A'."_s);
+    EXPECT_EQ(window_->current_page(), pages_[u"dashboard"_s]);
+}
 
 // The routes into the real screens: the create-center dialog, the users page's reset and the
 // files page's search.
@@ -327,43 +357,28 @@ TEST_F(MainWindowScreensTest, TheDashboardsRequestOpensTheCreateCenterDialog)
     EXPECT_EQ(window_->header()->title(), u"Trung tâm"_s);
 }
 
-TEST_F(MainWindowScreensTest, ASystemAdministratorsSearchResetsTheRoleFilter)
+TEST_F(MainWindowScreensTest, ASystemAdministratorsSearchOpensTheAccountWithTheFilterReset)
 {
+    const QString lan =
+        insert_account(u"lan.admin"_s, UserRole::CENTER_ADMIN, u"Trần Lan"_s, center_);
     open_screens(UserRole::SUPER_ADMIN);
     QTest::mousePress(entry(u"users"_s), Qt::LeftButton);
     auto *filter = window_->page(u"users"_s)->findChild<QComboBox *>(u"roleFilter"_s);
     filter->setCurrentIndex(2);
 
-    // The search reads the overview once, as one reload of the page does.
-    store::CommandCounter::reset();
-    window_->page(u"users"_s)->refresh();
-    const std::uint64_t one_reload = store::CommandCounter::count();
-    store::CommandCounter::reset();
+    DialogDriver dialogs;
+    dialogs.on_next<SearchResultsDialog>([](SearchResultsDialog &dialog) {
+        ASSERT_EQ(dialog.list()->count(), 2);
+        dialog.list()->itemClicked(dialog.list()->item(1));
+    });
     search(u"lan"_s);
-    EXPECT_EQ(store::CommandCounter::count(), one_reload);
-    EXPECT_EQ(filter->currentIndex(), 0);
+    ASSERT_TRUE(dialogs.ran());
     EXPECT_EQ(filter->currentText(), u"Tất cả"_s);
     EXPECT_EQ(window_->current_page(), window_->page(u"users"_s));
-    ASSERT_EQ(boxes_->boxes.size(), 1);
-    EXPECT_EQ(boxes_->boxes[0].text, u"Xem danh sách tài khoản để tìm 'lan'."_s);
-}
-
-TEST_F(MainWindowScreensTest, ATeachersSearchListsTheMatchingFiles)
-{
-    open_screens(UserRole::TEACHER);
-    const FileRepository files;
-    for (const QString &name : {u"Đề kiểm tra lớp 10A.pdf"_s, u"Thời khóa biểu.xlsx"_s})
-        files.insert(models::build_file_doc(center_, u"/nowhere/"_s + name, name, u"document"_s, 10,
-                                            {}, u"document"_s));
-
-    search(u"  10A "_s);
-    auto *page = window_->page(u"files"_s);
-    EXPECT_EQ(window_->current_page(), page);
-    EXPECT_EQ(active_entries(), QStringList{u"files"_s});
-    EXPECT_EQ(page->findChild<QLineEdit *>(u"searchEdit"_s)->text(), u"10A"_s);
-    auto *table = page->findChild<QTableWidget *>(u"filesTable"_s);
-    ASSERT_EQ(table->rowCount(), 1);
-    EXPECT_EQ(table->item(0, 0)->text(), u"Đề kiểm tra lớp 10A.pdf"_s);
+    auto *table = window_->page(u"users"_s)->findChild<QTableWidget *>();
+    const QList<QTableWidgetItem *> selected = table->selectedItems();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(table->item(selected[0]->row(), 0)->data(Qt::UserRole).toString(), lan);
     EXPECT_TRUE(boxes_->boxes.isEmpty());
 }
 

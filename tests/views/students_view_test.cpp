@@ -219,6 +219,17 @@ TEST_F(StudentsViewTest, TheDialogStaysOpenOnARefusalAndAddsTheStudent)
     EXPECT_EQ(stored->get(u"enrolled_at"_s).as_date(), store::Date(clock::today()));
 }
 
+TEST_F(StudentsViewTest, ASearchResultOpensTheStudentsDialog)
+{
+    const QString id = add_student(u"Lê Hoa"_s, u"HS00001"_s);
+    open_as(u"CENTER_ADMIN"_s);
+    dialogs_.on_next<StudentDialog>([](StudentDialog &dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel *>(u"codeLabel"_s)->text(), u"HS00001"_s);
+    });
+    view_->open_record(id);
+    EXPECT_TRUE(dialogs_.ran());
+}
+
 TEST_F(StudentsViewTest, EditShowsClassesAndAttendanceAndDeleteAsksFirst)
 {
     const QString id = add_student(u"Lê Hoa"_s, u"HS00001"_s);

@@ -177,8 +177,8 @@ int main(int argc, char **argv)
     middle->addWidget(make_inputs(), 2);
     middle->addWidget(make_table(), 3);
     layout->addLayout(middle);
-    auto *chart =
-        new QLabel(u"📊  Biểu đồ thống kê sẽ hiển thị khi có dữ liệu từ các module (Phase 2+)."_s);
+    auto *chart = new QLabel(
+        u"📊  Chưa có số liệu để vẽ biểu đồ. Biểu đồ học sinh mới theo tháng hiện ra khi trung tâm có học sinh."_s);
     chart->setObjectName(u"chartPlaceholder"_s);
     chart->setAlignment(Qt::AlignCenter);
     layout->addWidget(chart);

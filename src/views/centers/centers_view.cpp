@@ -93,10 +93,10 @@ CentersView::CentersView(AuthService &auth, QWidget *parent)
 {
     QVBoxLayout *layout = make_page_layout();
 
-    auto *toolbar = new ToolbarCard(u"Quản lý trung tâm"_s,
-                                    u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, this);
-    create_button_ = toolbar->add_button(u"+  Tạo trung tâm mới"_s, u"createCenterButton"_s,
-                                         u"primary"_s, 200);
+    auto *toolbar = new ToolbarCard(
+        u"Quản lý trung tâm"_s, u"Thêm, sửa, xóa trung tâm và quản lý tài khoản Admin."_s, this);
+    create_button_ =
+        toolbar->add_button(u"+  Tạo trung tâm mới"_s, u"createCenterButton"_s, u"primary"_s, 200);
     connect(create_button_, &QPushButton::clicked, this,
             guarded(this, &CentersView::open_create_dialog));
     // Shown by refresh() once the role is known.
@@ -157,6 +157,11 @@ void CentersView::refresh()
     }
 }
 
+void CentersView::open_record(const QString &id)
+{
+    select_row_with_id(table_, id);
+}
+
 void CentersView::_fill_row(int row, const store::Document &center,
                             const std::optional<store::Document> &admin)
 {
@@ -171,6 +176,7 @@ void CentersView::_fill_row(int row, const store::Document &center,
     };
     for (int column = NAME; column < ACTIONS; ++column)
         table_->setItem(row, column, new QTableWidgetItem(texts[column]));
+    set_row_id(table_, row, id_text(center.get(u"_id"_s)));
 
     const QString center_id = id_text(center.get(u"_id"_s));
     auto *cell = new ActionCell(4);

@@ -65,6 +65,7 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    void open_record(const QString &id) override;
     // The create flow, for a system administrator only (both create buttons lead here).
     void open_create_dialog();
 

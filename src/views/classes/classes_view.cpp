@@ -165,6 +165,19 @@ void ClassesView::open_create_dialog()
         refresh();
 }
 
+void ClassesView::open_record(const QString &id)
+{
+    const auto klass = service_.get_class(id, auth_.current_actor());
+    if (!klass) {
+        show_result(this, false, u"Không tìm thấy lớp học."_s);
+        return;
+    }
+    if (_can_manage())
+        _edit_class(*klass);
+    else
+        _open_roster(*klass);
+}
+
 void ClassesView::_edit_class(const store::Document &klass)
 {
     const Actor actor = auth_.current_actor();

@@ -26,6 +26,7 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    void open_record(const QString &id) override;
     void open_create_dialog();
 
 private:

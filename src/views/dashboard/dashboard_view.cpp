@@ -123,7 +123,8 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
     layout->addLayout(card_grid_);
 
     chart_placeholder_ = new QLabel(
-        u"📊  Biểu đồ thống kê sẽ hiển thị khi có dữ liệu từ các module (Phase 2+)."_s, content);
+        u"📊  Chưa có số liệu để vẽ biểu đồ. Biểu đồ học sinh mới theo tháng hiện ra khi trung tâm có học sinh."_s,
+        content);
     chart_placeholder_->setObjectName(u"chartPlaceholder"_s);
     chart_placeholder_->setAlignment(Qt::AlignCenter);
     chart_placeholder_->setMinimumHeight(220);

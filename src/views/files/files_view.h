@@ -41,7 +41,7 @@ public:
     // "1.5 KB" below one mebibyte, "1.0 MB" from there on.
     static QString _format_size(std::int64_t size);
 
-    // The main window's global search fills the field and runs the search, as Enter does.
+    // The search field and its search, as Enter runs it.
     QLineEdit *_search = nullptr;
     void _search_files();
 

@@ -204,6 +204,11 @@ void StudentsView::open_create_dialog()
         refresh();
 }
 
+void StudentsView::open_record(const QString &id)
+{
+    _open_student(id, StudentService::can_manage(auth_.current_actor()));
+}
+
 void StudentsView::_open_student(const QString &student_id, bool manages)
 {
     const Actor actor = auth_.current_actor();

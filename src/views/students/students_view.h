@@ -29,6 +29,7 @@ public:
     bool reloads_on_visit() const override { return true; }
     // Reloads the current page with the current search and filter.
     void refresh() override;
+    void open_record(const QString &id) override;
     void open_create_dialog();
     void import_csv();
     void export_xlsx();

@@ -1,6 +1,7 @@
 #include "views/teachers/teachers_view.h"
 
 #include "services/auth_service.h"
+#include "utils/id_text.h"
 #include "widgets/data_table.h"
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
@@ -53,6 +54,7 @@ void TeachersView::refresh()
         const store::Document &teacher = entry.teacher;
         const bool active = teacher.get(u"is_active"_s).as_bool();
         table_->setItem(row, NAME, make_table_item(teacher.text(u"full_name"_s)));
+        set_row_id(table_, row, id_text(teacher.get(u"_id"_s)));
         table_->setItem(row, USERNAME, make_table_item(teacher.text(u"username"_s)));
         table_->setItem(row, EMAIL, make_table_item(teacher.text(u"email"_s)));
         table_->setItem(row, CLASSES,
@@ -70,6 +72,11 @@ void TeachersView::refresh()
                                : make_table_item(u"🔒 Đã khóa"_s, DANGER_COLOR));
     }
     fit_columns_to_contents(table_, {NAME, USERNAME, EMAIL, WEEKLY, THIS_MONTH, STATUS});
+}
+
+void TeachersView::open_record(const QString &id)
+{
+    select_row_with_id(table_, id);
 }
 
 } // namespace vantora

@@ -21,6 +21,7 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    void open_record(const QString &id) override;
 
 private:
     AuthService &auth_;

@@ -6,6 +6,7 @@
 #include "utils/id_text.h"
 #include "views/users/user_dialogs.h"
 #include "widgets/action_cell.h"
+#include "widgets/data_table.h"
 #include "widgets/message_box.h"
 #include "widgets/page_title.h"
 #include "widgets/styles.h"
@@ -131,6 +132,13 @@ void UsersView::reset_filter()
     role_filter_->setCurrentIndex(0);
 }
 
+void UsersView::open_record(const QString &id)
+{
+    reset_filter();
+    refresh();
+    select_row_with_id(table_, id);
+}
+
 void UsersView::_set_columns(const QStringList &headers)
 {
     table_->setColumnCount(static_cast<int>(headers.size()));
@@ -177,6 +185,7 @@ void UsersView::_fill_table(const std::vector<store::Document> &users)
               << (models::is_active_account(user) ? u"✅ Hoạt động"_s : u"🔒 Đã khóa"_s);
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
+        set_row_id(table_, row, id_text(user.get(u"_id"_s)));
 
         const int actions = static_cast<int>(texts.size());
         if (!overview || user.text(u"role"_s) == role_value(UserRole::CENTER_ADMIN))

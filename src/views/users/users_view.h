@@ -31,6 +31,7 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    void open_record(const QString &id) override;
     // The global search's entry: the role filter back at "Tất cả", shown by the next refresh()
     // (the main window's navigation), so that the list is read once.
     void reset_filter();
