@@ -67,7 +67,10 @@ int main(int argc, char **argv)
         u"n"_s, QString::number(RefreshBench::Options{}.lesson_weeks));
     const QCommandLineOption output(u"output"_s, u"Also write the tables to this file."_s,
                                     u"file"_s);
-    parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, output});
+    const QCommandLineOption tuition(
+        u"tuition"_s,
+        u"Also seed a year of tuition bills and receipts and measure the tuition page."_s);
+    parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, tuition, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -77,6 +80,7 @@ int main(int argc, char **argv)
     options.delayed_runs = parser.value(delayed_runs).toInt(&delayed_ok);
     options.delay_ms = parser.value(delay).toInt(&delay_ok);
     options.lesson_weeks = parser.value(lesson_weeks).toInt(&weeks_ok);
+    options.tuition = parser.isSet(tuition);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         options.runs < 1 ||
         options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {

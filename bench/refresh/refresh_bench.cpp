@@ -177,7 +177,8 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
         StudySize study_size;
         study_size.lesson_weeks = options_.lesson_weeks;
         study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
-        TuitionBench::seed(seeded.center_id);
+        if (options_.tuition)
+            TuitionBench::seed(seeded.center_id);
         malloc_trim(0);
         std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
                      qPrintable(size.label()), study_->students, study_->classes,
@@ -269,7 +270,8 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         StudyBench::measure(auth, runs, add, report);
         if (!mode.delayed)
             StudyBench::measure_insert_growth(runs, add);
-        TuitionBench::measure(auth, runs, mode.delayed, add, report);
+        if (options_.tuition)
+            TuitionBench::measure(auth, runs, mode.delayed, add, report);
     }
 
     auth.logout();

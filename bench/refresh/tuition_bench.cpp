@@ -30,7 +30,8 @@ constexpr std::int64_t FEE = 1'500'000;
 constexpr int MONTHS = 12;
 // Students without any receipt: they owe every month and are the ones collected from.
 constexpr int UNPAID_STUDENTS = 40;
-constexpr std::size_t BATCH = 5000;
+// Small batches, each well inside the socket time-out.
+constexpr std::size_t BATCH = 500;
 
 QString month_back(int months)
 {
