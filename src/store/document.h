@@ -42,7 +42,7 @@ public:
     std::size_t size() const { return keys_.size(); }
     bool empty() const { return keys_.empty(); }
     const QString &key_at(std::size_t index) const { return keys_[index]; }
-    const Value &value_at(std::size_t index) const { return values_[index]; }
+    const Value &value_at(std::size_t index) const;
     const std::vector<QString> &keys() const { return keys_; }
 
     friend bool operator==(const Document &, const Document &);
@@ -60,11 +60,11 @@ public:
     static Array from_strings(const QStringList &items);
 
     void push_back(Value value);
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const Value &at(std::size_t index) const { return items_[index]; }
-    std::vector<Value>::const_iterator begin() const { return items_.begin(); }
-    std::vector<Value>::const_iterator end() const { return items_.end(); }
+    std::size_t size() const;
+    bool empty() const;
+    const Value &at(std::size_t index) const;
+    std::vector<Value>::const_iterator begin() const;
+    std::vector<Value>::const_iterator end() const;
     // The text elements, in order; other elements are skipped.
     QStringList to_strings() const;
 
@@ -156,5 +156,32 @@ private:
                  Document, Array>
         data_;
 };
+
+// Defined once Value is complete: libstdc++'s vector needs the element type for these, and
+// clang instantiates them where they are written.
+inline const Value &Document::value_at(std::size_t index) const
+{
+    return values_[index];
+}
+inline std::size_t Array::size() const
+{
+    return items_.size();
+}
+inline bool Array::empty() const
+{
+    return items_.empty();
+}
+inline const Value &Array::at(std::size_t index) const
+{
+    return items_[index];
+}
+inline std::vector<Value>::const_iterator Array::begin() const
+{
+    return items_.begin();
+}
+inline std::vector<Value>::const_iterator Array::end() const
+{
+    return items_.end();
+}
 
 } // namespace vantora::store
