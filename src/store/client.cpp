@@ -73,7 +73,7 @@ void remember_secrets_of(const QString &uri)
         return;
     const QString password = userinfo.mid(colon + 1);
     QStringList found = {userinfo, password};
-    static const QRegularExpression separators(QStringLiteral("[@/:]"));
+    static const QRegularExpression separators(QStringLiteral("[@/:?]"));
     found << password.split(separators, Qt::SkipEmptyParts);
     for (const QString &text : QStringList(found))
         found << QUrl::fromPercentEncoding(text.toUtf8());
@@ -167,7 +167,8 @@ QString redact_uri(const QString &text)
     Secrets &known = secrets();
     const std::lock_guard lock(known.mutex);
     for (const QString &secret : std::as_const(known.texts))
-        redacted.replace(secret, QStringLiteral("***"));
+        // The driver writes host names in lower case, so a piece it took for one appears so.
+        redacted.replace(secret, QStringLiteral("***"), Qt::CaseInsensitive);
     return redacted;
 }
 

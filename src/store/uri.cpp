@@ -27,7 +27,10 @@ QString userinfo_in_uri(const QString &uri)
     if (scheme_end < 0)
         return {};
     const qsizetype start = scheme_end + 3;
-    const qsizetype query = uri.indexOf(QLatin1Char('?'), start);
+    // The options begin at a '?' after the path's '/'; a '?' before any '/' can only be part of
+    // the password, and the user information then runs to the last '@' before the host.
+    const qsizetype slash = uri.indexOf(QLatin1Char('/'), start);
+    const qsizetype query = slash < 0 ? -1 : uri.indexOf(QLatin1Char('?'), slash);
     const qsizetype end = query < 0 ? uri.size() : query;
     const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
     if (at < start)

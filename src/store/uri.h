@@ -9,7 +9,7 @@ namespace vantora::store {
 QString database_in_uri(const QString &uri);
 
 // The user information of a connection string as written: the text between "://" and the last
-// '@' before the options; empty when there is none.
+// '@' before the options (a '?' after the path); empty when there is none.
 QString userinfo_in_uri(const QString &uri);
 
 // Whether the user name or password holds an unescaped '@', which the driver does not refuse but

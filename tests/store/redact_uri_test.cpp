@@ -44,6 +44,22 @@ TEST(RedactUriTest, HidesTheUserInformationOfAClientsConnectionStringAnywhere)
         EXPECT_EQ(redact_uri(QString::fromUtf16(text)), QString::fromUtf16(expected));
 }
 
+// A '?' before the '@' once cut the user information short, so only its first piece was known.
+TEST(RedactUriTest, HidesPiecesAfterAQuestionMarkInThePasswordWhateverTheirCase)
+{
+    const Client client(
+        QStringLiteral("mongodb://vantora:Alpha7xq?Bravo8yr@Charl9zs@127.0.0.1/vantora"));
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"Failed to resolve 'charl9zs@127.0.0.1'", u"Failed to resolve '***@127.0.0.1'"},
+        {u"Failed to resolve 'CHARL9ZS'", u"Failed to resolve '***'"},
+        {u"user vantora:Alpha7xq?Bravo8yr@Charl9zs", u"user ***"},
+        {u"options bravo8yr@charl9zs", u"options ***@***"},
+        {u"alpha7xq", u"***"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(redact_uri(QString::fromUtf16(text)), QString::fromUtf16(expected));
+}
+
 TEST(UriTest, FindsAnUnescapedAtInTheUserInformation)
 {
     const std::pair<const char16_t *, bool> cases[] = {
@@ -54,6 +70,11 @@ TEST(UriTest, FindsAnUnescapedAtInTheUserInformation)
         {u"mongodb://u:p@h/db", false},
         {u"mongodb://h/db", false},
         {u"mongodb://u:p@h/db?authMechanismProperties=SERVICE_NAME:a@b", false},
+        {u"mongodb://vantora:Alpha7xq?Bravo8yr@Charl9zs@host/db", true},
+        {u"mongodb://u:p?q@h/db", false},
+        {u"mongodb://u:p?q@h/db?appName=a@b", false},
+        {u"mongodb://u:p?q@r@h/db?appName=x", true},
+        {u"mongodb://h/db?appName=a@b", false},
         {u"not a connection string @ all", false},
     };
     for (const auto &[uri, expected] : cases)
