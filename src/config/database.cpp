@@ -79,11 +79,11 @@ store::Client &get_client()
                     "Chưa cấu hình MONGODB_URI. Vui lòng tạo file .env với biến MONGODB_URI."));
         if (store::has_unescaped_at_in_userinfo(uri))
             throw store::DatabaseError(store::DatabaseError::Kind::other, UNESCAPED_AT);
-        state.client.emplace(
-            uri, store::ClientOptions{.server_selection_timeout_ms = 10000,
-                                      .connect_timeout_ms = 10000,
-                                      .socket_timeout_ms = 15000,
-                                      .ca_file = qEnvironmentVariable("SSL_CERT_FILE")});
+        state.client.emplace(uri,
+                             store::ClientOptions{.server_selection_timeout_ms = 10000,
+                                                  .connect_timeout_ms = 10000,
+                                                  .socket_timeout_ms = 15000,
+                                                  .ca_file = configured_value("SSL_CERT_FILE")});
     }
     return *state.client;
 }

@@ -10,8 +10,8 @@ inline constexpr const char DEPLOYMENT_DEFAULTS_FILE[] = "vantora_defaults.env";
 
 struct DeploymentDefaults
 {
-    QString mongodb_uri;                                          // DEFAULT_MONGODB_URI
-    QString super_admin_password;                                 // DEFAULT_SUPER_ADMIN_PASSWORD
+    QString mongodb_uri;                                         // DEFAULT_MONGODB_URI
+    QString super_admin_password;                                // DEFAULT_SUPER_ADMIN_PASSWORD
     QString super_admin_username = QStringLiteral("superadmin"); // DEFAULT_SUPER_ADMIN_USERNAME
 };
 

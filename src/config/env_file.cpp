@@ -5,7 +5,6 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +104,7 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
 {
     Entries entries;
     QHash<QString, QString> seen;
+    QHash<QString, qsizetype> position; // of each name in `entries`
     const Lookup lookup = [&](const QString &name, bool *found) {
         if (outer) {
             const QString value = outer(name, found);
@@ -135,8 +135,10 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
         if (QStringView(text).mid(cur, 7) == u"export "_s ||
             QStringView(text).mid(cur, 7) == u"export\t"_s)
             cur = skip_blanks(cur + 7);
-        const qsizetype eq = text.indexOf(u'=', cur);
-        if (cur >= eol || text[cur] == u'#' || eq < 0 || eq >= eol) {
+        // Searched within the line only: many lines without '=' must not each scan the rest.
+        const qsizetype eq_in_line = QStringView(text).mid(cur, eol - cur).indexOf(u'=');
+        const qsizetype eq = eq_in_line < 0 ? -1 : cur + eq_in_line;
+        if (cur >= eol || text[cur] == u'#' || eq < 0) {
             pos = next;
             continue;
         }
@@ -172,12 +174,12 @@ EnvFile::Entries EnvFile::parse(const QByteArray &content, const Lookup &outer)
             continue;
         }
         // As in every common reader, a key given twice keeps its last value.
-        const auto earlier = std::find_if(entries.begin(), entries.end(),
-                                          [&](const auto &entry) { return entry.first == name; });
-        if (earlier == entries.end())
+        if (const auto earlier = position.constFind(name); earlier != position.cend()) {
+            entries[*earlier].second = *value;
+        } else {
+            position.insert(name, entries.size());
             entries.append({name, *value});
-        else
-            earlier->second = *value;
+        }
         seen.insert(name, *value);
         pos = next;
     }
@@ -193,15 +195,6 @@ EnvFile::Entries EnvFile::read(const QString &path)
         *found = qEnvironmentVariableIsSet(name.toUtf8().constData());
         return *found ? qEnvironmentVariable(name.toUtf8().constData()) : QString();
     });
-}
-
-void EnvFile::load_into_environment(const QString &path)
-{
-    for (const auto &[name, value] : read(path)) {
-        const QByteArray key = name.toUtf8();
-        if (!qEnvironmentVariableIsSet(key.constData()))
-            qputenv(key.constData(), value.toUtf8());
-    }
 }
 
 } // namespace vantora

@@ -24,8 +24,6 @@ public:
     static Entries parse(const QByteArray &content, const Lookup &outer = {});
     // Parses the file (missing: no entries) with the process environment as `outer`.
     static Entries read(const QString &path);
-    // Adds every entry of the file to the process environment unless already set there.
-    static void load_into_environment(const QString &path);
 };
 
 } // namespace vantora

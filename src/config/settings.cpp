@@ -7,6 +7,7 @@
 #include "utils/runtime.h"
 
 #include <QDir>
+#include <QHash>
 
 #include "vantora_version.h"
 
@@ -30,9 +31,16 @@ QString &current_base_dir()
     return dir;
 }
 
+// The entries of BASE_DIR/.env, read at start-up.
+QHash<QString, QString> &dot_env()
+{
+    static QHash<QString, QString> entries;
+    return entries;
+}
+
 QString environment(const char *name)
 {
-    return qEnvironmentVariable(name);
+    return configured_value(name);
 }
 
 QString strip_both(QString text, QChar c)
@@ -48,6 +56,13 @@ QString strip_both(QString text, QChar c)
 
 } // namespace
 
+QString configured_value(const char *name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return qEnvironmentVariable(name);
+    return dot_env().value(QString::fromLatin1(name));
+}
+
 const Settings &settings()
 {
     return current_settings();
@@ -61,8 +76,14 @@ void set_settings(const Settings &value)
 void load_settings(const InstallLocation &location)
 {
     set_base_dir(location.write_dir);
+    // Kept beside the environment, not put into it: every variable set would search the whole
+    // environment, which a file with many keys turns into minutes. The first file wins.
+    QHash<QString, QString> &entries = dot_env();
+    entries.clear();
     for (const QString &file : location.env_files())
-        EnvFile::load_into_environment(file);
+        for (const auto &[name, value] : EnvFile::read(file))
+            if (!entries.contains(name))
+                entries.insert(name, value);
     set_settings(compute_settings(load_deployment_defaults(location.program_dir)));
 }
 

@@ -47,15 +47,17 @@ struct Settings
 struct InstallLocation;
 
 const Settings &settings();
-// Makes the location's writing folder BASE_DIR, reads its `.env` files into the environment (the
-// real environment wins, then the earlier file), then computes the settings from the environment
+// Makes the location's writing folder BASE_DIR, reads its `.env` files (the earlier file wins),
+// then computes the settings from the environment, the .env entries (the real environment wins)
 // and the deployment defaults beside the executable.
 void load_settings(const InstallLocation &location);
 // The same for a portable copy in `dir`.
 void load_settings(const QString &dir);
+// The variable from the process environment, else from the .env files read by load_settings.
+QString configured_value(const char *name);
 // Replaces the effective settings (tests).
 void set_settings(const Settings &value);
-// From the current process environment and the given defaults.
+// From the current process environment, the .env entries and the given defaults.
 struct DeploymentDefaults;
 Settings compute_settings(const DeploymentDefaults &defaults);
 

@@ -142,8 +142,8 @@ TEST_F(StartupLocationTest, AWritableFolderKeepsEverythingBesideTheExecutable)
     EXPECT_EQ(base_dir(), program());
     EXPECT_EQ(local_config_file(), program() + u"/vantora_config.json"_s);
     EXPECT_EQ(startup_log(program()), startup_marker(program()).toUtf8() + '\n');
-    EXPECT_EQ(qgetenv("VANTORA_TEST_SHARED"), "deployment");
-    EXPECT_FALSE(qEnvironmentVariableIsSet("VANTORA_TEST_OWN"));
+    EXPECT_EQ(configured_value("VANTORA_TEST_SHARED"), u"deployment"_s);
+    EXPECT_TRUE(configured_value("VANTORA_TEST_OWN").isEmpty());
     EXPECT_EQ(entries(user()), QStringList{u".env"_s});
 }
 
@@ -157,8 +157,8 @@ TEST_F(StartupLocationTest, AReadOnlyFolderWritesIntoTheUsersFolderAndReadsBothE
     EXPECT_EQ(local_config_file(), user() + u"/vantora_config.json"_s);
     EXPECT_EQ(startup_log(user()), startup_marker(user()).toUtf8() + '\n');
     // The deployment's file wins; the user's adds what it does not set.
-    EXPECT_EQ(qgetenv("VANTORA_TEST_SHARED"), "deployment");
-    EXPECT_EQ(qgetenv("VANTORA_TEST_OWN"), "user");
+    EXPECT_EQ(configured_value("VANTORA_TEST_SHARED"), u"deployment"_s);
+    EXPECT_EQ(configured_value("VANTORA_TEST_OWN"), u"user"_s);
     EXPECT_EQ(entries(program()), QStringList{u".env"_s});
 }
 

@@ -66,9 +66,9 @@ TEST(CleanSetting, TrimsThenDoubleThenSingleQuotes)
 {
     const CleanCase cases[] = {
         {u"  \"mongodb://h/db\"  "_s, u"mongodb://h/db"_s},
-        {u"'\"inner\"'"_s, u"\"inner\""_s},  // single outside: inner double quotes stay
+        {u"'\"inner\"'"_s, u"\"inner\""_s}, // single outside: inner double quotes stay
         {u"\"'inner'\""_s, u"inner"_s},
-        {u"\" a b \""_s, u" a b "_s},        // blanks inside the quotes survive
+        {u"\" a b \""_s, u" a b "_s}, // blanks inside the quotes survive
         {u"\"\"x\"\""_s, u"x"_s},
         {u"   "_s, QString()},
         {u"\"  \"'"_s, u"  \""_s}, // a trailing single quote shields the double quote
@@ -98,7 +98,26 @@ TEST_F(SettingsTest, EnvironmentIsCleanedAndWinsOverDotEnv)
     load_settings(base_dir_.path());
     EXPECT_EQ(settings().mongodb_uri, u"mongodb://env:1/envdb"_s);
     EXPECT_EQ(settings().mongodb_database, u"fromfile"_s);
-    EXPECT_EQ(qEnvironmentVariable("MONGODB_DATABASE"), u" fromfile "_s);
+    EXPECT_EQ(configured_value("MONGODB_DATABASE"), u" fromfile "_s);
+}
+
+// Every key once went into the process environment, each one searching all set before it.
+TEST_F(SettingsTest, ALargeDotEnvIsReadInLinearTime)
+{
+    for (const int keys : {80000, 200000}) {
+        QByteArray content;
+        for (int i = 0; i < keys; ++i)
+            content += "KEY_" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\n";
+        content += "# a comment without an equals sign\n";
+        content += "KEY_17=last\nMONGODB_URI=mongodb://h:1/many\n";
+        write_file(u".env"_s, content);
+        load_settings(base_dir_.path());
+        EXPECT_EQ(settings().mongodb_database, u"many"_s) << keys;
+        EXPECT_EQ(configured_value("KEY_17"), u"last"_s) << keys;
+        EXPECT_EQ(configured_value(u"KEY_%1"_s.arg(keys - 1).toLatin1().constData()),
+                  u"value %1"_s.arg(keys - 1))
+            << keys;
+    }
 }
 
 TEST_F(SettingsTest, DatabaseComesFromTheUriPath)
