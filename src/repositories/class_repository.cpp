@@ -121,26 +121,53 @@ bool ClassRepository::code_exists(const QString &center_id, const QString &code,
     return find_one(query).has_value();
 }
 
-std::map<QString, std::int64_t>
+ClassRepository::StatusCounts
 ClassRepository::count_by_status_with_teachers(const QString &center_id) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
         return {};
+    // Each side is marked by the pipeline itself, so no stored value can pass a class for a
+    // teacher or the other way round.
+    const QString kind = u"_kind"_s;
     const store::Document teachers{{u"role"_s, role_value(UserRole::TEACHER)},
                                    {u"center_id"_s, *center}};
-    const std::vector<store::Document> groups = collection().aggregate({
+    const store::Document count{{u"$sum"_s, 1}};
+    const std::vector<store::Document> facets = collection().aggregate({
         store::Document{{u"$match"_s, store::Document{{u"center_id"_s, *center}}}},
+        store::Document{{u"$addFields"_s, store::Document{{kind, u"class"_s}}}},
         store::Document{
-            {u"$unionWith"_s, store::Document{{u"coll"_s, u"users"_s},
-                                              {u"pipeline"_s, store::Array{store::Document{
-                                                                  {u"$match"_s, teachers}}}}}}},
-        store::Document{{u"$group"_s, store::Document{{u"_id"_s, u"$status"_s},
-                                                      {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+            {u"$unionWith"_s,
+             store::Document{
+                 {u"coll"_s, u"users"_s},
+                 {u"pipeline"_s,
+                  store::Array{store::Document{{u"$match"_s, teachers}},
+                               store::Document{
+                                   {u"$addFields"_s, store::Document{{kind, u"teacher"_s}}}}}}}}},
+        store::Document{
+            {u"$facet"_s,
+             store::Document{
+                 {u"classes"_s,
+                  store::Array{
+                      store::Document{{u"$match"_s, store::Document{{kind, u"class"_s}}}},
+                      store::Document{{u"$group"_s, store::Document{{u"_id"_s, u"$status"_s},
+                                                                    {u"n"_s, count}}}}}},
+                 {u"teachers"_s,
+                  store::Array{
+                      store::Document{{u"$match"_s, store::Document{{kind, u"teacher"_s}}}},
+                      store::Document{{u"$count"_s, u"n"_s}}}}}}},
     });
-    std::map<QString, std::int64_t> counts;
-    for (const store::Document &group : groups)
-        counts[group.text(u"_id"_s)] += group.get(u"n"_s).as_int64();
+    StatusCounts counts;
+    if (facets.empty())
+        return counts;
+    for (const store::Value &group : facets.front().get(u"classes"_s).as_array()) {
+        const std::int64_t n = group.as_document().get(u"n"_s).as_int64();
+        counts.classes += n;
+        counts.by_status[group.as_document().text(u"_id"_s)] += n;
+    }
+    const store::Array teacher_count = facets.front().get(u"teachers"_s).as_array();
+    if (!teacher_count.empty())
+        counts.teachers = teacher_count.at(0).as_document().get(u"n"_s).as_int64();
     return counts;
 }
 

@@ -40,9 +40,15 @@ public:
     // The code is compared as stored: trimmed and upper-cased.
     bool code_exists(const QString &center_id, const QString &code,
                      const QString &exclude_id = {}) const;
-    // The center's classes per status and, under the empty key, its TEACHER accounts: one
-    // aggregation (the accounts come in through $unionWith and have no status).
-    std::map<QString, std::int64_t> count_by_status_with_teachers(const QString &center_id) const;
+    struct StatusCounts
+    {
+        std::int64_t classes = 0;                  // every class of the center, whatever its status
+        std::map<QString, std::int64_t> by_status; // a status that is no text under ""
+        std::int64_t teachers = 0;                 // its TEACHER accounts
+    };
+    // The center's classes and its TEACHER accounts in one aggregation (the accounts come in
+    // through $unionWith).
+    StatusCounts count_by_status_with_teachers(const QString &center_id) const;
 };
 
 } // namespace vantora

@@ -9,6 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
+namespace {
+// An enrollment counts only with a student id a roster can show: a stored value of another type
+// names nobody.
+store::Document active_in(store::Value classes)
+{
+    return {{u"class_id"_s, std::move(classes)},
+            {u"status"_s, ENROLLMENT_ACTIVE},
+            {u"student_id"_s, store::Document{{u"$type"_s, u"objectId"_s}}}};
+}
+} // namespace
+
 std::vector<store::Document>
 EnrollmentRepository::find_active_by_students(const QStringList &student_ids) const
 {
@@ -47,8 +58,7 @@ EnrollmentRepository::count_active_by_classes(const QStringList &class_ids) cons
 {
     if (class_ids.isEmpty())
         return {};
-    return count_by({{u"class_id"_s, in_ids(class_ids)}, {u"status"_s, ENROLLMENT_ACTIVE}},
-                    u"class_id"_s);
+    return count_by(active_in(in_ids(class_ids)), u"class_id"_s);
 }
 
 std::int64_t EnrollmentRepository::end_active_for_student(const QString &student_id,
@@ -91,7 +101,7 @@ std::int64_t EnrollmentRepository::count_active(const QString &class_id) const
     const auto id = models::to_object_id(class_id);
     if (!id)
         return 0;
-    return count({{u"class_id"_s, *id}, {u"status"_s, ENROLLMENT_ACTIVE}});
+    return count(active_in(*id));
 }
 
 void EnrollmentRepository::enroll(const QString &center_id, const QString &class_id,

@@ -65,19 +65,13 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
     if (!center_id.isEmpty()) {
         store::Document overview = CenterService::empty_stats();
         // Classes and teachers come in one aggregation, to keep the refresh at three reads.
-        const std::map<QString, std::int64_t> classes =
+        const ClassRepository::StatusCounts classes =
             classes_.count_by_status_with_teachers(center_id);
-        std::int64_t total_classes = 0;
-        for (const auto &[status, count] : classes)
-            if (!status.isEmpty())
-                total_classes += count;
-        const auto count_of = [&classes](const QString &key) {
-            const auto found = classes.find(key);
-            return found == classes.end() ? std::int64_t{0} : found->second;
-        };
-        overview.set(u"total_teachers"_s, count_of({}));
-        overview.set(u"total_classes"_s, total_classes);
-        overview.set(u"active_classes"_s, count_of(CLASS_ACTIVE));
+        const auto active = classes.by_status.find(CLASS_ACTIVE);
+        overview.set(u"total_teachers"_s, classes.teachers);
+        overview.set(u"total_classes"_s, classes.classes);
+        overview.set(u"active_classes"_s,
+                     active == classes.by_status.end() ? std::int64_t{0} : active->second);
         StudentRepository::MonthFigures students;
         students.enrolled_by_month.assign(MONTHS, 0);
         // An ill-formed id would match students without a center: it counts none.

@@ -504,6 +504,26 @@ TEST_F(ClassServiceTest, ListShowsTeacherNamesAndHeadCountsInThreeRoundTrips)
               30);
 }
 
+// Stored enrollments whose student id names nobody must not fill seats the roster does not show.
+TEST_F(ClassServiceTest, HeadCountsAgreeWithTheRosterWhateverIsStored)
+{
+    const QString id = add_class(class_data(u"C1"_s));
+    ASSERT_TRUE(service_->enroll_students(id, add_students(2), admin_).ok);
+    const auto class_id = models::to_object_id(id);
+    for (const store::Value &student : {store::Value(u"not-an-id"_s), store::Value(),
+                                        store::Value(store::Array{}), store::Value(7)})
+        enrollments_->insert({{u"center_id"_s, models::to_object_id(center_)},
+                              {u"class_id"_s, *class_id},
+                              {u"student_id"_s, student},
+                              {u"status"_s, ENROLLMENT_ACTIVE}});
+
+    const std::size_t shown = service_->get_roster(id, admin_).size();
+    EXPECT_EQ(shown, 2u);
+    const ClassPage page = service_->list_classes({}, admin_);
+    ASSERT_EQ(page.rows.size(), 1u);
+    EXPECT_EQ(page.rows[0].enrolled, static_cast<std::int64_t>(shown));
+}
+
 // Who may do what, on a class taught by An and one taught by Bình.
 struct AccessCase
 {

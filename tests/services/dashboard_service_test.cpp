@@ -1,12 +1,15 @@
 #include "service_fixture.h"
 
+#include "models/base.h"
 #include "models/center.h"
 #include "models/class.h"
 #include "models/student.h"
 #include "repositories/class_repository.h"
 #include "repositories/student_repository.h"
 #include "services/center_service.h"
+#include "services/class_service.h"
 #include "services/dashboard_service.h"
+#include "services/teacher_service.h"
 #include "store/command_counter.h"
 #include "utils/clock.h"
 #include "utils/study_constants.h"
@@ -130,6 +133,40 @@ TEST_F(DashboardServiceTest, ClassCountsComeWithTheTeachersInTheSameRead)
     EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(), 4);
     EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
+}
+
+// Classes stored without a status, with one that is no text, or with a teacher that is no id
+// are classes the list shows, not teachers.
+TEST_F(DashboardServiceTest, FiguresAgreeWithTheListsWhateverIsStored)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    insert_user(u"t1"_s, UserRole::TEACHER, center);
+    ClassRepository classes;
+    const store::Value center_id = models::to_object_id(center);
+    const store::Document stored[] = {
+        {{u"center_id"_s, center_id}, {u"code"_s, u"X1"_s}, {u"teacher_id"_s, u"nobody"_s}},
+        {{u"center_id"_s, center_id}, {u"code"_s, u"X2"_s}, {u"status"_s, 7}},
+        {{u"center_id"_s, center_id},
+         {u"code"_s, u"X3"_s},
+         {u"status"_s, CLASS_ACTIVE},
+         {u"teacher_id"_s, store::Value()}},
+        {{u"center_id"_s, center_id}, {u"code"_s, u"X4"_s}, {u"_kind"_s, u"teacher"_s}},
+    };
+    for (const store::Document &klass : stored)
+        classes.insert(klass);
+
+    const Actor admin{.id = {},
+                      .name = {},
+                      .role = UserRole::CENTER_ADMIN,
+                      .center_id = center,
+                      .permissions = {}};
+    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
+    EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(),
+              static_cast<std::int64_t>(TeacherService().list_teachers(admin).size()));
+    EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
+    EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(),
+              ClassService().list_classes({}, admin).total);
+    EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 1);
 }
 
 TEST_F(DashboardServiceTest, ChartDataShape)
