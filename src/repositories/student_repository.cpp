@@ -45,10 +45,12 @@ store::Array StudentRepository::search_clauses(const QString &search)
 
 int StudentRepository::max_code_number(const QString &center_id) const
 {
-    // Codes have five digits, so the greatest code text is the greatest number.
+    // Codes have five digits, so the greatest code text is the greatest number. A stored array
+    // would match through its elements and sort by its greatest one, so arrays are left out.
     const std::vector<store::Document> found = collection().find(
         {{u"center_id"_s, models::to_object_id(center_id)},
-         {u"code"_s, store::Document{{u"$regex"_s, u"^HS[0-9]{5}$"_s}}}},
+         {u"code"_s, store::Document{{u"$regex"_s, u"^HS[0-9]{5}$"_s},
+                                     {u"$not"_s, store::Document{{u"$type"_s, u"array"_s}}}}}},
         {.sort = {{u"code"_s, -1}}, .skip = 0, .limit = 1, .projection = {{u"code"_s, 1}}});
     if (found.empty())
         return 0;

@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +31,16 @@ namespace {
 const QString STUDENTS_MODULE = u"students"_s;
 const QString NO_RIGHT = u"Bạn không có quyền quản lý học sinh."_s;
 const QStringList CODE_INDEX = {u"center_id"_s, u"code"_s};
-// Two installations taking the same code again and again is already unlikely at the second try.
+// The sequence hands every installation its own numbers, so a code is refused only when it was
+// stored some other way (by hand, or by an older version); each refusal moves the sequence past
+// all stored codes.
 constexpr int CODE_ATTEMPTS = 10;
+const QString CODE_TAKEN = u"Mã học sinh vừa được cấp ở máy khác. Vui lòng thử lại."_s;
+
+QString code_sequence(const QString &center_id)
+{
+    return u"student_code:"_s + center_id;
+}
 
 QString date_text(const store::Value &value)
 {
@@ -284,12 +293,28 @@ ResultWith<StudentDetails> StudentService::get_student(const QString &student_id
     return R::success({}, std::move(details));
 }
 
+int StudentService::_take_codes(const QString &center_id, int count)
+{
+    const QString sequence = code_sequence(center_id);
+    std::optional<std::int64_t> first = counters_.take(sequence, count);
+    if (!first) {
+        // The center's first code from the sequence: it starts after the highest stored one.
+        counters_.create(sequence, students_.max_code_number(center_id));
+        first = counters_.take(sequence, count);
+    }
+    return static_cast<int>(first.value_or(1));
+}
+
+void StudentService::_catch_up_codes(const QString &center_id)
+{
+    counters_.raise_to(code_sequence(center_id), students_.max_code_number(center_id));
+}
+
 std::pair<QString, QString> StudentService::_insert_with_next_code(const QString &center_id,
                                                                    const models::StudentData &data)
 {
-    int number = students_.max_code_number(center_id) + 1;
     for (int attempt = 1;; ++attempt) {
-        const QString code = models::student_code(number);
+        const QString code = models::student_code(_take_codes(center_id, 1));
         try {
             return {
                 students_.insert(models::build_student_doc(center_id, code, data, clock::today())),
@@ -298,8 +323,7 @@ std::pair<QString, QString> StudentService::_insert_with_next_code(const QString
             if (attempt == CODE_ATTEMPTS || !is_duplicate_key_on(error, CODE_INDEX))
                 throw;
         }
-        // Another installation took the code: continue after whatever it holds now.
-        number = std::max(number, students_.max_code_number(center_id)) + 1;
+        _catch_up_codes(center_id);
     }
 }
 
@@ -312,7 +336,15 @@ ResultWith<QString> StudentService::create_student(const models::StudentData &da
     if (const auto refusal = validate(data))
         return R::failure(*refusal);
 
-    const auto [student_id, code] = _insert_with_next_code(actor.center_id, data);
+    QString student_id;
+    QString code;
+    try {
+        std::tie(student_id, code) = _insert_with_next_code(actor.center_id, data);
+    } catch (const store::DatabaseError &error) {
+        if (error.kind() != store::DatabaseError::Kind::duplicate_key)
+            throw;
+        return R::failure(CODE_TAKEN);
+    }
     audit_.log(actor.id, actor.name,
                u"Thêm học sinh %1 (%2)"_s.arg(clean_text(data.full_name), code), STUDENTS_MODULE,
                {{u"student_id"_s, student_id}}, actor.center_id);
@@ -414,7 +446,6 @@ QStringList StudentService::_insert_all(const QString &center_id,
                                         const std::vector<models::StudentData> &students,
                                         const std::function<void(int written)> &written)
 {
-    int first = students_.max_code_number(center_id) + 1;
     const QDate today = clock::today();
     std::vector<store::Document> documents;
     store::Array ids;
@@ -434,6 +465,7 @@ QStringList StudentService::_insert_all(const QString &center_id,
     }
     const std::size_t total = documents.size();
     for (int attempt = 1;; ++attempt) {
+        const int first = _take_codes(center_id, static_cast<int>(total));
         for (std::size_t i = 0; i < total; ++i)
             documents[i].set(u"code"_s, models::student_code(first + static_cast<int>(i)));
         std::size_t sent = 0;
@@ -460,7 +492,7 @@ QStringList StudentService::_insert_all(const QString &center_id,
             if (attempt == CODE_ATTEMPTS || !is_duplicate_key_on(error, CODE_INDEX))
                 throw;
         }
-        first = std::max(first, students_.max_code_number(center_id)) + 1;
+        _catch_up_codes(center_id);
     }
 }
 
@@ -510,6 +542,9 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
                           u"học sinh khi kết nối lại."_s.arg(left.count)
                               .arg(left.first_code, left.last_code));
     } catch (const store::DatabaseError &error) {
+        // What this import wrote is already taken back.
+        if (error.kind() == store::DatabaseError::Kind::duplicate_key)
+            return R::failure(CODE_TAKEN);
         qCWarning(lcStudentService) << "Import failed:" << error.what();
         return R::failure(u"Không nhập được học sinh do lỗi cơ sở dữ liệu; chưa nhập học sinh "
                           u"nào. Vui lòng thử lại."_s);

@@ -2,6 +2,7 @@
 
 #include "models/student.h"
 #include "repositories/class_repository.h"
+#include "repositories/counter_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
@@ -112,16 +113,21 @@ private:
                                                     const Actor &actor) const;
     Result _save(const store::Document &student, const models::StudentData &data,
                  const Actor &actor);
-    // Inserts with the next free code, retrying when another installation took it: id and code.
+    // Inserts with the next code of the center's sequence: id and code.
     std::pair<QString, QString> _insert_with_next_code(const QString &center_id,
                                                        const models::StudentData &data);
-    // All or none; codes follow the center's highest, retried when one was taken meanwhile.
-    // written is told the number stored after each batch.
+    // All or none, with a block of consecutive codes from the center's sequence; written is told
+    // the number stored after each batch.
     QStringList _insert_all(const QString &center_id,
                             const std::vector<models::StudentData> &students,
                             const std::function<void(int written)> &written);
+    // The first of `count` consecutive code numbers that no other installation is given.
+    int _take_codes(const QString &center_id, int count);
+    // After a code was refused as taken: the sequence moves past every stored code.
+    void _catch_up_codes(const QString &center_id);
 
     StudentRepository students_;
+    CounterRepository counters_;
     ClassRepository classes_;
     EnrollmentRepository enrollments_;
     LessonRepository lessons_;

@@ -12,18 +12,23 @@
 #include "services/student_service.h"
 #include "store/client.h"
 #include "store/command_counter.h"
+#include "store/database_error.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -495,6 +500,102 @@ TEST_F(StudentServiceTest, TwoInstallationsCreatingAtOnceGetDifferentCodes)
     EXPECT_EQ(students_->count(), 3);
 }
 
+// A code stored as something other than a text (an array once sent the sequence back to HS00001,
+// and every add ended in the error box).
+TEST_F(StudentServiceTest, CodesThatAreNoTextAreIgnoredWhenTheNextCodeIsFound)
+{
+    const store::Value center = models::to_object_id(center_);
+    for (const store::Value &code :
+         {store::Value(store::Array{u"HS00050"_s, u"HS00099"_s}), store::Value(90), store::Value(),
+          store::Value(store::Document{{u"x"_s, u"HS00070"_s}})})
+        students_->insert({{u"center_id"_s, center}, {u"code"_s, code}, {u"full_name"_s, u"Lạ"_s}});
+    students_->insert(models::build_student_doc(center_, u"HS00007"_s, named(u"Có Sẵn"_s), TODAY));
+    EXPECT_EQ(stored(create(u"Mới Một"_s)).text(u"code"_s), u"HS00008"_s);
+    EXPECT_EQ(stored(create(u"Mới Hai"_s)).text(u"code"_s), u"HS00009"_s);
+}
+
+// Another installation storing, by some other way, exactly the code this one is about to use,
+// try after try: a refusal message, never an error that escapes.
+TEST_F(StudentServiceTest, ACodeRefusedEveryTimeIsAMessage)
+{
+    create(u"Đầu Tiên"_s);
+    store::Client other(TestServer::get().uri(database_name_));
+    const auto take_the_next_code = [&] {
+        const auto counter = other.database(database_name_)
+                                 .collection(u"counters"_s)
+                                 .find_one({{u"_id"_s, u"student_code:"_s + center_}});
+        const int taken = counter ? static_cast<int>(counter->get(u"value"_s).as_int64()) : 0;
+        for (int number = taken; number <= taken + 20; ++number) {
+            try {
+                other.database(database_name_)
+                    .collection(u"students"_s)
+                    .insert_one(models::build_student_doc(center_, models::student_code(number),
+                                                          named(u"Máy Khác"_s), TODAY));
+            } catch (const store::DatabaseError &) {
+                // Already there.
+            }
+        }
+    };
+    bool inside = false; // the other installation's documents read the clock too
+    clock::set_clock_for_tests([&] {
+        if (!inside) {
+            inside = true;
+            take_the_next_code();
+            inside = false;
+        }
+        return ServiceTest::fixed_now();
+    });
+    const std::int64_t before = students_->count();
+    const auto result = service_->create_student(named(u"Máy Này"_s), admin_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u"Mã học sinh vừa được cấp ở máy khác. Vui lòng thử lại."_s);
+    EXPECT_EQ(students_->count({{u"full_name"_s, u"Máy Này"_s}}), 0);
+    EXPECT_GT(students_->count(), before);
+}
+
+// Installations creating at the same moment, each its own process with its own connection: the
+// sequence gives each its own codes, so none runs out of tries.
+TEST_F(StudentServiceTest, FourProcessesCreatingAHundredAndFiftyEachAllSucceed)
+{
+    constexpr int PROCESSES = 4;
+    constexpr int EACH = 150;
+    // The children open their own connections; none may be inherited.
+    close_connection();
+    students_.reset();
+    std::vector<pid_t> children;
+    for (int p = 0; p < PROCESSES; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            StudentService service;
+            for (int i = 0; i < EACH; ++i)
+                if (!service.create_student(named(u"Máy %1 Học Sinh %2"_s.arg(p).arg(i)), admin_)
+                         .ok)
+                    ++failures;
+            close_connection();
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    // Repositories hold the connection they were made with.
+    students_.emplace();
+    const auto all = students_->find_all({{u"center_id"_s, models::to_object_id(center_)}}, 0, 1000,
+                                         {{u"code"_s, 1}});
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(PROCESSES * EACH));
+    QSet<QString> codes;
+    for (const store::Document &student : all)
+        codes.insert(student.text(u"code"_s));
+    EXPECT_EQ(codes.size(), PROCESSES * EACH);
+    EXPECT_TRUE(codes.contains(u"HS00001"_s));
+    EXPECT_TRUE(codes.contains(models::student_code(PROCESSES * EACH)));
+}
+
 class StudentImportTest : public StudentServiceTest
 {
 protected:
@@ -688,8 +789,9 @@ TEST_F(StudentImportTest, ACodeTakenMidwayByAnotherInstallationIsRetriedWhole)
         bytes += QStringLiteral("Nhập %1\n").arg(i).toUtf8();
     const QString path = write_file(bytes);
 
-    // The other installation takes HS00005 after this one has read the highest code: the first
-    // write stops there with three students written, which must not stay.
+    // Another installation stores HS00005 by some other way than the sequence, after this one
+    // has taken HS00002-HS00011: the first write stops there with three students written, which
+    // must not stay. The refused block is not handed out again.
     store::Client other(TestServer::get().uri(database_name_));
     bool raced = false;
     clock::set_clock_for_tests([&] {
@@ -711,8 +813,8 @@ TEST_F(StudentImportTest, ACodeTakenMidwayByAnotherInstallationIsRetriedWhole)
          students_->find_all({{u"full_name"_s, store::Document{{u"$regex"_s, u"^Nhập"_s}}}}, 0, 100,
                              {{u"code"_s, 1}}))
         codes << student.text(u"code"_s);
-    EXPECT_EQ(codes.first(), u"HS00006"_s);
-    EXPECT_EQ(codes.last(), u"HS00015"_s);
+    EXPECT_EQ(codes.first(), u"HS00012"_s);
+    EXPECT_EQ(codes.last(), u"HS00021"_s);
     EXPECT_EQ(codes.size(), 10);
 }
 
