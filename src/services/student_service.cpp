@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -577,7 +578,11 @@ ResultWith<int> StudentService::export_xlsx(const StudentFilter &filter, const Q
     if (!writer.close())
         return R::failure(u"Không ghi được file %1."_s.arg(file_name));
     const int count = static_cast<int>(students.size());
-    return R::success(u"Đã xuất %1 học sinh ra file %2."_s.arg(count).arg(file_name), count);
+    QString message = u"Đã xuất %1 học sinh ra file %2."_s.arg(count).arg(file_name);
+    if (writer.cut_cells() > 0)
+        message += u" %1 ô dài quá %2 ký tự đã được cắt bớt."_s.arg(writer.cut_cells())
+                       .arg(QLocale(QLocale::Vietnamese).toString(XlsxWriter::MAX_CELL_LENGTH));
+    return R::success(message, count);
 }
 
 } // namespace vantora

@@ -16,7 +16,9 @@ namespace vantora {
 
 // Worksheets of text, money and date cells written as an .xlsx workbook (libxlsxwriter). The
 // workbook is written beside the target and takes its place only once complete, so a failed or
-// abandoned export leaves an existing file as it was.
+// abandoned export leaves an existing file as it was. Texts are written as a spreadsheet program
+// will show them: control characters other than tab and line breaks removed, "_xHHHH_" kept
+// literal, and texts longer than a cell holds cut at the limit (counted by cut_cells()).
 class XlsxWriter
 {
 public:
@@ -42,11 +44,23 @@ public:
     void write_total_cells(const QList<Cell> &cells);
     // Starts another worksheet; the rows that follow go there.
     void add_sheet(const QString &sheet_name);
-    // Writes the file; false when it could not be written.
+    // Writes the file; false when it could not be written or the library refused any cell,
+    // sheet or setting before.
     bool close();
+
+    // The most characters (UTF-16 units, as spreadsheet programs count) a cell holds.
+    static constexpr qsizetype MAX_CELL_LENGTH = 32767;
+    // How many texts were cut to MAX_CELL_LENGTH so far.
+    int cut_cells() const { return cut_cells_; }
+    // The text as it is written into a cell; `cut` tells whether it had to be shortened.
+    static QString cell_text(const QString &text, bool *cut = nullptr);
 
 private:
     void write_typed_row(const QList<Cell> &cells, bool bold);
+    void write_text(int row, int column, const QString &text, lxw_format *format);
+    // Remembers a refusal of the library: the workbook is then not put in place.
+    void check(int error);
+    lxw_format *new_format();
     QString path_;
     QString partial_path_;
     lxw_workbook *workbook_;
@@ -58,6 +72,8 @@ private:
     lxw_format *bold_count_ = nullptr;
     lxw_format *date_ = nullptr;
     int next_row_ = 0;
+    int cut_cells_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace vantora

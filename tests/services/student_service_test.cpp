@@ -1025,5 +1025,23 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
     EXPECT_EQ(refused.message, u"Không ghi được file ds.xlsx."_s);
 }
 
+// Names stored by other programs: one longer than a cell, one with a NUL, one that a spreadsheet
+// program would read as an escape.
+TEST_F(StudentImportTest, TheExportSaysWhichTextsItHadToCut)
+{
+    for (const QString &name : {QString(40000, u'x'), u"Bình"_s + QChar(0) + u"An"_s, u"_x0041_"_s})
+        students_->insert(models::build_student_doc(
+            center_, models::student_code(students_->count() + 1), named(name), TODAY));
+    const QString path = files_.filePath(u"ds.xlsx"_s);
+    const auto result = service_->export_xlsx({}, path, admin_);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message,
+              u"Đã xuất 3 học sinh ra file ds.xlsx. 1 ô dài quá 32.767 ký tự đã được cắt bớt."_s);
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    EXPECT_TRUE(strings.contains(QString(32767, u'x') + u"<"_s));
+    EXPECT_TRUE(strings.contains(u">BìnhAn<"_s));
+    EXPECT_TRUE(strings.contains(u">_x005F_x0041_<"_s));
+}
+
 } // namespace
 } // namespace vantora::testing
