@@ -2,6 +2,7 @@
 
 #include "app/login_cycle.h"
 #include "app/splash_screen.h"
+#include "app/unlock_login_command.h"
 #include "app/vantora_application.h"
 #include "config/database.h"
 #include "config/install_location.h"
@@ -17,12 +18,32 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QTextStream>
+
+#include <cstdio>
 
 #include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+namespace {
+// The Windows program has no console of its own: a command typed in one talks through it.
+void attach_console()
+{
+#ifdef Q_OS_WIN
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONIN$", "r", stdin);
+        std::freopen("CONOUT$", "w", stdout);
+    }
+#endif
+}
+} // namespace
 
 int run_startup(QApplication &app)
 {
@@ -81,6 +102,12 @@ int run_application(int argc, char **argv)
     install_unhandled_error_handler(argc, argv);
     try {
         prepare_startup(InstallLocation::choose(dir, user_data_dir()));
+        if (const auto name = unlock_login_option(argc, argv)) {
+            attach_console();
+            QTextStream in(stdin);
+            QTextStream out(stdout);
+            return run_unlock_login(*name, in, out);
+        }
         VantoraApplication app(argc, argv);
         app.setApplicationName(APP_TITLE);
         return run_startup(app);

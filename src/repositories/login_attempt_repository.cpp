@@ -1,6 +1,7 @@
 #include "repositories/login_attempt_repository.h"
 
 #include "models/user.h"
+#include "store/database_error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,11 @@ const QString ATTEMPTS_MARK = u"_login_attempts"_s;
 Document name_filter(const QString &username)
 {
     return {{u"username"_s, models::normalized_username(username)}};
+}
+
+Document a_new_count(const store::DateTime &at)
+{
+    return {{u"failures"_s, 1}, {u"first_failed_at"_s, at}, {u"last_failed_at"_s, at}};
 }
 } // namespace
 
@@ -39,36 +45,84 @@ LoginAttemptRepository::Lookup LoginAttemptRepository::find_with_user(const QStr
     return found;
 }
 
-Document LoginAttemptRepository::count_failure(const QString &username,
-                                               const store::DateTime &at) const
+std::optional<Document> LoginAttemptRepository::find_attempts(const QString &username) const
 {
-    const Document update{
-        {u"$inc"_s, Document{{u"failures"_s, 1}}},
-        {u"$set"_s, Document{{u"last_failed_at"_s, at}}},
-        {u"$setOnInsert"_s, Document{{u"first_failed_at"_s, at}}},
-    };
-    return collection()
-        .find_one_and_update(name_filter(username), update, {.upsert = true, .return_new = true})
-        .value_or(Document{});
+    return collection().find_one(name_filter(username));
 }
 
-bool LoginAttemptRepository::restart_count(const QString &username,
-                                           const store::Value &first_failed_at,
-                                           const store::DateTime &at) const
+bool LoginAttemptRepository::take_first(const QString &username, const store::DateTime &at) const
+{
+    Document first = name_filter(username);
+    const Document count = a_new_count(at);
+    for (std::size_t i = 0; i < count.size(); ++i)
+        first.set(count.key_at(i), count.value_at(i));
+    try {
+        collection().insert_one(first);
+        return true;
+    } catch (const store::DatabaseError &error) {
+        // The unique index: another installation counted the name first.
+        if (error.kind() == store::DatabaseError::Kind::duplicate_key)
+            return false;
+        throw;
+    }
+}
+
+std::optional<Document> LoginAttemptRepository::take_next(const QString &username,
+                                                          std::int64_t limit,
+                                                          const store::DateTime &window_start,
+                                                          const store::DateTime &at) const
 {
     Document filter = name_filter(username);
-    filter.set(u"first_failed_at"_s, first_failed_at);
-    const Document update{
-        {u"$set"_s,
-         Document{{u"failures"_s, 1}, {u"first_failed_at"_s, at}, {u"last_failed_at"_s, at}}}};
-    return collection()
-        .find_one_and_update(filter, update, {.upsert = false, .return_new = true})
-        .has_value();
+    filter.set(u"failures"_s, Document{{u"$lt"_s, limit}});
+    filter.set(u"first_failed_at"_s, Document{{u"$gt"_s, window_start}});
+    return collection().find_one_and_update(filter,
+                                            {{u"$inc"_s, Document{{u"failures"_s, 1}}},
+                                             {u"$set"_s, Document{{u"last_failed_at"_s, at}}}},
+                                            {.upsert = false, .return_new = true});
+}
+
+std::optional<Document> LoginAttemptRepository::take_anew(const QString &username,
+                                                          std::int64_t limit,
+                                                          const store::DateTime &window_start,
+                                                          const store::DateTime &lock_start,
+                                                          const store::DateTime &at) const
+{
+    Document filter = name_filter(username);
+    filter.set(u"first_failed_at"_s, Document{{u"$lte"_s, window_start}});
+    filter.set(u"$or"_s, Array{Document{{u"failures"_s, Document{{u"$lt"_s, limit}}}},
+                               Document{{u"last_failed_at"_s, Document{{u"$lte"_s, lock_start}}}}});
+    return collection().find_one_and_update(filter, {{u"$set"_s, a_new_count(at)}},
+                                            {.upsert = false, .return_new = true});
+}
+
+void LoginAttemptRepository::give_back(const QString &username) const
+{
+    Document filter = name_filter(username);
+    filter.set(u"failures"_s, Document{{u"$gt"_s, 0}});
+    collection().update_many(filter, {{u"$inc"_s, Document{{u"failures"_s, -1}}}});
 }
 
 void LoginAttemptRepository::clear(const QString &username) const
 {
     collection().delete_many(name_filter(username));
+}
+
+QStringList LoginAttemptRepository::locked_among(const QStringList &usernames, std::int64_t limit,
+                                                 const store::DateTime &lock_start) const
+{
+    if (usernames.isEmpty())
+        return {};
+    Array names;
+    for (const QString &name : usernames)
+        names.push_back(models::normalized_username(name));
+    QStringList locked;
+    for (const Document &attempts :
+         collection().find({{u"username"_s, Document{{u"$in"_s, names}}},
+                            {u"failures"_s, Document{{u"$gte"_s, limit}}},
+                            {u"last_failed_at"_s, Document{{u"$gt"_s, lock_start}}}},
+                           {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"username"_s, 1}}}))
+        locked << attempts.text(u"username"_s);
+    return locked;
 }
 
 } // namespace vantora

@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/user.h"
+#include "utils/clock.h"
 #include "utils/constants.h"
 
 namespace vantora {
@@ -64,6 +65,22 @@ std::vector<store::Document> UserRepository::find_center_admins(const QStringLis
         {QStringLiteral("center_id"), store::Document{{QStringLiteral("$in"), std::move(ids)}}},
         {QStringLiteral("role"), role_value(UserRole::CENTER_ADMIN)},
     });
+}
+
+bool UserRepository::replace_password_hash(const QString &user_id, const QString &expected,
+                                           const QString &new_hash) const
+{
+    const auto id = models::to_object_id(user_id);
+    if (!id)
+        return false;
+    return collection()
+               .update_many(
+                   {{QStringLiteral("_id"), *id}, {QStringLiteral("password_hash"), expected}},
+                   {{QStringLiteral("$set"),
+                     store::Document{{QStringLiteral("password_hash"), new_hash},
+                                     {QStringLiteral("updated_at"),
+                                      store::DateTime::from_qdatetime(clock::now_utc())}}}})
+               .matched > 0;
 }
 
 } // namespace vantora

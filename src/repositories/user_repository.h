@@ -7,7 +7,9 @@ namespace vantora {
 class UserRepository : public BaseRepository
 {
 public:
-    UserRepository() : BaseRepository(QStringLiteral("users")) {}
+    UserRepository()
+        : BaseRepository(QStringLiteral("users"))
+    {}
 
     std::optional<store::Document> find_by_username(const QString &username) const;
     // Sorted by role, then full_name; limit 100. An empty exclusion list filters no role.
@@ -18,6 +20,10 @@ public:
     std::vector<store::Document> find_by_role(const QString &role,
                                               const QString &center_id = {}) const;
     bool username_exists(const QString &username, const QString &exclude_id = {}) const;
+    // Sets the new hash only while the stored one is still `expected` (compare and set): false
+    // when another write changed it first.
+    bool replace_password_hash(const QString &user_id, const QString &expected,
+                               const QString &new_hash) const;
     // The CENTER_ADMIN accounts of all the given centers in one query.
     std::vector<store::Document> find_center_admins(const QStringList &center_ids) const;
 };

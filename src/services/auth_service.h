@@ -47,9 +47,6 @@ public:
     Result seed_super_admin(const QString &username, const QString &password);
 
 private:
-    // The refusal for a wrong password of the name: the lock when this try locks it.
-    Result _refuse_wrong_password(const QString &username, const QString &message);
-
     UserRepository users_;
     CenterRepository centers_;
     AuditService audit_;

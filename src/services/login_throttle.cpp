@@ -1,7 +1,6 @@
 #include "services/login_throttle.h"
 
 #include "models/user.h"
-#include "utils/clock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,31 +9,25 @@ namespace vantora {
 namespace {
 
 constexpr qint64 MINUTE_MS = 60 * 1000;
+// Tries that lost the race for a check to other installations read the state again; each round
+// someone else made progress, so a few are plenty.
+constexpr int TAKE_ATTEMPTS = 8;
 
-store::DateTime now()
+store::DateTime at(const QDateTime &time)
 {
-    return store::DateTime::from_qdatetime(clock::now_utc());
+    return store::DateTime::from_qdatetime(time);
 }
 
-// The stored count lies within one window: it starts at first_failed_at.
-bool within_window(const store::Document &attempts, const store::DateTime &at)
+store::DateTime minutes_before(const QDateTime &now, qint64 minutes)
 {
-    const auto first = attempts.get(u"first_failed_at"_s).as_datetime();
-    return first && at.millis() - first->millis() < LoginThrottle::WINDOW_MINUTES * MINUTE_MS;
+    return store::DateTime(at(now).millis() - minutes * MINUTE_MS);
 }
 
-std::optional<QString> refusal_at(const store::Document &attempts, const store::DateTime &at)
+QString lock_message(qint64 left_ms)
 {
-    const auto last = attempts.get(u"last_failed_at"_s).as_datetime();
-    if (!last || attempts.get(u"failures"_s).as_int64() < LoginThrottle::MAX_FAILURES ||
-        !within_window(attempts, *last))
-        return std::nullopt;
-    const qint64 left = last->millis() + LoginThrottle::LOCK_MINUTES * MINUTE_MS - at.millis();
-    if (left <= 0)
-        return std::nullopt;
     // Whole minutes rounded up: "1 phút" until the very end.
     return u"Đăng nhập sai quá nhiều lần. Vui lòng thử lại sau %1 phút."_s.arg(
-        (left + MINUTE_MS - 1) / MINUTE_MS);
+        (left_ms + MINUTE_MS - 1) / MINUTE_MS);
 }
 
 } // namespace
@@ -44,34 +37,72 @@ LoginAttemptRepository::Lookup LoginThrottle::find_with_user(const QString &user
     return attempts_.find_with_user(username);
 }
 
-std::optional<QString> LoginThrottle::refusal(const std::optional<store::Document> &attempts)
+std::optional<QString> LoginThrottle::refusal(const std::optional<store::Document> &attempts,
+                                              const QDateTime &now)
 {
-    if (!attempts)
+    if (!attempts || attempts->get(u"failures"_s).as_int64() < MAX_FAILURES)
         return std::nullopt;
-    return refusal_at(*attempts, now());
+    const auto last = attempts->get(u"last_failed_at"_s).as_datetime();
+    if (!last)
+        return std::nullopt;
+    const qint64 left = last->millis() + LOCK_MINUTES * MINUTE_MS - at(now).millis();
+    if (left <= 0)
+        return std::nullopt;
+    return lock_message(left);
 }
 
-std::optional<QString> LoginThrottle::record_failure(const QString &username)
+LoginThrottle::Taken LoginThrottle::take_check(const QString &username,
+                                               std::optional<store::Document> stored,
+                                               const QDateTime &now)
 {
-    const store::DateTime at = now();
-    store::Document attempts = attempts_.count_failure(username, at);
-    // The earlier failures are older than the window: this one starts the count anew.
-    if (!within_window(attempts, at)) {
-        if (attempts_.restart_count(username, attempts.get(u"first_failed_at"_s), at))
-            return std::nullopt;
-        attempts = attempts_.count_failure(username, at);
+    const store::DateTime stamp = at(now);
+    const store::DateTime window_start = minutes_before(now, WINDOW_MINUTES);
+    for (int attempt = 0; attempt < TAKE_ATTEMPTS; ++attempt) {
+        if (!stored) {
+            if (attempts_.take_first(username, stamp))
+                return {.number = 1, .refusal = std::nullopt};
+        } else if (auto refused = refusal(stored, now)) {
+            return {.number = 0, .refusal = std::move(refused)};
+        } else {
+            const auto first = stored->get(u"first_failed_at"_s).as_datetime();
+            const bool counting = first && first->millis() > window_start.millis();
+            const auto taken =
+                counting ? attempts_.take_next(username, MAX_FAILURES, window_start, stamp)
+                         : attempts_.take_anew(username, MAX_FAILURES, window_start,
+                                               minutes_before(now, LOCK_MINUTES), stamp);
+            if (taken)
+                return {.number = taken->get(u"failures"_s).as_int64(), .refusal = std::nullopt};
+        }
+        // Another installation changed the count first: judge it as it is now.
+        stored = attempts_.find_attempts(username);
     }
-    std::optional<QString> refusal = refusal_at(attempts, at);
-    // Exactly one try sees the count reach the limit, also among installations failing at once.
-    if (refusal && attempts.get(u"failures"_s).as_int64() == MAX_FAILURES)
-        audit_.log({}, {}, u"Tạm khóa đăng nhập %1"_s.arg(models::normalized_username(username)),
-                   u"auth"_s);
-    return refusal;
+    return {.number = 0, .refusal = lock_message(LOCK_MINUTES * MINUTE_MS)};
+}
+
+QString LoginThrottle::after_wrong(const QString &username, std::int64_t number,
+                                   const QString &message)
+{
+    if (number < MAX_FAILURES)
+        return message;
+    // Exactly one try takes the last check, also among installations failing at once.
+    audit_.log({}, {}, u"Tạm khóa đăng nhập %1"_s.arg(models::normalized_username(username)),
+               u"auth"_s);
+    return lock_message(LOCK_MINUTES * MINUTE_MS);
+}
+
+void LoginThrottle::give_back(const QString &username) const
+{
+    attempts_.give_back(username);
 }
 
 void LoginThrottle::clear(const QString &username) const
 {
     attempts_.clear(username);
+}
+
+QStringList LoginThrottle::locked_among(const QStringList &usernames, const QDateTime &now) const
+{
+    return attempts_.locked_among(usernames, MAX_FAILURES, minutes_before(now, LOCK_MINUTES));
 }
 
 } // namespace vantora

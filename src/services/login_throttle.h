@@ -4,31 +4,50 @@
 #include "services/audit_service.h"
 #include "store/document.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace vantora {
 
-// Counts failed logins per user name in the shared database, so that every installation sees
-// one count, and refuses a name that failed too often without its password being checked.
-// Unknown names are counted like existing ones, so the refusal reveals nothing about accounts.
+// Limits password checks per user name in the shared database, so that every installation sees
+// one count: a try takes its check atomically on the server before the password is looked at, so
+// at most MAX_FAILURES checks happen per window whatever the number of installations trying at
+// once. Times are the database server's. Unknown names are counted like existing ones.
 class LoginThrottle
 {
 public:
-    // MAX_FAILURES failures within WINDOW_MINUTES lock the name for LOCK_MINUTES after the last.
+    // MAX_FAILURES failed checks within WINDOW_MINUTES lock the name for LOCK_MINUTES after the
+    // last.
     static constexpr int MAX_FAILURES = 5;
     static constexpr qint64 WINDOW_MINUTES = 15;
     static constexpr qint64 LOCK_MINUTES = 15;
 
-    // The name's stored failures and its account, in one round trip.
+    // The name's stored checks and its account, in one round trip.
     LoginAttemptRepository::Lookup find_with_user(const QString &username) const;
-    // The refusal while the stored failures lock the name, else nothing.
-    static std::optional<QString> refusal(const std::optional<store::Document> &attempts);
-    // Counts one failed try; the refusal when the name is now locked. The try that locks the
-    // name is audited.
-    std::optional<QString> record_failure(const QString &username);
+    // The refusal while the stored checks lock the name at `now`, else nothing.
+    static std::optional<QString> refusal(const std::optional<store::Document> &attempts,
+                                          const QDateTime &now);
+
+    struct Taken
+    {
+        std::int64_t number = 0;        // of this check within the count
+        std::optional<QString> refusal; // set when no check could be taken: the name is locked
+    };
+    // Takes one password check for this try; `stored` is the name's state as last read.
+    Taken take_check(const QString &username, std::optional<store::Document> stored,
+                     const QDateTime &now);
+    // The answer to a wrong password on check `number`: the lock when it reached the limit
+    // (audited by exactly that try), else `message`.
+    QString after_wrong(const QString &username, std::int64_t number, const QString &message);
+    // The right password was given but the login refused for another reason: the check does not
+    // count.
+    void give_back(const QString &username) const;
     void clear(const QString &username) const;
+    // The names among these that are locked at `now`.
+    QStringList locked_among(const QStringList &usernames, const QDateTime &now) const;
 
 private:
     LoginAttemptRepository attempts_;

@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/user.h"
+#include "services/server_time.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/permissions.h"
@@ -265,6 +266,43 @@ Result UserService::toggle_active(const QString &user_id, const Actor &actor)
                (now_active ? u"Mở khóa tài khoản %1"_s : u"Khóa tài khoản %1"_s).arg(username),
                USERS_MODULE, {}, id_text(target.get(u"center_id"_s)));
     return Result::success(now_active ? u"Đã mở khóa tài khoản."_s : u"Đã khóa tài khoản."_s);
+}
+
+Result UserService::unlock_login(const QString &user_id, const Actor &actor)
+{
+    if (!actor.role)
+        return Result::failure(NO_ACTOR_ROLE);
+    const auto target = users_.find_by_id(user_id);
+    if (!target)
+        return Result::failure(u"Không tìm thấy tài khoản."_s);
+    const QString center_id = id_text(target->get(u"center_id"_s));
+    const bool allowed =
+        actor.role == UserRole::SUPER_ADMIN ||
+        (actor.role == UserRole::CENTER_ADMIN && !actor.center_id.isEmpty() &&
+         actor.center_id == center_id && role_of(*target) != UserRole::SUPER_ADMIN);
+    if (!allowed)
+        return Result::failure(u"Bạn không có quyền mở khóa đăng nhập tài khoản này."_s);
+
+    const QString username = models::normalized_username(target->text(u"username"_s));
+    throttle_.clear(username);
+    audit_.log(actor.id, actor.name, u"Mở khóa đăng nhập %1"_s.arg(username), USERS_MODULE, {},
+               center_id);
+    return Result::success(u"Đã mở khóa đăng nhập tài khoản %1."_s.arg(username));
+}
+
+QSet<QString> UserService::locked_logins(const std::vector<store::Document> &users) const
+{
+    QStringList names;
+    for (const store::Document &user : users)
+        names << user.text(u"username"_s);
+    if (names.isEmpty())
+        return {};
+    const QStringList locked = throttle_.locked_among(names, server_now());
+    QSet<QString> found;
+    for (const QString &name : names)
+        if (locked.contains(models::normalized_username(name)))
+            found.insert(name);
+    return found;
 }
 
 std::optional<store::Document> UserService::get_center_admin(const QString &center_id) const

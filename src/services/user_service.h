@@ -4,12 +4,14 @@
 #include "repositories/user_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
+#include "services/login_throttle.h"
 #include "store/document.h"
 #include "utils/constants.h"
 #include "utils/result.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,11 @@ public:
     Result change_password(const QString &user_id, const QString &new_password,
                            const Actor &actor = {});
     Result toggle_active(const QString &user_id, const Actor &actor = {});
+    // Lifts the lock that failed logins put on the account's name: a system administrator for
+    // every account, a center administrator for the accounts of the center.
+    Result unlock_login(const QString &user_id, const Actor &actor);
+    // The user names among the accounts that failed logins lock now (the server's time).
+    QSet<QString> locked_logins(const std::vector<store::Document> &users) const;
 
     std::optional<store::Document> get_center_admin(const QString &center_id) const;
     // Center id text -> its administrator, for a whole list of centers in one query.
@@ -57,6 +64,7 @@ private:
 
     UserRepository users_;
     CenterRepository centers_;
+    LoginThrottle throttle_;
     AuditService audit_;
 };
 

@@ -1,3 +1,4 @@
+#include "config/database.h"
 #include "repositories/audit_log_repository.h"
 #include "repositories/center_repository.h"
 #include "repositories/file_repository.h"
@@ -269,21 +270,25 @@ TEST_F(RepositoryTest, AuditQueriesNewestFirstWithTheirLimits)
 
 TEST_F(RepositoryTest, LoginAttemptsComeWithTheAccountInOneRoundTrip)
 {
+    ensure_indexes(); // a name's first check relies on the unique index
     LoginAttemptRepository attempts;
     EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).user);
     const QString id = add_user(QStringLiteral("an"), QStringLiteral("TEACHER"), center_);
 
     const store::DateTime first(1'700'000'000'000);
     const store::DateTime second(1'700'000'060'000);
-    EXPECT_EQ(attempts.count_failure(QStringLiteral(" An "), first)
-                  .get(QStringLiteral("failures"))
-                  .as_int64(),
-              1);
-    const Document counted = attempts.count_failure(QStringLiteral("an"), second);
-    EXPECT_EQ(counted.get(QStringLiteral("failures")).as_int64(), 2);
-    EXPECT_EQ(counted.get(QStringLiteral("first_failed_at")), Value(first));
-    EXPECT_EQ(counted.get(QStringLiteral("last_failed_at")), Value(second));
-    attempts.count_failure(QStringLiteral("ghost"), first);
+    EXPECT_TRUE(attempts.take_first(QStringLiteral(" An "), first));
+    EXPECT_FALSE(attempts.take_first(QStringLiteral("an"), second));
+    const store::DateTime before_first(1'699'999'999'999);
+    const auto counted = attempts.take_next(QStringLiteral("an"), 5, before_first, second);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->get(QStringLiteral("failures")).as_int64(), 2);
+    EXPECT_EQ(counted->get(QStringLiteral("first_failed_at")), Value(first));
+    EXPECT_EQ(counted->get(QStringLiteral("last_failed_at")), Value(second));
+    // Not past the limit, nor into a count that started before the window.
+    EXPECT_FALSE(attempts.take_next(QStringLiteral("an"), 2, before_first, second));
+    EXPECT_FALSE(attempts.take_next(QStringLiteral("an"), 5, first, second));
+    EXPECT_TRUE(attempts.take_first(QStringLiteral("ghost"), first));
 
     store::CommandCounter::reset();
     const auto found = attempts.find_with_user(QStringLiteral(" AN "));
@@ -297,13 +302,21 @@ TEST_F(RepositoryTest, LoginAttemptsComeWithTheAccountInOneRoundTrip)
     EXPECT_FALSE(ghost.user);
     EXPECT_TRUE(ghost.attempts);
 
-    // A restart from a count that another installation has restarted meanwhile changes nothing.
+    // A new count only over one that started before the window and is not locking the name.
     const store::DateTime third(1'700'001'000'000);
-    EXPECT_FALSE(attempts.restart_count(QStringLiteral("an"), Value(second), third));
-    EXPECT_TRUE(attempts.restart_count(QStringLiteral("an"), Value(first), third));
-    const auto restarted = attempts.find_with_user(QStringLiteral("an")).attempts;
+    EXPECT_FALSE(attempts.take_anew(QStringLiteral("an"), 5, before_first, before_first, third));
+    const auto restarted = attempts.take_anew(QStringLiteral("an"), 5, first, first, third);
+    ASSERT_TRUE(restarted);
     EXPECT_EQ(restarted->get(QStringLiteral("failures")).as_int64(), 1);
     EXPECT_EQ(restarted->get(QStringLiteral("first_failed_at")), Value(third));
+    attempts.give_back(QStringLiteral("an"));
+    attempts.give_back(QStringLiteral("an"));
+    EXPECT_EQ(
+        attempts.find_attempts(QStringLiteral("an"))->get(QStringLiteral("failures")).as_int64(),
+        0);
+    EXPECT_EQ(
+        attempts.locked_among({QStringLiteral("An"), QStringLiteral("ghost")}, 1, before_first),
+        QStringList{QStringLiteral("ghost")});
 
     attempts.clear(QStringLiteral(" AN "));
     EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).attempts);

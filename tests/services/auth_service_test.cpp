@@ -1,12 +1,20 @@
 #include "service_fixture.h"
 
+#include "config/database.h"
+#include "models/base.h"
 #include "models/user.h"
 #include "services/auth_service.h"
+#include "services/server_time.h"
+#include "store/client.h"
 #include "store/command_counter.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/security.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -152,7 +160,7 @@ TEST_F(AuthServiceTest, LoginHoldsTheSnapshotWritesLastLoginAndAudits)
     EXPECT_EQ(after[1].get(u"center_id"_s).as_object_id()->to_hex(), open_center_);
 }
 
-TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
+TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostSevenRoundTrips)
 {
     insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
     AuthService auth;
@@ -160,7 +168,8 @@ TEST_F(AuthServiceTest, LoginCostsOneBcryptAndAtMostFourRoundTrips)
     const std::uint64_t bcrypt_before = bcrypt_computations();
     ASSERT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
     EXPECT_EQ(bcrypt_computations() - bcrypt_before, 1u);
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    // The server's time, the lookup, the check and its clearing, center, last login, audit.
+    EXPECT_LE(store::CommandCounter::count(), 7u);
 }
 
 TEST_F(AuthServiceTest, CenterLockNeverStopsTheSystemAdministratorNorAMissingCenter)
@@ -345,6 +354,92 @@ TEST_F(AuthServiceTest, EveryRoleChangesItsOwnPassword)
     // A second change in the same session checks against the stored, new password.
     EXPECT_EQ(auth.change_own_password(TEST_PASSWORD, u"third-1"_s, u"third-1"_s).message,
               u"Mật khẩu hiện tại không đúng."_s);
+}
+
+const QString CHANGED_ELSEWHERE = u"Mật khẩu vừa được đổi ở máy khác. Vui lòng thử lại."_s;
+
+// The same account changing its password on another installation between this one's check of
+// the current password and its write: only the stored hash that was checked is replaced.
+TEST_F(AuthServiceTest, APasswordChangedMeanwhileElsewhereIsNotOverwritten)
+{
+    const QString id = insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
+    AuthService auth;
+    ASSERT_TRUE(auth.login(u"teacher"_s, TEST_PASSWORD).ok);
+    store::Client other(TestServer::get().uri(database_name_));
+    const QString elsewhere_hash = hash_password(u"elsewhere-1"_s);
+    // The server's time must not read this computer's clock below.
+    set_server_clock_for_tests(&ServiceTest::fixed_now);
+    bool changed = false;
+    // The write stamps updated_at: the other installation changes the password just before.
+    clock::set_clock_for_tests([&] {
+        if (!changed) {
+            changed = true;
+            other.database(database_name_)
+                .collection(u"users"_s)
+                .update_one(*models::to_object_id(id), {{u"password_hash"_s, elsewhere_hash}});
+        }
+        return ServiceTest::fixed_now();
+    });
+    const std::size_t audits = audit_records().size();
+    EXPECT_EQ(auth.change_own_password(TEST_PASSWORD, u"mine-123"_s, u"mine-123"_s).message,
+              CHANGED_ELSEWHERE);
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+    set_server_clock_for_tests({});
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(audit_records().size(), audits);
+    auth.logout();
+    EXPECT_FALSE(AuthService().login(u"teacher"_s, u"mine-123"_s).ok);
+    EXPECT_TRUE(AuthService().login(u"teacher"_s, u"elsewhere-1"_s).ok);
+}
+
+// Two installations changing the same account's password at once, each its own process: one
+// succeeds, the other is told so, and the password that works is the one that succeeded.
+TEST_F(AuthServiceTest, TwoInstallationsChangingOnePasswordAtOnceLeaveOneWinner)
+{
+    insert_user(u"teacher"_s, UserRole::TEACHER, open_center_);
+    QString current = TEST_PASSWORD;
+    for (int round = 0; round < 10; ++round) {
+        disconnect();
+        std::vector<pid_t> children;
+        for (int side = 0; side < 2; ++side) {
+            const pid_t child = fork();
+            if (child == 0) {
+                AuthService auth;
+                if (!auth.login(u"teacher"_s, current).ok)
+                    _exit(9);
+                const QString next = u"round%1-side%2"_s.arg(round).arg(side);
+                const Result result = auth.change_own_password(current, next, next);
+                close_connection();
+                // 0: changed; 1: told another installation changed it; 2: its check already
+                // saw the other's new password.
+                _exit(result.ok                                              ? 0
+                      : result.message == CHANGED_ELSEWHERE                  ? 1
+                      : result.message == u"Mật khẩu hiện tại không đúng."_s ? 2
+                                                                             : 8);
+            }
+            children.push_back(child);
+        }
+        reconnect();
+        int winners = 0;
+        int winner = -1;
+        for (int side = 0; side < 2; ++side) {
+            int status = 0;
+            waitpid(children[static_cast<std::size_t>(side)], &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+            EXPECT_LE(code, 2) << "round " << round << " side " << side;
+            if (code == 0) {
+                ++winners;
+                winner = side;
+            }
+        }
+        ASSERT_EQ(winners, 1) << "round " << round;
+        const QString loser = u"round%1-side%2"_s.arg(round).arg(1 - winner);
+        current = u"round%1-side%2"_s.arg(round).arg(winner);
+        EXPECT_FALSE(AuthService().login(u"teacher"_s, loser).ok) << round;
+        AuthService auth;
+        EXPECT_TRUE(auth.login(u"teacher"_s, current).ok) << round;
+        auth.logout();
+    }
 }
 
 TEST_F(AuthServiceTest, WrongCurrentPasswordsCountAsFailedLogins)

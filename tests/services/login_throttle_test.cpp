@@ -2,11 +2,15 @@
 
 #include "config/database.h"
 #include "services/auth_service.h"
+#include "services/server_time.h"
 #include "store/command_counter.h"
 #include "utils/clock.h"
 #include "utils/security.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +25,8 @@ QString locked_for(int minutes)
     return u"Đăng nhập sai quá nhiều lần. Vui lòng thử lại sau %1 phút."_s.arg(minutes);
 }
 
-// Logins at a clock the test moves forward.
+// Logins at a server clock the test moves forward (the test server reports no time of its own),
+// from a computer whose own clock is a year ahead: it must decide nothing.
 class LoginThrottleTest : public ServiceTest
 {
 protected:
@@ -29,9 +34,16 @@ protected:
     {
         ServiceTest::SetUp();
         now_ = fixed_now();
-        clock::set_clock_for_tests([this] { return now_; });
+        set_server_clock_for_tests([this] { return now_; });
+        clock::set_clock_for_tests([this] { return local_now_; });
         center_ = insert_center(u"Trung tâm A"_s, u"A"_s);
         teacher_ = insert_user(u"teacher"_s, UserRole::TEACHER, center_);
+    }
+    void TearDown() override
+    {
+        set_server_clock_for_tests({});
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        ServiceTest::TearDown();
     }
 
     void advance(qint64 seconds) { now_ = now_.addSecs(seconds); }
@@ -59,7 +71,14 @@ protected:
         return get_database().collection(u"login_attempts"_s).count({});
     }
 
-    QDateTime now_;
+    std::int64_t stored_failures() const
+    {
+        const auto stored = get_database().collection(u"login_attempts"_s).find_one({});
+        return stored ? stored->get(u"failures"_s).as_int64() : 0;
+    }
+
+    QDateTime now_;                                  // the server's
+    QDateTime local_now_ = fixed_now().addDays(365); // this computer's
     QString center_;
     QString teacher_;
 };
@@ -87,7 +106,8 @@ TEST_F(LoginThrottleTest, FifthFailureLocksAndTheSixthTryIsRefusedWithoutCheckin
     EXPECT_FALSE(sixth.ok);
     EXPECT_EQ(sixth.message, locked_for(15));
     EXPECT_EQ(bcrypt_computations(), bcrypt_before);
-    EXPECT_EQ(store::CommandCounter::count(), 1u);
+    // The server's time and the lookup.
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     EXPECT_FALSE(auth.is_logged_in());
     EXPECT_TRUE(user(teacher_).get(u"last_login"_s).is_null());
     // Refused tries neither count nor audit again.
@@ -124,8 +144,8 @@ TEST_F(LoginThrottleTest, SuccessClearsTheCount)
     fail_until_one_short(u"teacher"_s);
     store::CommandCounter::reset();
     ASSERT_TRUE(AuthService().login(u"teacher"_s, TEST_PASSWORD).ok);
-    // Lookup, clearing, center, last login, audit.
-    EXPECT_EQ(store::CommandCounter::count(), 5u);
+    // The server's time, lookup, the check, clearing, center, last login, audit.
+    EXPECT_EQ(store::CommandCounter::count(), 7u);
     EXPECT_EQ(stored_attempts(), 0);
 
     fail_until_one_short(u"teacher"_s);
@@ -166,29 +186,32 @@ TEST_F(LoginThrottleTest, InstallationsFailingInTurnShareOneCount)
 {
     // Each try comes from its own client, as from another computer on the same database.
     for (int i = 1; i <= LoginThrottle::MAX_FAILURES; ++i) {
-        close_connection();
+        disconnect();
+        reconnect();
         const Result result = AuthService().login(u"teacher"_s, WRONG_PASSWORD);
         EXPECT_EQ(result.message, i < LoginThrottle::MAX_FAILURES ? WRONG : locked_for(15)) << i;
         advance(10);
     }
-    close_connection();
+    disconnect();
+    reconnect();
     EXPECT_EQ(AuthService().login(u"teacher"_s, TEST_PASSWORD).message, locked_for(15));
     EXPECT_EQ(lock_audits().size(), 1u);
 }
 
 TEST_F(LoginThrottleTest, RoundTripsOfAFailedLogin)
 {
-    // Lookup and count; the locking failure also writes its audit record.
+    // The server's time, lookup and the check; the locking failure also writes its audit record.
     for (int i = 1; i <= LoginThrottle::MAX_FAILURES; ++i) {
         store::CommandCounter::reset();
         AuthService().login(u"teacher"_s, WRONG_PASSWORD);
-        EXPECT_EQ(store::CommandCounter::count(), i < LoginThrottle::MAX_FAILURES ? 2u : 3u) << i;
+        EXPECT_EQ(store::CommandCounter::count(), i < LoginThrottle::MAX_FAILURES ? 3u : 4u) << i;
     }
-    // A failure after the window restarts the count: one more write.
+    // A failure after the window restarts the count in the same one write.
     now_ = now_.addSecs(LoginThrottle::LOCK_MINUTES * 60);
     store::CommandCounter::reset();
     AuthService().login(u"teacher"_s, WRONG_PASSWORD);
     EXPECT_EQ(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(stored_failures(), 1);
 }
 
 TEST_F(LoginThrottleTest, RefusalsAfterTheRightPasswordNeitherCountNorClear)
@@ -201,11 +224,118 @@ TEST_F(LoginThrottleTest, RefusalsAfterTheRightPasswordNeitherCountNorClear)
         for (int i = 0; i < LoginThrottle::MAX_FAILURES + 1; ++i)
             EXPECT_NE(AuthService().login(name, TEST_PASSWORD).message, locked_for(15));
     }
-    EXPECT_EQ(stored_attempts(), 0);
+    EXPECT_EQ(stored_failures(), 0);
     // Empty input is refused before the count too.
     for (int i = 0; i < LoginThrottle::MAX_FAILURES + 1; ++i)
         AuthService().login(u"teacher"_s, u""_s);
-    EXPECT_EQ(stored_attempts(), 0);
+    EXPECT_EQ(stored_failures(), 0);
+}
+
+// Each computer's own clock once decided the lock: a year ahead locked a name for 525,615
+// minutes, 16 minutes ahead logged in through a lock, and moving it before each try gave
+// unlimited password checks.
+TEST_F(LoginThrottleTest, TheComputersOwnClockDecidesNothing)
+{
+    const qint64 offsets[] = {365 * 24 * 3600, -365 * 24 * 3600, 16 * 60, 0};
+    for (const qint64 offset : offsets) {
+        get_database().collection(u"login_attempts"_s).delete_many({});
+        local_now_ = now_.addSecs(offset);
+        fail_until_one_short(u"teacher"_s);
+        EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, locked_for(15))
+            << offset;
+        advance(14 * 60);
+        local_now_ = local_now_.addSecs(16 * 60);
+        EXPECT_EQ(AuthService().login(u"teacher"_s, TEST_PASSWORD).message, locked_for(1))
+            << offset;
+        advance(60);
+        EXPECT_TRUE(AuthService().login(u"teacher"_s, TEST_PASSWORD).ok) << offset;
+    }
+
+    // The clock moved forward before every try: still five checks, then the lock.
+    get_database().collection(u"login_attempts"_s).delete_many({});
+    const std::uint64_t before = bcrypt_computations();
+    for (int i = 0; i < 12; ++i) {
+        local_now_ = local_now_.addSecs(20 * 60);
+        AuthService().login(u"teacher"_s, WRONG_PASSWORD);
+    }
+    EXPECT_EQ(bcrypt_computations() - before, std::uint64_t{LoginThrottle::MAX_FAILURES});
+}
+
+// An unknown name is checked against a hash of the same cost, so that the time taken does not
+// tell which names exist.
+TEST_F(LoginThrottleTest, AnUnknownNameCostsOnePasswordCheckLikeAKnownOne)
+{
+    for (const QString &name : {u"teacher"_s, u"nobody"_s}) {
+        const std::uint64_t before = bcrypt_computations();
+        EXPECT_EQ(AuthService().login(name, WRONG_PASSWORD).message, WRONG);
+        EXPECT_EQ(bcrypt_computations() - before, 1u) << name.toStdString();
+    }
+}
+
+// Installations trying the same name at the same moment, each its own process with its own
+// connection. Each child exits with 1 when it checked the password, plus 2 when it logged in.
+class ConcurrentLoginTest : public LoginThrottleTest
+{
+protected:
+    struct Round
+    {
+        int checks = 0;
+        int logins = 0;
+    };
+    Round try_at_once(const QStringList &passwords)
+    {
+        disconnect();
+        std::vector<pid_t> children;
+        for (const QString &password : passwords) {
+            const pid_t child = fork();
+            if (child == 0) {
+                const std::uint64_t before = bcrypt_computations();
+                const bool ok = AuthService().login(u"teacher"_s, password).ok;
+                const bool checked = bcrypt_computations() > before;
+                close_connection();
+                _exit((checked ? 1 : 0) + (ok ? 2 : 0));
+            }
+            children.push_back(child);
+        }
+        Round round;
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+            round.checks += code & 1;
+            round.logins += (code & 2) ? 1 : 0;
+        }
+        reconnect();
+        return round;
+    }
+};
+
+TEST_F(ConcurrentLoginTest, AtMostFivePasswordChecksWhateverTheConcurrency)
+{
+    for (int round = 0; round < 10; ++round) {
+        get_database().collection(u"login_attempts"_s).delete_many({});
+        const std::size_t audits = lock_audits().size();
+        const Round twelve = try_at_once(QStringList(12, WRONG_PASSWORD));
+        EXPECT_LE(twelve.checks, LoginThrottle::MAX_FAILURES) << round;
+        EXPECT_EQ(twelve.logins, 0) << round;
+        EXPECT_EQ(lock_audits().size(), audits + 1) << round;
+    }
+}
+
+TEST_F(ConcurrentLoginTest, WithFourFailuresTheRightPasswordAmongElevenWrongOnesGetsOneCheck)
+{
+    for (int round = 0; round < 10; ++round) {
+        get_database().collection(u"login_attempts"_s).delete_many({});
+        fail_until_one_short(u"teacher"_s);
+        QStringList passwords(11, WRONG_PASSWORD);
+        passwords.insert(round % 12, TEST_PASSWORD);
+        const Round at_once = try_at_once(passwords);
+        // One check was left. Only when the right password took it does the login clear the
+        // count, and the tries still arriving start a new one.
+        EXPECT_LE(at_once.logins, 1) << round;
+        EXPECT_LE(at_once.checks, at_once.logins == 0 ? 1 : 1 + LoginThrottle::MAX_FAILURES)
+            << round;
+    }
 }
 
 } // namespace

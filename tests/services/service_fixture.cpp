@@ -17,6 +17,21 @@ void ServiceTest::SetUp()
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
+void ServiceTest::disconnect()
+{
+    users_.reset();
+    centers_.reset();
+    audits_.reset();
+    close_connection();
+}
+
+void ServiceTest::reconnect()
+{
+    users_.emplace();
+    centers_.emplace();
+    audits_.emplace();
+}
+
 QDateTime ServiceTest::fixed_now()
 {
     return QDateTime(QDate(2024, 5, 1), QTime(8, 30, 15, 123), Qt::UTC);

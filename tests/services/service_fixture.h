@@ -37,6 +37,10 @@ protected:
     std::vector<store::Document> audit_records() const; // oldest first
     Actor super_actor(const QString &id) const;
     Actor center_admin_actor(const QString &id, const QString &center_id) const;
+    // Closes the connection and the repositories made with it, as before other processes start
+    // with connections of their own; reconnect() makes them anew.
+    void disconnect();
+    void reconnect();
 
     // Created once the test's database is configured.
     std::optional<UserRepository> users_;

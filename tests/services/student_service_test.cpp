@@ -560,8 +560,12 @@ TEST_F(StudentServiceTest, FourProcessesCreatingAHundredAndFiftyEachAllSucceed)
     constexpr int PROCESSES = 4;
     constexpr int EACH = 150;
     // The children open their own connections; none may be inherited.
-    close_connection();
+    service_.reset();
     students_.reset();
+    classes_.reset();
+    enrollments_.reset();
+    lessons_.reset();
+    disconnect();
     std::vector<pid_t> children;
     for (int p = 0; p < PROCESSES; ++p) {
         const pid_t child = fork();
@@ -583,8 +587,12 @@ TEST_F(StudentServiceTest, FourProcessesCreatingAHundredAndFiftyEachAllSucceed)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    // Repositories hold the connection they were made with.
+    reconnect();
+    service_.emplace();
     students_.emplace();
+    classes_.emplace();
+    enrollments_.emplace();
+    lessons_.emplace();
     const auto all = students_->find_all({{u"center_id"_s, models::to_object_id(center_)}}, 0, 1000,
                                          {{u"code"_s, 1}});
     ASSERT_EQ(all.size(), static_cast<std::size_t>(PROCESSES * EACH));

@@ -1,6 +1,9 @@
 #include "service_fixture.h"
 
+#include "config/database.h"
 #include "models/base.h"
+#include "services/auth_service.h"
+#include "services/login_throttle.h"
 #include "services/user_service.h"
 #include "store/command_counter.h"
 #include "support/log_capture.h"
@@ -263,6 +266,73 @@ INSTANTIATE_TEST_SUITE_P(
                                     {},
                                     u"Phải chỉ định trung tâm cho tài khoản này."_s}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A name that failed logins stays locked for a quarter of an hour; an administrator lifts it.
+TEST_F(UserServiceTest, AdministratorsUnlockLoginsTheirRightsReach)
+{
+    const QString teacher = insert_user(u"teacher.a"_s, UserRole::TEACHER, center_);
+    const QString stranger = insert_user(u"teacher.b"_s, UserRole::TEACHER, other_center_);
+    const QString other_admin = insert_user(u"admin.b"_s, UserRole::CENTER_ADMIN, other_center_);
+    const Actor teacher_actor{.id = teacher,
+                              .name = {},
+                              .role = UserRole::TEACHER,
+                              .center_id = center_,
+                              .permissions = {}};
+    const QString no_right = u"Bạn không có quyền mở khóa đăng nhập tài khoản này."_s;
+    const struct
+    {
+        const char *name;
+        Actor actor;
+        QString target;
+        QString username;
+        QString refusal; // empty: unlocked
+    } cases[] = {
+        {"center administrator, own teacher", admin_actor(), teacher, u"teacher.a"_s, {}},
+        {"center administrator, another center's teacher", admin_actor(), stranger, u"teacher.b"_s,
+         no_right},
+        {"center administrator, the system administrator", admin_actor(), root_, u"root"_s,
+         no_right},
+        {"teacher", teacher_actor, teacher, u"teacher.a"_s, no_right},
+        {"system administrator, another center's teacher",
+         super_actor(root_),
+         stranger,
+         u"teacher.b"_s,
+         {}},
+        {"system administrator, a center administrator",
+         super_actor(root_),
+         other_admin,
+         u"admin.b"_s,
+         {}},
+        {"system administrator, itself", super_actor(root_), root_, u"root"_s, {}},
+    };
+    UserService service;
+    for (const auto &c : cases) {
+        const QString username = users_->find_by_id(c.target)->text(u"username"_s);
+        for (int i = 0; i < LoginThrottle::MAX_FAILURES; ++i)
+            AuthService().login(username, u"wrong-password"_s);
+        auto listed = users_->find_all({}, 0, 100);
+        ASSERT_TRUE(service.locked_logins(listed).contains(username)) << c.name;
+        const std::size_t audits = audit_records().size();
+
+        const Result result = service.unlock_login(c.target, c.actor);
+        EXPECT_EQ(result.ok, c.refusal.isEmpty()) << c.name;
+        const bool unlocked = !service.locked_logins(listed).contains(username);
+        EXPECT_EQ(unlocked, c.refusal.isEmpty()) << c.name;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(result.message, u"Đã mở khóa đăng nhập tài khoản %1."_s.arg(username));
+            ASSERT_EQ(audit_records().size(), audits + 1) << c.name;
+            EXPECT_EQ(audit_records().back().text(u"action"_s),
+                      u"Mở khóa đăng nhập %1"_s.arg(username));
+            EXPECT_TRUE(AuthService().login(username, TEST_PASSWORD).ok) << c.name;
+        } else {
+            EXPECT_EQ(result.message, c.refusal) << c.name;
+            EXPECT_EQ(audit_records().size(), audits) << c.name;
+            get_database().collection(u"login_attempts"_s).delete_many({});
+        }
+    }
+    EXPECT_EQ(service.unlock_login(u"0123456789abcdef01234567"_s, super_actor(root_)).message,
+              u"Không tìm thấy tài khoản."_s);
+}
 
 TEST_F(UserServiceTest, CreatesStaffWithAssignableKeysOnlyAndAudits)
 {

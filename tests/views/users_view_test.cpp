@@ -2,6 +2,8 @@
 
 #include "models/user.h"
 #include "repositories/user_repository.h"
+#include "services/auth_service.h"
+#include "services/login_throttle.h"
 #include "store/command_counter.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
@@ -286,6 +288,45 @@ TEST_F(CenterAdminUsersTest, LockingAsksFirstAndNoCallsNothing)
     EXPECT_EQ(boxes().last(), u"Thành công|Đã mở khóa tài khoản."_s);
 }
 
+// A name that failed logins five times shows so, with the way out; the unlock is asked first.
+TEST_F(CenterAdminUsersTest, ALoginLockShowsAndTheAdministratorLiftsIt)
+{
+    for (int i = 0; i < LoginThrottle::MAX_FAILURES; ++i)
+        AuthService().login(u"gv.an"_s, u"wrong-password"_s);
+    view_->refresh();
+    const int row = static_cast<int>(usernames().indexOf(u"gv.an"_s));
+    EXPECT_EQ(table()->item(row, actions_column() - 1)->text(), u"⏳ Tạm khóa đăng nhập"_s);
+    EXPECT_EQ(button_texts(table(), row, actions_column()),
+              (QStringList{u"Mở khóa đăng nhập"_s, u"Sửa"_s, u"Mật khẩu"_s, u"Khóa"_s}));
+
+    presenter_->answers = {true};
+    row_button(u"gv.an"_s, u"Mở khóa đăng nhập"_s)->click();
+    EXPECT_EQ(boxes(), (QStringList{u"Xác nhận|Mở khóa đăng nhập cho tài khoản 'gv.an'?"_s,
+                                    u"Thành công|Đã mở khóa đăng nhập tài khoản gv.an."_s}));
+    EXPECT_EQ(row_button(u"gv.an"_s, u"Mở khóa đăng nhập"_s), nullptr);
+    EXPECT_EQ(table()->item(row, actions_column() - 1)->text(), u"✅ Hoạt động"_s);
+    EXPECT_TRUE(AuthService().login(u"gv.an"_s, TEST_PASSWORD).ok);
+}
+
+// The system administrator sees teachers read-only, but lifts any account's login lock.
+TEST_F(UsersViewTest, TheSystemAdministratorUnlocksAnAccountItOnlySees)
+{
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    add_user(u"gv.an"_s, u"TEACHER"_s, center, u"An"_s);
+    add_user(u"gv.binh"_s, u"TEACHER"_s, center, u"Bình"_s);
+    for (int i = 0; i < LoginThrottle::MAX_FAILURES; ++i)
+        AuthService().login(u"gv.an"_s, u"wrong-password"_s);
+    open_as(u"root"_s, u"SUPER_ADMIN"_s);
+    EXPECT_EQ(
+        button_texts(table(), static_cast<int>(usernames().indexOf(u"gv.an"_s)), actions_column()),
+        QStringList{u"Mở khóa đăng nhập"_s});
+    EXPECT_EQ(row_button(u"gv.binh"_s, u"Mở khóa đăng nhập"_s), nullptr);
+    presenter_->answers = {true};
+    row_button(u"gv.an"_s, u"Mở khóa đăng nhập"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã mở khóa đăng nhập tài khoản gv.an."_s);
+    EXPECT_EQ(row_button(u"gv.an"_s, u"Mở khóa đăng nhập"_s), nullptr);
+}
+
 TEST_F(CenterAdminUsersTest, ARefusedLockWarnsAndKeepsTheList)
 {
     UserRepository().remove(teacher_);
@@ -311,7 +352,8 @@ TEST_F(UsersViewTest, AnOverviewOfFiveThousandAccountsCostsAFixedNumberOfRoundTr
     view_.emplace(*auth_);
     store::CommandCounter::reset();
     view_->refresh();
-    EXPECT_LE(store::CommandCounter::count(), 3u);
+    // Accounts, centers, the server's time and the names that failed logins lock.
+    EXPECT_LE(store::CommandCounter::count(), 5u);
     ASSERT_EQ(table()->rowCount(), 5000);
     EXPECT_EQ(table()->item(0, 0)->text(), u"Trung tâm 00"_s);
     EXPECT_EQ(table()->item(4999, 0)->text(), u"Trung tâm 49"_s);

@@ -110,6 +110,7 @@ void UsersView::refresh()
         role_filter_->show();
         _set_columns(OVERVIEW_COLUMNS);
         overview_ = user_service_.list_all_users();
+        locked_logins_ = user_service_.locked_logins(overview_);
         _apply_filter();
     } else if (role == UserRole::CENTER_ADMIN) {
         mode_ = Mode::center;
@@ -118,7 +119,10 @@ void UsersView::refresh()
         create_button_->show();
         role_filter_->hide();
         _set_columns(CENTER_COLUMNS);
-        _fill_table(user_service_.list_manageable_users(role, auth_.get_center_id()));
+        const std::vector<store::Document> users =
+            user_service_.list_manageable_users(role, auth_.get_center_id());
+        locked_logins_ = user_service_.locked_logins(users);
+        _fill_table(users);
     } else {
         mode_ = Mode::none;
         table_->setRowCount(0);
@@ -180,24 +184,40 @@ void UsersView::_fill_table(const std::vector<store::Document> &users)
         QStringList texts;
         if (overview)
             texts << user.text(u"_center_name"_s);
+        const bool login_locked = locked_logins_.contains(user.text(u"username"_s));
         texts << user.text(u"full_name"_s) << user.text(u"username"_s)
               << role_label(user.text(u"role"_s)) << user.text(u"email"_s)
-              << (models::is_active_account(user) ? u"✅ Hoạt động"_s : u"🔒 Đã khóa"_s);
+              << (!models::is_active_account(user) ? u"🔒 Đã khóa"_s
+                  : login_locked                   ? u"⏳ Tạm khóa đăng nhập"_s
+                                                   : u"✅ Hoạt động"_s);
         for (int column = 0; column < texts.size(); ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
         set_row_id(table_, row, id_text(user.get(u"_id"_s)));
 
         const int actions = static_cast<int>(texts.size());
+        // A system administrator unlocks the logins of every account, also those it only sees.
         if (!overview || user.text(u"role"_s) == role_value(UserRole::CENTER_ADMIN))
-            _make_actions(user)->place_in(table_, row, actions);
+            _make_actions(user, login_locked)->place_in(table_, row, actions);
+        else if (login_locked)
+            _make_unlock_only(user)->place_in(table_, row, actions);
         else
             table_->setItem(row, actions, make_view_only_item());
     }
 }
 
-ActionCell *UsersView::_make_actions(const store::Document &user)
+ActionCell *UsersView::_make_unlock_only(const store::Document &user)
 {
     auto *cell = new ActionCell(6);
+    cell->add_button(u"Mở khóa đăng nhập"_s, u"outline"_s, [this, user] { _unlock_login(user); });
+    return cell;
+}
+
+ActionCell *UsersView::_make_actions(const store::Document &user, bool login_locked)
+{
+    auto *cell = new ActionCell(6);
+    if (login_locked)
+        cell->add_button(u"Mở khóa đăng nhập"_s, u"outline"_s,
+                         [this, user] { _unlock_login(user); });
     cell->add_button(u"Sửa"_s, u"outline"_s, [this, user] { _edit_user(user); });
     cell->add_button(u"Mật khẩu"_s, u"outline"_s, [this, user] { _change_password(user); });
     const bool active = models::is_active_account(user);
@@ -250,6 +270,15 @@ void UsersView::_toggle_active(const store::Document &user)
     if (!confirm(this, u"Xác nhận"_s, question))
         return;
     _report(user_service_.toggle_active(id_text(user.get(u"_id"_s)), auth_.current_actor()));
+}
+
+void UsersView::_unlock_login(const store::Document &user)
+{
+    const QString question =
+        u"Mở khóa đăng nhập cho tài khoản '%1'?"_s.arg(user.text(u"username"_s));
+    if (!confirm(this, u"Xác nhận"_s, question))
+        return;
+    _report(user_service_.unlock_login(id_text(user.get(u"_id"_s)), auth_.current_actor()));
 }
 
 } // namespace vantora

@@ -6,6 +6,7 @@
 #include "views/page.h"
 #include "widgets/message_box.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -43,7 +44,9 @@ private:
     // Narrows the held overview by the selected role without reading the database again.
     void _apply_filter();
     void _fill_table(const std::vector<store::Document> &users);
-    ActionCell *_make_actions(const store::Document &user);
+    ActionCell *_make_actions(const store::Document &user, bool login_locked);
+    ActionCell *_make_unlock_only(const store::Document &user);
+    void _unlock_login(const store::Document &user);
     void _create_user();
     void _edit_user(const store::Document &user);
     void _change_password(const store::Document &user);
@@ -60,6 +63,7 @@ private:
     CenterService center_service_;
     Mode mode_ = Mode::none;
     std::vector<store::Document> overview_;
+    QSet<QString> locked_logins_; // user names that failed logins lock
     QLabel *title_;
     QLabel *subtitle_;
     QComboBox *role_filter_;
