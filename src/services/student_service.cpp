@@ -543,9 +543,6 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
                           u"học sinh khi kết nối lại."_s.arg(left.count)
                               .arg(left.first_code, left.last_code));
     } catch (const store::DatabaseError &error) {
-        // What this import wrote is already taken back.
-        if (error.kind() == store::DatabaseError::Kind::duplicate_key)
-            return R::failure(CODE_TAKEN);
         qCWarning(lcStudentService) << "Import failed:" << error.what();
         return R::failure(u"Không nhập được học sinh do lỗi cơ sở dữ liệu; chưa nhập học sinh "
                           u"nào. Vui lòng thử lại."_s);
