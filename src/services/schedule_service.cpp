@@ -2,6 +2,7 @@
 
 #include "models/class.h"
 #include "utils/clean_text.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 
@@ -13,8 +14,21 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
-QList<ScheduleSlot> ScheduleService::week(const Actor &actor) const
+namespace {
+
+bool runs_on(const store::Document &klass, const QDate &day)
 {
+    const auto start = klass.get(u"start_date"_s).as_date();
+    const auto end = klass.get(u"end_date"_s).as_date();
+    return (!start || start->to_qdate() <= day) && (!end || day <= end->to_qdate());
+}
+
+} // namespace
+
+QList<ScheduleSlot> ScheduleService::week(const Actor &actor, const QDate &monday) const
+{
+    const QDate today = clock::today();
+    const QDate first = monday.isValid() ? monday : today.addDays(1 - today.dayOfWeek());
     if (!actor.has_permission(u"schedule"_s) || actor.center_id.isEmpty())
         return {};
     const std::vector<store::Document> classes =
@@ -30,8 +44,12 @@ QList<ScheduleSlot> ScheduleService::week(const Actor &actor) const
         if (!teacher_id.isEmpty() && !teacher_ids.contains(teacher_id))
             teacher_ids << teacher_id;
         for (const models::ClassSlot &slot : models::class_slots(klass.get(u"schedule"_s))) {
+            const QDate day = first.addDays(slot.weekday - 1);
+            if (!runs_on(klass, day))
+                continue;
             const QString room = clean_text(slot.room);
             slots.append({slot.weekday,
+                          day,
                           slot.start,
                           slot.end,
                           id_text(klass.get(u"_id"_s)),

@@ -13,6 +13,7 @@ namespace vantora {
 struct ScheduleSlot
 {
     int weekday = 1; // 1 = Monday … 7 = Sunday
+    QDate date;      // that weekday in the week asked for
     QString start;   // "HH:mm"
     QString end;
     QString class_id;
@@ -24,12 +25,14 @@ struct ScheduleSlot
 };
 
 // The week of a center (or of a teacher's own classes): the slots of every class that is not
-// finished, by weekday and start time.
+// finished and runs on that day (between its start and end dates, where it has them), by
+// weekday and start time.
 class ScheduleService
 {
 public:
-    // Two queries: the classes and their teachers' names.
-    QList<ScheduleSlot> week(const Actor &actor) const;
+    // The week that starts on `monday` (this week when none is given). Two queries: the classes
+    // and their teachers' names.
+    QList<ScheduleSlot> week(const Actor &actor, const QDate &monday = {}) const;
 
 private:
     ClassRepository classes_;

@@ -1,5 +1,7 @@
 #include "view_test.h"
 
+#include "models/class.h"
+#include "repositories/class_repository.h"
 #include "services/schedule_service.h"
 #include "support/study_records.h"
 #include "views/schedule/schedule_view.h"
@@ -7,6 +9,11 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +124,101 @@ TEST_F(ScheduleViewTest, ATeacherSeesOwnClassesWithoutTheTeacherFilter)
     EXPECT_EQ(card_texts(), (QStringList{u"TOAN6A · Lớp TOAN6A"_s, u"TOAN6A · Lớp TOAN6A"_s}));
     EXPECT_FALSE(view_->findChild<QComboBox *>(u"teacherFilter"_s)->isVisible());
     EXPECT_TRUE(view_->findChild<QComboBox *>(u"roomFilter"_s)->isVisible());
+}
+
+TEST_F(ScheduleViewTest, WeeksGoBackAndForthAndShowAClassOnlyBetweenItsDates)
+{
+    // A course of next week only, on Mondays.
+    models::ClassData data;
+    data.code = u"HE"_s;
+    data.name = u"Lớp hè"_s;
+    data.status = u"upcoming"_s;
+    data.start_date = QDate(2025, 3, 10);
+    data.end_date = QDate(2025, 3, 16);
+    data.schedule = {{1, u"08:00"_s, u"09:30"_s, {}}};
+    ClassRepository().insert(models::build_class_doc(center_, data));
+    open(u"CENTER_ADMIN"_s);
+    auto *week = view_->findChild<QLabel *>(u"weekLabel"_s);
+    const auto press = [this](const QString &name) {
+        view_->findChild<QPushButton *>(name)->click();
+    };
+    const auto has_summer = [this] { return card_texts().contains(u"HE · Lớp hè"_s); };
+    EXPECT_FALSE(has_summer());
+    press(u"nextWeekButton"_s);
+    EXPECT_EQ(week->text(), u"Tuần 10/03 – 16/03/2025"_s);
+    EXPECT_TRUE(has_summer());
+    press(u"nextWeekButton"_s);
+    EXPECT_FALSE(has_summer());
+    EXPECT_EQ(cards().size(), 4);
+    press(u"thisWeekButton"_s);
+    EXPECT_EQ(week->text(), u"Tuần 03/03 – 09/03/2025"_s);
+    press(u"previousWeekButton"_s);
+    EXPECT_EQ(week->text(), u"Tuần 24/02 – 02/03/2025"_s);
+    // The week chosen stays across a refresh.
+    view_->refresh();
+    EXPECT_EQ(week->text(), u"Tuần 24/02 – 02/03/2025"_s);
+}
+
+TEST_F(ScheduleViewTest, ThreeClassesAtOnceKeepTheirDetailsReadableAt1200Pixels)
+{
+    insert_class(center_, u"LY6A"_s, lan_, {{3, u"18:15"_s, u"19:45"_s, u"P401"_s}});
+    open(u"CENTER_ADMIN"_s);
+    // The window's narrowest: 1200 less the sidebar.
+    view_->resize(950, 700);
+    QApplication::processEvents();
+    int wednesday = 0;
+    for (const WeekGrid::CardView &card : cards()) {
+        if (card.slot.weekday != 3)
+            continue;
+        ++wednesday;
+        EXPECT_GE(card.rect.width(), WeekGrid::MIN_LANE_WIDTH - 10)
+            << card.slot.class_code.toStdString();
+        const QString shown = card.lines.join(u'\n');
+        for (const QString &detail :
+             {card.slot.class_code, card.slot.class_name, card.slot.teacher_name, card.slot.room})
+            EXPECT_TRUE(shown.contains(detail)) << shown.toStdString();
+    }
+    EXPECT_EQ(wednesday, 3);
+}
+
+TEST_F(ScheduleViewTest, DayHeadersStayInViewWhileTheHoursScroll)
+{
+    open(u"CENTER_ADMIN"_s);
+    view_->resize(1200, 400);
+    QApplication::processEvents();
+    auto *scroll = view_->findChild<QScrollArea *>(u"scheduleScroll"_s);
+    const QList<QLabel *> headers = view_->findChildren<QLabel *>(u"dayHeader"_s);
+    ASSERT_EQ(headers.size(), 7);
+    const QPoint before = headers[0]->mapTo(&*view_, QPoint());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(scroll->isAncestorOf(headers[0]));
+    EXPECT_EQ(headers[0]->mapTo(&*view_, QPoint()), before);
+}
+
+TEST_F(ScheduleViewTest, AClickOnALessonAsksForItsAttendanceThatDay)
+{
+    open(u"CENTER_ADMIN"_s);
+    QSignalSpy asked(&*view_, &ScheduleView::attendance_requested);
+    auto *grid = view_->findChild<WeekGrid *>();
+    for (const WeekGrid::CardView &card : cards())
+        if (card.slot.class_code == u"TOAN6A")
+            QTest::mouseClick(grid, Qt::LeftButton, {}, card.rect.center());
+    // Wednesday is today; Friday's lesson is still to come.
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0][1].toDate(), QDate(2025, 3, 5));
+    EXPECT_FALSE(asked[0][0].toString().isEmpty());
+}
+
+TEST_F(ScheduleViewTest, AFilterThatMatchesNothingSaysSo)
+{
+    open(u"CENTER_ADMIN"_s);
+    choose(u"teacherFilter"_s, u"Người dùng gv.minh"_s);
+    choose(u"roomFilter"_s, u"P201"_s);
+    EXPECT_TRUE(cards().isEmpty());
+    auto *empty = view_->findChild<QLabel *>(u"scheduleEmptyLabel"_s);
+    EXPECT_TRUE(empty->isVisibleTo(&*view_));
+    EXPECT_EQ(empty->text(), u"Không có buổi học nào phù hợp với bộ lọc."_s);
 }
 
 TEST_F(ScheduleViewTest, AnEmptyWeekSaysSo)

@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -56,41 +58,79 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     teacher_filter_ = add_filter_combo(this, filters, u"Giáo viên"_s, u"teacherFilter"_s, 200);
     room_filter_ = add_filter_combo(this, filters, u"Phòng"_s, u"roomFilter"_s, 140);
     filters->addStretch();
-    empty_label_ = new QLabel(u"Chưa có lớp nào có lịch học."_s, this);
+    empty_label_ = new QLabel(this);
     empty_label_->setObjectName(u"scheduleEmptyLabel"_s);
     empty_label_->setStyleSheet(
         u"color: %1; font-size: 13px; background: transparent;"_s.arg(TEXT_SECONDARY));
     filters->addWidget(empty_label_);
     filters->addSpacing(12);
+    const auto add_week_button = [this, filters](const QString &text, const QString &name,
+                                                 int weeks) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(name);
+        style_button(button, u"outline"_s);
+        connect(button, &QPushButton::clicked, this, guarded([this, weeks] { show_week(weeks); }));
+        filters->addWidget(button);
+    };
+    add_week_button(u"‹ Tuần trước"_s, u"previousWeekButton"_s, -1);
     week_label_ = new QLabel(this);
     week_label_->setObjectName(u"weekLabel"_s);
+    week_label_->setAlignment(Qt::AlignCenter);
+    week_label_->setMinimumWidth(150);
     week_label_->setStyleSheet(u"font-size: 13px; font-weight: 600; background: transparent;"_s);
     filters->addWidget(week_label_);
+    add_week_button(u"Tuần sau ›"_s, u"nextWeekButton"_s, 1);
+    add_week_button(u"Tuần này"_s, u"thisWeekButton"_s, 0);
     layout->addLayout(filters);
     connect(teacher_filter_, &QComboBox::currentIndexChanged, this,
             guarded(this, &ScheduleView::_show_slots));
     connect(room_filter_, &QComboBox::currentIndexChanged, this,
             guarded(this, &ScheduleView::_show_slots));
 
+    // The day headers above the scrolling hours, so that they stay in view.
+    auto *frame = new QFrame(this);
+    frame->setObjectName(u"scheduleFrame"_s);
+    frame->setStyleSheet(u"#scheduleFrame { border: 1px solid %1; border-radius: 8px; "
+                         "background: %2; }"_s.arg(BORDER_COLOR, CARD_BG));
+    auto *framed = new QVBoxLayout(frame);
+    framed->setContentsMargins(1, 1, 1, 1);
+    framed->setSpacing(0);
     grid_ = new WeekGrid;
-    auto *scroll = new QScrollArea(this);
+    framed->addWidget(grid_->header());
+    auto *scroll = new QScrollArea(frame);
     scroll->setObjectName(u"scheduleScroll"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(u"#scheduleScroll { border: 1px solid %1; border-radius: 8px; "
-                          "background: %2; }"_s.arg(BORDER_COLOR, CARD_BG));
     scroll->setWidget(grid_);
-    layout->addWidget(scroll, 1);
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, grid_,
+            &WeekGrid::set_header_offset);
+    framed->addWidget(scroll, 1);
+    layout->addWidget(frame, 1);
+    connect(grid_, &WeekGrid::card_clicked, this, [this](const ScheduleSlot &slot) {
+        // Lessons still to come have no attendance yet.
+        if (slot.date <= clock::today())
+            Q_EMIT attendance_requested(slot.class_id, slot.date);
+    });
+}
+
+void ScheduleView::show_week(int weeks_from_shown)
+{
+    const QDate today = clock::today();
+    const QDate this_week = today.addDays(1 - today.dayOfWeek());
+    monday_ = weeks_from_shown == 0 || !monday_.isValid() ? this_week.addDays(7 * weeks_from_shown)
+                                                          : monday_.addDays(7 * weeks_from_shown);
+    refresh();
 }
 
 void ScheduleView::refresh()
 {
-    slots_ = service_.week(auth_.current_actor());
     const QDate today = clock::today();
-    const QDate monday = today.addDays(1 - today.dayOfWeek());
-    grid_->set_week(monday, today);
-    week_label_->setText(u"Tuần %1 – %2"_s.arg(monday.toString(u"dd/MM"_s),
-                                               monday.addDays(6).toString(u"dd/MM/yyyy"_s)));
+    if (!monday_.isValid())
+        monday_ = today.addDays(1 - today.dayOfWeek());
+    slots_ = service_.week(auth_.current_actor(), monday_);
+    grid_->set_week(monday_, today);
+    week_label_->setText(u"Tuần %1 – %2"_s.arg(monday_.toString(u"dd/MM"_s),
+                                               monday_.addDays(6).toString(u"dd/MM/yyyy"_s)));
     _fill_filters();
     _show_slots();
 }
@@ -121,7 +161,9 @@ void ScheduleView::_show_slots()
         if ((teacher.isEmpty() || slot.teacher_id == teacher) &&
             (room.isEmpty() || slot.room == room))
             shown.append(slot);
-    empty_label_->setVisible(slots_.isEmpty());
+    empty_label_->setText(slots_.isEmpty() ? u"Không có buổi học nào trong tuần này."_s
+                                           : u"Không có buổi học nào phù hợp với bộ lọc."_s);
+    empty_label_->setVisible(shown.isEmpty());
     grid_->set_slots(shown);
 }
 

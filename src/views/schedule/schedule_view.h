@@ -7,14 +7,15 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace vantora {
 
 class AuthService;
 class WeekGrid;
 
-// "Lịch học": this week's lessons of the center's classes (a teacher's own classes), filtered
-// by teacher and room.
+// "Lịch học": a week's lessons of the center's classes (a teacher's own classes), filtered by
+// teacher and room, from week to week; a click on a lesson asks for its attendance.
 class ScheduleView : public Page
 {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    // Goes this many weeks forward (back when negative); 0 comes back to this week.
+    void show_week(int weeks_from_shown);
+
+Q_SIGNALS:
+    void attendance_requested(const QString &class_id, const QDate &day);
 
 private:
     void _fill_filters();
@@ -32,6 +38,7 @@ private:
     AuthService &auth_;
     ScheduleService service_;
     QList<ScheduleSlot> slots_;
+    QDate monday_;
     QComboBox *teacher_filter_;
     QComboBox *room_filter_;
     QLabel *week_label_;

@@ -7,11 +7,13 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
 #include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -58,10 +60,17 @@ QString slot_description(const ScheduleSlot &slot)
 
 WeekGrid::WeekGrid(QWidget *parent)
     : QWidget(parent)
+    , header_(new QWidget(this))
 {
     setObjectName(u"weekGrid"_s);
+    setMouseTracking(true);
+    // Owned here until the page lays it out above the scrolling area.
+    header_->setObjectName(u"weekHeader"_s);
+    header_->setFixedHeight(HEADER_HEIGHT);
+    header_->setAttribute(Qt::WA_StyledBackground);
+    header_->setStyleSheet(u"#weekHeader { background: %1; }"_s.arg(CONTENT_BG));
     for (int weekday = 1; weekday <= 7; ++weekday) {
-        auto *header = new QLabel(this);
+        auto *header = new QLabel(header_);
         header->setObjectName(u"dayHeader"_s);
         header->setAlignment(Qt::AlignCenter);
         day_headers_.append(header);
@@ -110,6 +119,9 @@ void WeekGrid::set_slots(const QList<ScheduleSlot> &slots)
                        .lanes = 1,
                        .rect = {}});
     _assign_lanes();
+    std::fill(std::begin(day_lanes_), std::end(day_lanes_), 1);
+    for (const Card &card : cards_)
+        day_lanes_[card.slot.weekday - 1] = std::max(day_lanes_[card.slot.weekday - 1], card.lanes);
     updateGeometry();
     _place_cards();
     update();
@@ -119,8 +131,39 @@ QList<WeekGrid::CardView> WeekGrid::cards() const
 {
     QList<CardView> shown;
     for (const Card &card : cards_)
-        shown.append({card.slot, card.description, card.rect});
+        shown.append({card.slot, card.description, _card_lines(card), card.rect});
     return shown;
+}
+
+void WeekGrid::set_header_offset(int offset)
+{
+    header_offset_ = offset;
+    _place_cards();
+}
+
+const WeekGrid::Card *WeekGrid::_card_at(const QPoint &pos) const
+{
+    for (const Card &card : cards_)
+        if (card.rect.contains(pos))
+            return &card;
+    return nullptr;
+}
+
+void WeekGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    setCursor(_card_at(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void WeekGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const Card *card = _card_at(event->position().toPoint())) {
+            const ScheduleSlot slot = card->slot;
+            Q_EMIT card_clicked(slot);
+            return;
+        }
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool WeekGrid::event(QEvent *event)
@@ -184,34 +227,55 @@ void WeekGrid::_assign_lanes()
 double WeekGrid::_hour_height() const
 {
     // The hours fill the height the grid is given, never closer than HOUR_HEIGHT.
-    return std::max<double>(HOUR_HEIGHT,
-                            double(height() - HEADER_HEIGHT - 1) / (last_hour_ - first_hour_));
+    return std::max<double>(HOUR_HEIGHT, double(height() - 1) / (last_hour_ - first_hour_));
 }
 
 int WeekGrid::_y_of(const QString &time) const
 {
-    return HEADER_HEIGHT + int((minutes_of(time) - first_hour_ * 60) * _hour_height() / 60);
+    return int((minutes_of(time) - first_hour_ * 60) * _hour_height() / 60);
 }
 
-double WeekGrid::_day_width() const
+int WeekGrid::_total_lanes() const
 {
-    return (width() - GUTTER_WIDTH) / 7.0;
+    return std::accumulate(std::begin(day_lanes_), std::end(day_lanes_), 0);
+}
+
+double WeekGrid::_column_x(int day) const
+{
+    // Each day as wide as the most classes it has at once.
+    const double lane = double(width() - GUTTER_WIDTH) / _total_lanes();
+    return GUTTER_WIDTH + lane * std::accumulate(day_lanes_, day_lanes_ + day, 0);
 }
 
 void WeekGrid::_place_cards()
 {
-    const double day_width = _day_width();
+    header_->setMinimumWidth(width());
     for (int i = 0; i < day_headers_.size(); ++i)
-        day_headers_[i]->setGeometry(int(GUTTER_WIDTH + i * day_width), 0, int(day_width),
-                                     HEADER_HEIGHT);
+        day_headers_[i]->setGeometry(int(_column_x(i)) - header_offset_, 0,
+                                     int(_column_x(i + 1) - _column_x(i)), HEADER_HEIGHT);
     for (Card &card : cards_) {
+        const double left = _column_x(card.slot.weekday - 1);
+        const double day_width = _column_x(card.slot.weekday) - left;
         const double lane_width = (day_width - 6) / card.lanes;
-        const int x =
-            int(GUTTER_WIDTH + (card.slot.weekday - 1) * day_width + 3 + card.lane * lane_width);
+        const int x = int(left + 3 + card.lane * lane_width);
         const int top = _y_of(card.slot.start) + 1;
         const int bottom = std::max(_y_of(card.slot.end) - 1, top + 18);
         card.rect = QRect(x, top, int(lane_width) - 2, bottom - top);
     }
+}
+
+QStringList WeekGrid::_card_lines(const Card &card)
+{
+    // A narrow card (several classes at once) leaves out the time, which its place shows, and
+    // the captions, so that the class, its teacher and its room keep the room they need.
+    if (card.rect.width() >= COMPACT_WIDTH)
+        return card.description.split(u'\n');
+    QStringList lines{card.slot.class_code, card.slot.class_name,
+                      card.slot.teacher_name.isEmpty() ? u"Chưa phân công"_s
+                                                       : card.slot.teacher_name};
+    if (!card.slot.room.isEmpty())
+        lines << card.slot.room;
+    return lines;
 }
 
 void WeekGrid::_paint_card(QPainter &painter, const Card &card) const
@@ -223,11 +287,7 @@ void WeekGrid::_paint_card(QPainter &painter, const Card &card) const
     painter.fillRect(QRect(card.rect.left(), card.rect.top() + 1, 3, card.rect.height() - 2),
                      QColor(colors.accent));
 
-    // A narrow card (several classes at once) shows the code, the time and the room.
-    const bool compact = card.rect.width() < COMPACT_WIDTH;
-    const QStringList lines =
-        compact ? QStringList{card.slot.class_code, card.slot.start, card.slot.room}
-                : card.description.split(u'\n');
+    const QStringList lines = _card_lines(card);
     const QRect text_area = card.rect.adjusted(7, 3, -3, -2);
     painter.save();
     painter.setClipRect(text_area);
@@ -253,7 +313,8 @@ QSize WeekGrid::sizeHint() const
 
 QSize WeekGrid::minimumSizeHint() const
 {
-    return {GUTTER_WIDTH + 7 * 120, HEADER_HEIGHT + (last_hour_ - first_hour_) * HOUR_HEIGHT + 1};
+    return {GUTTER_WIDTH + std::max(7 * 100, _total_lanes() * MIN_LANE_WIDTH),
+            (last_hour_ - first_hour_) * HOUR_HEIGHT + 1};
 }
 
 void WeekGrid::resizeEvent(QResizeEvent *event)
@@ -265,28 +326,22 @@ void WeekGrid::resizeEvent(QResizeEvent *event)
 void WeekGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const double day_width = _day_width();
     const double hour_height = _hour_height();
-    const int bottom = HEADER_HEIGHT + int((last_hour_ - first_hour_) * hour_height);
+    const int bottom = int((last_hour_ - first_hour_) * hour_height);
     painter.fillRect(rect(), QColor(CARD_BG));
-    painter.fillRect(QRect(0, 0, width(), HEADER_HEIGHT), QColor(CONTENT_BG));
     if (const qint64 offset = monday_.daysTo(today_); offset >= 0 && offset < 7)
-        painter.fillRect(QRectF(GUTTER_WIDTH + offset * day_width, 0, day_width, bottom),
+        painter.fillRect(QRectF(_column_x(int(offset)), 0,
+                                _column_x(int(offset) + 1) - _column_x(int(offset)), bottom),
                          QColor(TODAY_TINT));
 
     painter.setPen(QColor(BORDER_COLOR));
     for (int hour = first_hour_; hour <= last_hour_; ++hour) {
-        const int y = HEADER_HEIGHT + int((hour - first_hour_) * hour_height);
+        const int y = int((hour - first_hour_) * hour_height);
         painter.drawLine(GUTTER_WIDTH, y, width(), y);
     }
     for (int day = 0; day <= 7; ++day) {
-        const int x = int(GUTTER_WIDTH + day * day_width);
+        const int x = int(_column_x(day));
         painter.drawLine(x, 0, x, bottom);
-    }
-    if (const qint64 offset = monday_.daysTo(today_); offset >= 0 && offset < 7) {
-        painter.setPen(QPen(QColor(PRIMARY_COLOR), 2));
-        painter.drawLine(QPointF(GUTTER_WIDTH + offset * day_width + 1, HEADER_HEIGHT - 1),
-                         QPointF(GUTTER_WIDTH + (offset + 1) * day_width - 1, HEADER_HEIGHT - 1));
     }
 
     QFont font = painter.font();
@@ -294,7 +349,7 @@ void WeekGrid::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(QColor(TEXT_SECONDARY));
     for (int hour = first_hour_; hour < last_hour_; ++hour) {
-        const int y = HEADER_HEIGHT + int((hour - first_hour_) * hour_height);
+        const int y = int((hour - first_hour_) * hour_height);
         painter.drawText(QRect(0, y + 2, GUTTER_WIDTH - 8, 16), Qt::AlignRight | Qt::AlignTop,
                          u"%1:00"_s.arg(hour, 2, 10, QChar(u'0')));
     }
