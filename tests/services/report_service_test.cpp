@@ -273,8 +273,9 @@ TEST_F(ReportServiceTest, AccessFollowsTheReportsKey)
     for (const auto &c : cases) {
         const auto result = service_->build({2026, 12}, c.actor);
         EXPECT_EQ(result.ok, c.allowed) << c.who;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(result.message, u"Bạn không có quyền xem báo cáo."_s) << c.who;
+        }
     }
     for (const ReportRequest bad : {ReportRequest{2026, 13}, ReportRequest{2026, -1},
                                     ReportRequest{1999, 1}, ReportRequest{0, 0}})
