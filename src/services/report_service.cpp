@@ -50,7 +50,8 @@ ReportTable students_by_month(const std::vector<Period> &months,
         joined += figures[i].joined;
         left += figures[i].left;
     }
-    table.totals = {Cell::of_text(u"Tổng"_s), Cell::number(figures.back().active),
+    // Enrolled at the period's end, joined and left within it.
+    table.totals = {Cell::of_text(u"Cả kỳ"_s), Cell::number(figures.back().active),
                     Cell::number(joined), Cell::number(left)};
     return table;
 }

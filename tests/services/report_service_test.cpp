@@ -148,7 +148,7 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
     EXPECT_EQ(shown(students.rows[2]), (QStringList{u"03/2026"_s, u"3"_s, u"2"_s, u"0"_s}));
     EXPECT_EQ(shown(students.rows[5]), (QStringList{u"06/2026"_s, u"2"_s, u"0"_s, u"1"_s}));
     EXPECT_EQ(shown(students.rows[10]), (QStringList{u"11/2026"_s, u"3"_s, u"1"_s, u"0"_s}));
-    EXPECT_EQ(shown(students.totals), (QStringList{u"Tổng"_s, u"3"_s, u"3"_s, u"1"_s}));
+    EXPECT_EQ(shown(students.totals), (QStringList{u"Cả kỳ"_s, u"3"_s, u"3"_s, u"1"_s}));
 
     const ReportTable &classes = table(report, u"Lớp học"_s);
     ASSERT_EQ(classes.rows.size(), 2);
@@ -209,7 +209,7 @@ TEST_F(ReportServiceTest, AMonthsReportHasThatMonthOnly)
     EXPECT_EQ(result.value->period_label, u"03/2026"_s);
     const ReportTable &students = table(*result.value, u"Học sinh theo tháng"_s);
     ASSERT_EQ(students.rows.size(), 1);
-    EXPECT_EQ(shown(students.totals), (QStringList{u"Tổng"_s, u"3"_s, u"2"_s, u"0"_s}));
+    EXPECT_EQ(shown(students.totals), (QStringList{u"Cả kỳ"_s, u"3"_s, u"2"_s, u"0"_s}));
     // March only: its three bills, s1 and s2 paying 700.000 đ, the voided receipt not.
     const ReportTable &tuition = table(*result.value, u"Học phí theo lớp"_s);
     EXPECT_EQ(

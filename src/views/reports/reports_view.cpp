@@ -46,8 +46,16 @@ QTableWidgetItem *cell_item(const ReportCell &cell, bool bold)
 // A table as tall as its rows, so the page scrolls instead of each table.
 QTableWidget *section_table(const ReportTable &table, QWidget *parent)
 {
-    QTableWidget *widget = make_data_table(table.columns, 1, u"reportTable"_s, parent);
+    const QList<ReportCell> &shape = table.rows.isEmpty() ? table.totals : table.rows.first();
+    // The last text column (a class's name) takes the spare width; numbers stay as wide as
+    // they need, next to each other.
+    int stretch = 0;
+    for (int column = 0; column < shape.size(); ++column)
+        if (!shape[column].is_numeric())
+            stretch = column;
+    QTableWidget *widget = make_data_table(table.columns, stretch, u"reportTable"_s, parent);
     widget->setAccessibleName(table.title);
+    widget->verticalHeader()->hide();
     const int rows = int(table.rows.size()) + (table.totals.isEmpty() ? 0 : 1);
     widget->setRowCount(rows);
     for (int row = 0; row < int(table.rows.size()); ++row)
@@ -56,12 +64,16 @@ QTableWidget *section_table(const ReportTable &table, QWidget *parent)
     if (!table.totals.isEmpty())
         for (int column = 0; column < int(table.totals.size()); ++column)
             widget->setItem(rows - 1, column, cell_item(table.totals[column], true));
+    for (int column = 0; column < shape.size(); ++column)
+        if (shape[column].is_numeric())
+            if (QTableWidgetItem *header = widget->horizontalHeaderItem(column))
+                header->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     widget->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
     widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     widget->setFixedHeight(widget->horizontalHeader()->sizeHint().height() + rows * ROW_HEIGHT +
                            2 * widget->frameWidth() + 2);
     for (int column = 0; column < widget->columnCount(); ++column)
-        if (column != 1)
+        if (column != stretch)
             widget->resizeColumnToContents(column);
     return widget;
 }
@@ -95,7 +107,7 @@ ReportsView::ReportsView(AuthService &auth, QWidget *parent)
     month_->setObjectName(u"reportMonthCombo"_s);
     for (int month = 1; month <= 12; ++month)
         month_->addItem(u"Tháng %1"_s.arg(month), month);
-    add_captioned(content, filters, {}, month_);
+    filters->addWidget(month_);
     year_ = new QSpinBox;
     year_->setObjectName(u"reportYearSpin"_s);
     year_->setRange(2000, 2100);
@@ -122,7 +134,7 @@ ReportsView::ReportsView(AuthService &auth, QWidget *parent)
 
     const auto reload = guarded(this, &ReportsView::refresh);
     connect(kind_, &QComboBox::currentIndexChanged, this, [this, reload] {
-        month_->parentWidget()->setVisible(kind_->currentIndex() == 0);
+        month_->setVisible(kind_->currentIndex() == 0);
         reload();
     });
     connect(month_, &QComboBox::currentIndexChanged, this, reload);
