@@ -29,7 +29,8 @@ std::optional<Document> BaseRepository::find_by_id(const QString &doc_id) const
 std::vector<Document> BaseRepository::find_all(const Document &filter_query, std::int64_t skip,
                                                std::int64_t limit, const Document &sort) const
 {
-    return collection().find(filter_query, {.sort = sort, .skip = skip, .limit = limit, .projection = {}});
+    return collection().find(filter_query,
+                             {.sort = sort, .skip = skip, .limit = limit, .projection = {}});
 }
 
 std::int64_t BaseRepository::count(const Document &filter_query) const
@@ -51,6 +52,28 @@ bool BaseRepository::update(const QString &doc_id, Document &updates) const
     // The stamp changes on every call, but two writes within one millisecond leave the document
     // as it was: the write succeeded all the same, so a matched document counts.
     return collection().update_one(*id, updates).matched > 0;
+}
+
+std::int64_t BaseRepository::revision(const Document &document, const QString &field)
+{
+    return document.get(field).as_int64();
+}
+
+bool BaseRepository::update_at_revision(const QString &doc_id, const QString &field,
+                                        std::int64_t seen, Document fields) const
+{
+    const auto id = models::to_object_id(doc_id);
+    if (!id)
+        return false;
+    // Documents written before the counter existed have none: that is revision 0.
+    const store::Value at_seen =
+        seen == 0 ? store::Value(Document{{QStringLiteral("$exists"), false}}) : store::Value(seen);
+    fields.set(field, seen + 1);
+    fields.set(QStringLiteral("updated_at"), store::DateTime::from_qdatetime(clock::now_utc()));
+    return collection()
+               .update_many({{QStringLiteral("_id"), *id}, {field, at_seen}},
+                            {{QStringLiteral("$set"), fields}})
+               .matched > 0;
 }
 
 bool BaseRepository::remove(const QString &doc_id) const
@@ -91,11 +114,11 @@ BaseRepository::Page BaseRepository::find_page(const Document &filter_query, std
     rows.push_back(Document{{QStringLiteral("$limit"), limit}});
     const std::vector<Document> reply = collection().aggregate({
         Document{{QStringLiteral("$match"), filter_query}},
-        Document{{QStringLiteral("$facet"),
-                  Document{{QStringLiteral("rows"), rows},
-                           {QStringLiteral("total"),
-                            store::Array{Document{{QStringLiteral("$count"),
-                                                   QStringLiteral("n")}}}}}}},
+        Document{
+            {QStringLiteral("$facet"),
+             Document{{QStringLiteral("rows"), rows},
+                      {QStringLiteral("total"),
+                       store::Array{Document{{QStringLiteral("$count"), QStringLiteral("n")}}}}}}},
     });
     Page page;
     if (reply.empty())
@@ -123,7 +146,8 @@ std::map<QString, std::int64_t> BaseRepository::count_by(const Document &filter_
     std::map<QString, std::int64_t> counts;
     for (const Document &group : groups) {
         const store::Value value = group.get(QStringLiteral("_id"));
-        const QString text = value.as_object_id() ? value.as_object_id()->to_hex() : value.as_text();
+        const QString text =
+            value.as_object_id() ? value.as_object_id()->to_hex() : value.as_text();
         counts[text] += group.get(QStringLiteral("n")).as_int64();
     }
     return counts;

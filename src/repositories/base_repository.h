@@ -36,14 +36,21 @@ public:
     std::optional<store::Document> find_by_id(const QString &doc_id) const;
     // sort: key -> 1 or -1, applied in order; empty for none.
     std::vector<store::Document> find_all(const store::Document &filter_query = {},
-                                          std::int64_t skip = 0,
-                                          std::int64_t limit = DEFAULT_LIMIT,
+                                          std::int64_t skip = 0, std::int64_t limit = DEFAULT_LIMIT,
                                           const store::Document &sort = {}) const;
     std::int64_t count(const store::Document &filter_query = {}) const;
     QString insert(const store::Document &document) const;
     // Stamps updated_at into the caller's record, then $set; true when a document was modified.
     bool update(const QString &doc_id, store::Document &updates) const;
     bool remove(const QString &doc_id) const; // "delete" is a C++ keyword
+    // Optimistic concurrency between installations: a writer reads the document's revision
+    // counter, writes, then moves the counter on from the value it read. Only one of writers
+    // that read the same value succeeds; the others undo and try again.
+    static std::int64_t revision(const store::Document &document, const QString &field);
+    // Sets the fields (updated_at stamped) and moves the counter on, unless another writer
+    // moved it since `seen` was read: then nothing is written and the answer is false.
+    bool update_at_revision(const QString &doc_id, const QString &field, std::int64_t seen,
+                            store::Document fields = {}) const;
     std::optional<store::Document> find_one(const store::Document &filter_query) const;
     // One $in query for many ids (ids that do not parse are ignored); unordered, no limit.
     std::vector<store::Document> find_by_ids(const QStringList &doc_ids) const;

@@ -40,23 +40,30 @@ std::int64_t ClassRepository::fill_missing_sort_codes() const
     return std::int64_t(missing.size());
 }
 
-std::vector<store::Document> ClassRepository::find_by_center(const QString &center_id) const
+std::vector<store::Document> ClassRepository::find_by_center(const QString &center_id,
+                                                             bool include_finished) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center)
         return {};
-    return collection().find({{u"center_id"_s, *center}}, by_code());
+    store::Document query{{u"center_id"_s, *center}};
+    if (!include_finished)
+        query.set(u"status"_s, not_finished());
+    return collection().find(query, by_code());
 }
 
 std::vector<store::Document> ClassRepository::find_by_teacher(const QString &center_id,
-                                                              const QString &teacher_id) const
+                                                              const QString &teacher_id,
+                                                              bool include_finished) const
 {
     const auto teacher = models::to_object_id(teacher_id);
     if (!teacher)
         return {};
-    return collection().find(
-        {{u"center_id"_s, models::to_object_id(center_id)}, {u"teacher_id"_s, *teacher}},
-        by_code());
+    store::Document query{{u"center_id"_s, models::to_object_id(center_id)},
+                          {u"teacher_id"_s, *teacher}};
+    if (!include_finished)
+        query.set(u"status"_s, not_finished());
+    return collection().find(query, by_code());
 }
 
 BaseRepository::Page ClassRepository::find_page_filtered(const ClassFilter &filter,
@@ -75,6 +82,8 @@ BaseRepository::Page ClassRepository::find_page_filtered(const ClassFilter &filt
     }
     if (!filter.status.isEmpty())
         query.set(u"status"_s, filter.status);
+    else if (filter.unfinished_only)
+        query.set(u"status"_s, not_finished());
     if (const QString search = clean_text(filter.search); !search.isEmpty()) {
         const store::Document pattern{{u"$regex"_s, case_insensitive_pattern(search)}};
         query.set(u"$or"_s, store::Array{store::Document{{u"code"_s, pattern}},

@@ -10,6 +10,7 @@ struct ClassFilter
     QString center_id;
     QString teacher_id;
     QString status;
+    bool unfinished_only = false; // with an empty status: every status but "finished"
     // Matched anywhere in the code, name or subject, whatever the letter case.
     QString search;
 };
@@ -24,11 +25,13 @@ public:
     // Gives classes stored before the natural code order existed their sort_code, once. The
     // number changed.
     std::int64_t fill_missing_sort_codes() const;
-    // All classes of the center, in code order (natural: L9D before L10E).
-    std::vector<store::Document> find_by_center(const QString &center_id) const;
+    // The classes of the center, in code order (natural: L9D before L10E).
+    std::vector<store::Document> find_by_center(const QString &center_id,
+                                                bool include_finished = true) const;
     // The classes a teacher teaches in the center, sorted by code.
     std::vector<store::Document> find_by_teacher(const QString &center_id,
-                                                 const QString &teacher_id) const;
+                                                 const QString &teacher_id,
+                                                 bool include_finished = true) const;
     // One page of the matching classes sorted by code, with the total: one aggregation.
     Page find_page_filtered(const ClassFilter &filter, std::int64_t skip, std::int64_t limit) const;
     // The center's classes that are not finished, sorted by code, without the excluded one.

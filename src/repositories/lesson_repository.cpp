@@ -15,22 +15,14 @@ LessonRepository::find_lesson(const QString &class_id, const QDate &day, const Q
     return find_one({{u"class_id"_s, *id}, {u"date"_s, store::Date(day)}, {u"start"_s, start}});
 }
 
-std::vector<store::Document> LessonRepository::find_recent(const QString &class_id,
-                                                           const QDate &day,
-                                                           std::int64_t limit) const
+bool LessonRepository::replace_unchanged(const store::Document &stored,
+                                         const store::Document &lesson) const
 {
-    const auto id = models::to_object_id(class_id);
-    if (!id || !day.isValid())
-        return {};
-    return collection().find(
-        {{u"class_id"_s, *id}, {u"date"_s, store::Document{{u"$lte"_s, store::Date(day)}}}},
-        {.sort = {{u"date"_s, -1}, {u"start"_s, -1}}, .skip = 0, .limit = limit, .projection = {}});
-}
-
-bool LessonRepository::replace(const QString &lesson_id, const store::Document &lesson) const
-{
-    const auto id = models::to_object_id(lesson_id);
-    return id && collection().replace_one({{u"_id"_s, *id}}, lesson).matched > 0;
+    return collection()
+               .replace_one({{u"_id"_s, stored.get(u"_id"_s)},
+                             {u"updated_at"_s, stored.get(u"updated_at"_s)}},
+                            lesson)
+               .matched > 0;
 }
 
 bool LessonRepository::any_for_class(const QString &class_id) const

@@ -18,12 +18,9 @@ public:
     // The lesson of a class at a day and start time (the unique key), if stored.
     std::optional<store::Document> find_lesson(const QString &class_id, const QDate &day,
                                                const QString &start) const;
-    // The class's newest lessons up to the day (included), newest first: one indexed find.
-    std::vector<store::Document> find_recent(const QString &class_id, const QDate &day,
-                                             std::int64_t limit) const;
-    // Replaces the stored lesson whole (its _id stays; the replacement may carry it); true when
-    // it was found.
-    bool replace(const QString &lesson_id, const store::Document &lesson) const;
+    // Replaces the stored lesson whole (its _id stays; the replacement may carry it) unless it
+    // changed since it was read (its updated_at moved); true when it was replaced.
+    bool replace_unchanged(const store::Document &stored, const store::Document &lesson) const;
 
     bool any_for_class(const QString &class_id) const;
     // Whether the student is marked in any lesson.

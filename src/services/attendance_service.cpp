@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/class.h"
+#include "models/enrollment.h"
 #include "store/database_error.h"
 #include "utils/clean_text.h"
 #include "utils/clock.h"
@@ -11,6 +12,7 @@
 #include "utils/text_order.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTime>
 
 #include <algorithm>
@@ -25,35 +27,53 @@ const QString ATTENDANCE_MODULE = u"attendance"_s;
 const QString CLASS_NOT_FOUND = u"Không tìm thấy lớp học."_s;
 const QString TIME_FORMAT = u"HH:mm"_s;
 const QString DAY_FORMAT = u"dd/MM/yyyy"_s;
+const QString STALE_PAGE =
+    u"Buổi học đã được điểm danh ở máy khác. Vui lòng tải lại trước khi sửa."_s;
 
 bool is_time(const QString &text)
 {
     return QTime::fromString(text, TIME_FORMAT).isValid();
 }
 
-// Enrolled on the day: joined by then and not yet left (a student who left keeps the days
-// before leaving).
-bool enrolled_on(const store::Document &enrollment, const QDate &day)
+RosterEntry roster_entry(const QString &student_id, const store::Document *student)
 {
-    const auto joined = enrollment.get(u"joined_at"_s).as_date();
-    if (!joined || joined->to_qdate() > day)
-        return false;
-    const auto left = enrollment.get(u"left_at"_s).as_date();
-    return !left || left->to_qdate() > day;
-}
-
-RosterEntry roster_entry(const store::Document &enrollment)
-{
-    const store::Document student =
-        enrollment.get(u"student"_s).as_array().empty()
-            ? store::Document{}
-            : enrollment.get(u"student"_s).as_array().at(0).as_document();
-    return {id_text(enrollment.get(u"student_id"_s)),
-            student.text(u"code"_s),
-            student.text(u"full_name"_s),
+    return {student_id,
+            student ? student->text(u"code"_s) : QString(),
+            student ? student->text(u"full_name"_s) : QString(),
             {},
             {},
             true};
+}
+
+// How far the class's nearest slot that weekday is from the time, in seconds (0 inside one);
+// none when it does not meet that day.
+std::optional<int> distance_to_slot(const store::Document &klass, const QDate &day,
+                                    const QTime &time)
+{
+    const auto first = klass.get(u"start_date"_s).as_date();
+    const auto last = klass.get(u"end_date"_s).as_date();
+    if ((first && day < first->to_qdate()) || (last && day > last->to_qdate()))
+        return std::nullopt;
+    std::optional<int> nearest;
+    for (const models::ClassSlot &slot : models::class_slots(klass.get(u"schedule"_s))) {
+        if (slot.weekday != day.dayOfWeek())
+            continue;
+        const QTime start = QTime::fromString(slot.start, TIME_FORMAT);
+        const QTime end = QTime::fromString(slot.end, TIME_FORMAT);
+        if (!start.isValid() || !end.isValid())
+            continue;
+        const int distance = time < start ? time.secsTo(start) : std::max(0, end.secsTo(time));
+        if (!nearest || distance < *nearest)
+            nearest = distance;
+    }
+    return nearest;
+}
+
+std::optional<store::DateTime> lesson_revision(const std::optional<store::Document> &lesson)
+{
+    if (!lesson)
+        return std::nullopt;
+    return lesson->get(u"updated_at"_s).as_datetime();
 }
 
 void sort_by_name(QList<RosterEntry> &roster)
@@ -97,35 +117,39 @@ QString attendance_rate_text(const AttendanceRate &rate)
     return u"Chuyên cần: %1/%2 buổi (%3%)"_s.arg(rate.attended).arg(rate.total).arg(percent);
 }
 
-std::vector<store::Document> AttendanceService::classes_for(const Actor &actor) const
+std::vector<store::Document> AttendanceService::classes_for(const Actor &actor,
+                                                            bool include_finished) const
 {
     if (!actor.has_permission(ATTENDANCE_MODULE) || actor.center_id.isEmpty())
         return {};
     if (actor.role == UserRole::TEACHER)
-        return classes_.find_by_teacher(actor.center_id, actor.id);
-    return classes_.find_by_center(actor.center_id);
+        return classes_.find_by_teacher(actor.center_id, actor.id, include_finished);
+    return classes_.find_by_center(actor.center_id, include_finished);
 }
 
 AttendancePage AttendanceService::load_page(const Actor &actor, const QString &class_id,
-                                            const QDate &day) const
+                                            const QDate &day, bool include_finished) const
 {
     AttendancePage page;
-    page.classes = classes_for(actor);
+    page.classes = classes_for(actor, include_finished);
     if (page.classes.empty() || !day.isValid())
         return page;
     auto chosen =
         std::find_if(page.classes.begin(), page.classes.end(), [&](const store::Document &klass) {
             return id_text(klass.get(u"_id"_s)) == class_id;
         });
-    // Without a choice, the first class that meets that weekday.
-    if (chosen == page.classes.end())
-        chosen = std::find_if(
-            page.classes.begin(), page.classes.end(), [&](const store::Document &klass) {
-                const auto slots = models::class_slots(klass.get(u"schedule"_s));
-                return std::any_of(slots.begin(), slots.end(), [&](const auto &slot) {
-                    return slot.weekday == day.dayOfWeek();
-                });
-            });
+    // Without a choice, the class meeting nearest to this time of that day.
+    if (chosen == page.classes.end()) {
+        const QTime now = clock::now_utc().toLocalTime().time();
+        std::optional<int> best;
+        for (auto klass = page.classes.begin(); klass != page.classes.end(); ++klass) {
+            const auto distance = distance_to_slot(*klass, day, now);
+            if (distance && (!best || *distance < *best)) {
+                best = distance;
+                chosen = klass;
+            }
+        }
+    }
     page.sheet = _build_sheet(chosen == page.classes.end() ? page.classes.front() : *chosen, day);
     return page;
 }
@@ -169,19 +193,61 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
     data.date = input.day;
     data.start = start;
     data.end = end;
-    data.teacher_id = id_text(klass->get(u"teacher_id"_s));
     data.note = input.note;
+
+    const EnrollmentRepository::ClassDay found =
+        enrollments_.find_day_with_lesson(data.class_id, input.day, start);
+    const std::optional<store::Document> stored =
+        found.lessons.empty() ? std::nullopt : std::optional(found.lessons.front());
+    // The page must have shown the lesson as it is stored now, or nothing at all if none is.
+    if (lesson_revision(stored) != input.seen)
+        return R::failure(STALE_PAGE);
+    // A correction keeps the teacher who taught the lesson, whoever teaches the class now.
+    data.teacher_id = id_text((stored ? *stored : *klass).get(u"teacher_id"_s));
+
+    QSet<QString> markable;
+    for (const store::Document &enrollment : found.enrollments)
+        if (models::enrolled_on(enrollment, input.day))
+            markable.insert(id_text(enrollment.get(u"student_id"_s)));
+    if (stored)
+        for (const models::AttendanceMark &mark :
+             models::attendance_marks(stored->get(u"attendance"_s)))
+            markable.insert(mark.student_id);
     QStringList marked;
     for (const models::AttendanceMark &mark : input.marks) {
         // A row without a state is not a mark; one mark per student.
         if (mark.student_id.isEmpty() || !is_option(ATTENDANCE_STATUSES, mark.status) ||
             marked.contains(mark.student_id))
             continue;
+        if (!markable.contains(mark.student_id))
+            return R::failure(u"Có học sinh không thuộc danh sách lớp ngày %1."_s.arg(
+                input.day.toString(DAY_FORMAT)));
         marked << mark.student_id;
         data.attendance.append(mark);
     }
 
-    const QString lesson_id = _write_lesson(data, actor);
+    const store::Document lesson = models::build_lesson_doc(actor.center_id, data, actor.id);
+    QString lesson_id;
+    if (stored) {
+        // A correction keeps the lesson's identity and creation time. The _id goes first in the
+        // replacement so that every server keeps it first.
+        store::Document corrected{{u"_id"_s, stored->get(u"_id"_s)}};
+        for (std::size_t i = 0; i < lesson.size(); ++i)
+            corrected.set(lesson.key_at(i), lesson.value_at(i));
+        corrected.set(u"created_at"_s, stored->get(u"created_at"_s));
+        if (!lessons_.replace_unchanged(*stored, corrected))
+            return R::failure(STALE_PAGE);
+        lesson_id = id_text(stored->get(u"_id"_s));
+    } else {
+        try {
+            lesson_id = lessons_.insert(lesson);
+        } catch (const store::DatabaseError &error) {
+            // Another installation stored the same lesson since the look-up.
+            if (!is_duplicate_key_on(error, QStringList{u"class_id"_s, u"date"_s, u"start"_s}))
+                throw;
+            return R::failure(STALE_PAGE);
+        }
+    }
 
     const QString code = klass->text(u"code"_s);
     const QString day_text = input.day.toString(DAY_FORMAT);
@@ -237,41 +303,50 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
     sheet.class_doc = class_doc;
     sheet.day = day;
     const QString class_id = id_text(class_doc.get(u"_id"_s));
-    const std::vector<store::Document> enrollments =
-        enrollments_.find_by_class_with_students(class_id);
     // The day's lessons are the newest up to that day, so one read gives both lists.
-    const std::vector<store::Document> lessons =
-        lessons_.find_recent(class_id, day, RECENT_LESSONS);
+    const EnrollmentRepository::ClassDay found =
+        enrollments_.find_day_with_recent_lessons(class_id, day, RECENT_LESSONS);
+    std::vector<const store::Document *> todays;
+    for (const store::Document &lesson : found.lessons)
+        if (lesson.get(u"date"_s).as_date() == store::Date(day))
+            todays.push_back(&lesson);
 
-    QHash<QString, RosterEntry> members;
-    for (const store::Document &enrollment : enrollments) {
-        RosterEntry entry = roster_entry(enrollment);
-        entry.enrolled = enrolled_on(enrollment, day);
-        if (entry.enrolled)
-            sheet.roster.append(entry);
-        members.insert(entry.student_id, entry);
-    }
+    QStringList enrolled;
+    for (const store::Document &enrollment : found.enrollments)
+        if (models::enrolled_on(enrollment, day))
+            enrolled << id_text(enrollment.get(u"student_id"_s));
+    QStringList wanted = enrolled;
+    for (const store::Document *lesson : todays)
+        for (const models::AttendanceMark &mark :
+             models::attendance_marks(lesson->get(u"attendance"_s)))
+            wanted << mark.student_id;
+    wanted.removeDuplicates();
+    const std::vector<store::Document> students = students_.find_by_ids(wanted);
+    QHash<QString, const store::Document *> by_id;
+    for (const store::Document &student : students)
+        by_id.insert(id_text(student.get(u"_id"_s)), &student);
+
+    for (const QString &id : std::as_const(enrolled))
+        sheet.roster.append(roster_entry(id, by_id.value(id)));
     sort_by_name(sheet.roster);
 
     std::map<QString, AttendanceSession> sessions; // by start time
     for (const models::ClassSlot &slot : models::class_slots(class_doc.get(u"schedule"_s)))
         if (slot.weekday == day.dayOfWeek())
-            sessions.emplace(slot.start,
-                             AttendanceSession{slot.start, slot.end, false, {}, sheet.roster});
-    for (const store::Document &lesson : lessons) {
-        if (lesson.get(u"date"_s).as_date() != store::Date(day))
-            continue;
-        AttendanceSession session{lesson.text(u"start"_s), lesson.text(u"end"_s), true,
-                                  lesson.text(u"note"_s), sheet.roster};
+            sessions.emplace(
+                slot.start,
+                AttendanceSession{slot.start, slot.end, false, std::nullopt, {}, sheet.roster});
+    for (const store::Document *lesson : todays) {
+        AttendanceSession session{lesson->text(u"start"_s), lesson->text(u"end"_s),  true,
+                                  lesson_revision(*lesson), lesson->text(u"note"_s), sheet.roster};
         QHash<QString, qsizetype> rows;
         for (qsizetype i = 0; i < session.roster.size(); ++i)
             rows.insert(session.roster[i].student_id, i);
         for (const models::AttendanceMark &mark :
-             models::attendance_marks(lesson.get(u"attendance"_s))) {
+             models::attendance_marks(lesson->get(u"attendance"_s))) {
             if (!rows.contains(mark.student_id)) {
                 // Marked then, though not on the day's roster now: the mark is kept.
-                RosterEntry extra = members.value(mark.student_id);
-                extra.student_id = mark.student_id;
+                RosterEntry extra = roster_entry(mark.student_id, by_id.value(mark.student_id));
                 extra.enrolled = false;
                 rows.insert(mark.student_id, session.roster.size());
                 session.roster.append(extra);
@@ -285,38 +360,9 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
     for (auto &[start, session] : sessions)
         sheet.sessions.append(session);
 
-    for (const store::Document &lesson : lessons)
+    for (const store::Document &lesson : found.lessons)
         sheet.recent.append(lesson_summary(lesson));
     return sheet;
-}
-
-QString AttendanceService::_write_lesson(const models::LessonData &data, const Actor &actor) const
-{
-    const auto correct = [&](const store::Document &stored, const store::Document &lesson) {
-        // A correction keeps the lesson's identity and creation time. The _id goes first in the
-        // replacement so that every server keeps it first.
-        store::Document corrected{{u"_id"_s, stored.get(u"_id"_s)}};
-        for (std::size_t i = 0; i < lesson.size(); ++i)
-            corrected.set(lesson.key_at(i), lesson.value_at(i));
-        corrected.set(u"created_at"_s, stored.get(u"created_at"_s));
-        const QString lesson_id = id_text(stored.get(u"_id"_s));
-        lessons_.replace(lesson_id, corrected);
-        return lesson_id;
-    };
-    if (const auto stored = lessons_.find_lesson(data.class_id, data.date, data.start))
-        return correct(*stored, models::build_lesson_doc(actor.center_id, data, actor.id));
-    const store::Document lesson = models::build_lesson_doc(actor.center_id, data, actor.id);
-    try {
-        return lessons_.insert(lesson);
-    } catch (const store::DatabaseError &error) {
-        // Another installation stored the same lesson since the look-up: this save corrects it.
-        if (!is_duplicate_key_on(error, QStringList{u"class_id"_s, u"date"_s, u"start"_s}))
-            throw;
-        const auto stored = lessons_.find_lesson(data.class_id, data.date, data.start);
-        if (!stored)
-            throw;
-        return correct(*stored, lesson);
-    }
 }
 
 } // namespace vantora

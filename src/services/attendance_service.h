@@ -4,6 +4,7 @@
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
+#include "repositories/student_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
 #include "store/document.h"
@@ -39,6 +40,8 @@ struct AttendanceSession
     QString start;
     QString end;
     bool stored = false; // a lesson exists and its marks are loaded
+    // The stored lesson's updated_at as read: a save from this page is refused once it moved.
+    std::optional<store::DateTime> revision;
     QString note;
     QList<RosterEntry> roster;
 };
@@ -64,7 +67,7 @@ struct AttendanceSheet
     // By start time; empty when the class has no slot that weekday and nothing was stored:
     // the lesson time is then entered.
     QList<AttendanceSession> sessions;
-    QList<RosterEntry> roster; // the day's roster without marks, for an entered time
+    QList<RosterEntry> roster;   // the day's roster without marks, for an entered time
     QList<LessonSummary> recent; // the newest lessons up to the day, newest first
 };
 
@@ -83,6 +86,9 @@ struct AttendanceInput
     QString end;
     QString note;
     QList<models::AttendanceMark> marks;
+    // The revision of the lesson the page showed (AttendanceSession::revision); none when it
+    // showed no stored lesson.
+    std::optional<store::DateTime> seen;
 };
 
 // Present or late lessons among the marked ones.
@@ -104,17 +110,20 @@ public:
     static constexpr int MAX_TEACHER_DAYS = 7;
     static constexpr std::int64_t RECENT_LESSONS = 10;
 
-    // The classes the actor may mark, sorted by code: one query.
-    std::vector<store::Document> classes_for(const Actor &actor) const;
+    // The classes the actor may mark, sorted by code, finished ones only when asked: one query.
+    std::vector<store::Document> classes_for(const Actor &actor,
+                                             bool include_finished = false) const;
     // The class list and the sheet of the chosen class (when none is chosen or the chosen one
-    // is not the actor's, the first class that meets that weekday, else the first): three
-    // queries.
-    AttendancePage load_page(const Actor &actor, const QString &class_id, const QDate &day) const;
+    // is not offered, the class that meets nearest to the current time that day, else the
+    // first): three queries.
+    AttendancePage load_page(const Actor &actor, const QString &class_id, const QDate &day,
+                             bool include_finished = false) const;
     // The sheet of one class; none when the class is not the actor's to mark.
     std::optional<AttendanceSheet> get_sheet(const Actor &actor, const QString &class_id,
                                              const QDate &day) const;
-    // Stores the lesson, or corrects the one stored for that class, day and start time; the
-    // value is the lesson's id.
+    // Stores the lesson, or corrects the one stored for that class, day and start time, unless
+    // it was stored or corrected since the page read it; marks only for the day's roster and
+    // the students already marked in it. The value is the lesson's id.
     ResultWith<QString> save_attendance(const Actor &actor, const AttendanceInput &input);
 
     AttendanceRate attendance_rate(const QString &student_id) const;
@@ -127,12 +136,11 @@ private:
     std::optional<store::Document> _markable_class(const Actor &actor, const QString &class_id,
                                                    QString *refusal = nullptr) const;
     AttendanceSheet _build_sheet(const store::Document &class_doc, const QDate &day) const;
-    // Inserts the lesson, or replaces the one stored under its class, day and start time.
-    QString _write_lesson(const models::LessonData &data, const Actor &actor) const;
 
     ClassRepository classes_;
     EnrollmentRepository enrollments_;
     LessonRepository lessons_;
+    StudentRepository students_;
     AuditService audit_;
 };
 

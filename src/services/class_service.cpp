@@ -30,6 +30,11 @@ const QString CODE_TAKEN = u"Mã lớp đã tồn tại."_s;
 const QString NOT_ALLOWED = u"Bạn không có quyền quản lý lớp học."_s;
 const QString TEACHER_NOT_IN_CENTER = u"Giáo viên không thuộc trung tâm."_s;
 const QString TIME_FORMAT = u"HH:mm"_s;
+const QString ROSTER_REVISION = u"roster_revision"_s;
+const QString SCHEDULE_REVISION = u"schedule_revision"_s;
+const QString CHANGED_ELSEWHERE = u"Dữ liệu lớp vừa được thay đổi ở máy khác. Vui lòng thử lại."_s;
+// Tries of a write that lost to another installation's before it is refused.
+constexpr int MAX_WRITE_ATTEMPTS = 8;
 
 QTime slot_time(const QString &text)
 {
@@ -201,16 +206,25 @@ ResultWith<QString> ClassService::create_class(const models::ClassData &data, co
     using R = ResultWith<QString>;
     if (_access(actor) != Access::manage)
         return R::failure(NOT_ALLOWED);
-    if (const auto message = _check(data, actor, {}, std::nullopt))
-        return R::failure(*message);
 
     QString class_id;
-    try {
-        class_id = classes_.insert(models::build_class_doc(actor.center_id, data));
-    } catch (const store::DatabaseError &error) {
-        if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
-            return R::failure(CODE_TAKEN);
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        const std::optional<std::int64_t> schedule = _schedule_revision(data, actor.center_id);
+        if (const auto message = _check(data, actor, {}, std::nullopt))
+            return R::failure(*message);
+        if (attempt == MAX_WRITE_ATTEMPTS)
+            return R::failure(CHANGED_ELSEWHERE);
+        try {
+            class_id = classes_.insert(models::build_class_doc(actor.center_id, data));
+        } catch (const store::DatabaseError &error) {
+            if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
+                return R::failure(CODE_TAKEN);
+            throw;
+        }
+        if (!schedule || centers_.update_at_revision(actor.center_id, SCHEDULE_REVISION, *schedule))
+            break;
+        // Another class of the center was scheduled meanwhile: check again against it.
+        classes_.remove(class_id);
     }
     const QString code = clean_text(data.code).toUpper();
     audit_.log(actor.id, actor.name, u"Tạo lớp %1 (%2)"_s.arg(clean_text(data.name), code),
@@ -224,25 +238,59 @@ Result ClassService::update_class(const QString &class_id, const models::ClassDa
     const auto found = _changeable_class(class_id, actor);
     if (!found.ok)
         return Result::failure(found.message);
-    if (const auto message = _check(data, actor, class_id, found.value))
-        return Result::failure(*message);
-    if (const std::int64_t enrolled = enrollments_.count_active(class_id); data.capacity < enrolled)
-        return Result::failure(
-            u"Lớp đang có %1 học sinh, sĩ số tối đa không được nhỏ hơn."_s.arg(enrolled));
 
     store::Document fields = models::class_fields(data);
-    try {
-        if (!classes_.update(class_id, fields))
+    for (int attempt = 0;; ++attempt) {
+        const auto stored = attempt == 0 ? found.value : classes_.find_by_id(class_id);
+        if (!stored)
             return Result::failure(CLASS_NOT_FOUND);
-    } catch (const store::DatabaseError &error) {
-        if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
-            return Result::failure(CODE_TAKEN);
-        throw;
+        const std::optional<std::int64_t> schedule = _schedule_revision(data, actor.center_id);
+        if (const auto message = _check(data, actor, class_id, stored))
+            return Result::failure(*message);
+        // Counted after the roster revision was read, so an enrollment since then makes the
+        // write below miss and the count is taken again.
+        if (const std::int64_t enrolled = enrollments_.count_active(class_id);
+            data.capacity < enrolled)
+            return Result::failure(
+                u"Lớp đang có %1 học sinh, sĩ số tối đa không được nhỏ hơn."_s.arg(enrolled));
+        if (attempt == MAX_WRITE_ATTEMPTS)
+            return Result::failure(CHANGED_ELSEWHERE);
+        bool written = false;
+        try {
+            written = classes_.update_at_revision(
+                class_id, ROSTER_REVISION, BaseRepository::revision(*stored, ROSTER_REVISION),
+                fields);
+        } catch (const store::DatabaseError &error) {
+            if (is_duplicate_key_on(error, QStringList{u"center_id"_s, u"code"_s}))
+                return Result::failure(CODE_TAKEN);
+            throw;
+        }
+        if (!written)
+            continue;
+        if (!schedule || centers_.update_at_revision(actor.center_id, SCHEDULE_REVISION, *schedule))
+            break;
+        // Another class of the center was scheduled meanwhile: back to the stored values, then
+        // check again against it.
+        store::Document previous;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            previous.set(fields.key_at(i), stored->get(fields.key_at(i)));
+        classes_.update(class_id, previous);
     }
     audit_.log(actor.id, actor.name,
                u"Cập nhật lớp %1 (%2)"_s.arg(fields.text(u"name"_s), fields.text(u"code"_s)),
                CLASSES_MODULE, {{u"class_id"_s, class_id}}, actor.center_id);
     return Result::success(u"Cập nhật lớp học thành công."_s);
+}
+
+std::optional<std::int64_t> ClassService::_schedule_revision(const models::ClassData &data,
+                                                             const QString &center_id) const
+{
+    if (data.schedule.isEmpty() || data.status.trimmed() == CLASS_FINISHED)
+        return std::nullopt;
+    const auto center = centers_.find_by_id(center_id);
+    if (!center)
+        return std::nullopt;
+    return BaseRepository::revision(*center, SCHEDULE_REVISION);
 }
 
 Result ClassService::delete_class(const QString &class_id, const Actor &actor)
@@ -272,8 +320,9 @@ ClassPage ClassService::list_classes(const ClassQuery &query, const Actor &actor
     const Access access = _access(actor);
     if (access == Access::none)
         return {};
+    // A teacher's list leaves finished courses out unless asked for them by status.
     ClassFilter filter{actor.center_id, access == Access::own ? actor.id : QString(), query.status,
-                       query.search};
+                       access == Access::own, query.search};
     const int page = std::max(query.page, 1);
     const BaseRepository::Page found =
         classes_.find_page_filtered(filter, std::int64_t(page - 1) * PAGE_SIZE, PAGE_SIZE);
@@ -396,41 +445,66 @@ Result ClassService::enroll_students(const QString &class_id, const QStringList 
                 student->text(u"full_name"_s), student->text(u"code"_s)));
     }
 
-    QSet<QString> active;
-    QSet<QString> ended;
-    for (const store::Document &enrollment :
-         enrollments_.find_by_class_and_students(class_id, wanted)) {
-        const QString student = id_text(enrollment.get(u"student_id"_s));
-        (enrollment.text(u"status"_s) == ENROLLMENT_ACTIVE ? active : ended).insert(student);
-    }
-    QStringList new_ids;
-    QStringList returning_ids;
-    for (const QString &id : std::as_const(wanted)) {
-        if (active.contains(id))
-            continue;
-        (ended.contains(id) ? returning_ids : new_ids) << id;
-    }
-    const store::Document &klass = *found.value;
-    const QString code = klass.text(u"code"_s);
-    const auto adding = new_ids.size() + returning_ids.size();
-    if (adding == 0)
-        return Result::failure(u"Các học sinh đã chọn đều đã ở trong lớp %1."_s.arg(code));
-    const std::int64_t capacity = klass.get(u"capacity"_s).as_int64();
-    const std::int64_t enrolled = enrollments_.count_active(class_id);
-    if (enrolled + adding > capacity)
-        return Result::failure(u"Lớp đã đủ sĩ số (%1/%2)."_s.arg(enrolled).arg(capacity));
+    const QString code = found.value->text(u"code"_s);
+    qsizetype adding = 0;
+    QStringList enrolled_ids;
+    // Capacity holds against other installations: the batch is written, then the class's roster
+    // revision moved on from the one read before counting. When another batch moved it first,
+    // this one is taken back and tried again on what is stored now.
+    for (int attempt = 0;; ++attempt) {
+        const auto klass = attempt == 0 ? found.value : classes_.find_by_id(class_id);
+        if (!klass)
+            return Result::failure(CLASS_NOT_FOUND);
+        const std::int64_t revision = BaseRepository::revision(*klass, ROSTER_REVISION);
 
-    try {
-        enrollments_.enroll(actor.center_id, class_id, new_ids, returning_ids, joined);
-    } catch (const store::DatabaseError &error) {
-        // Another installation enrolled one of them in between.
-        if (is_duplicate_key_on(error, QStringList{u"class_id"_s, u"student_id"_s}))
-            return Result::failure(
-                u"Học sinh vừa được xếp vào lớp %1 ở máy khác. Hãy tải lại danh sách."_s.arg(code));
-        throw;
+        QSet<QString> known; // in the class now or before
+        std::vector<store::Document> returning;
+        for (store::Document &enrollment :
+             enrollments_.find_by_class_and_students(class_id, wanted)) {
+            known.insert(id_text(enrollment.get(u"student_id"_s)));
+            if (enrollment.text(u"status"_s) != ENROLLMENT_ACTIVE)
+                returning.push_back(std::move(enrollment));
+        }
+        QStringList new_ids;
+        for (const QString &id : std::as_const(wanted))
+            if (!known.contains(id))
+                new_ids << id;
+        adding = new_ids.size() + qsizetype(returning.size());
+        if (adding == 0)
+            return Result::failure(u"Các học sinh đã chọn đều đã ở trong lớp %1."_s.arg(code));
+        const std::int64_t capacity = klass->get(u"capacity"_s).as_int64();
+        const std::int64_t enrolled = enrollments_.count_active(class_id);
+        if (enrolled + adding > capacity)
+            return Result::failure(u"Lớp đã đủ sĩ số (%1/%2)."_s.arg(enrolled).arg(capacity));
+        if (attempt == MAX_WRITE_ATTEMPTS)
+            return Result::failure(CHANGED_ELSEWHERE);
+
+        EnrollmentRepository::Batch batch;
+        bool written = false;
+        try {
+            written =
+                enrollments_.enroll(actor.center_id, class_id, new_ids, returning, joined, batch) &&
+                classes_.update_at_revision(class_id, ROSTER_REVISION, revision);
+        } catch (const store::DatabaseError &error) {
+            enrollments_.undo(batch);
+            // Another installation enrolled one of them in between.
+            if (is_duplicate_key_on(error, QStringList{u"class_id"_s, u"student_id"_s}))
+                return Result::failure(
+                    u"Học sinh vừa được xếp vào lớp %1 ở máy khác. Hãy tải lại danh sách."_s.arg(
+                        code));
+            throw;
+        }
+        if (written) {
+            enrolled_ids = new_ids;
+            for (const store::Document &enrollment : returning)
+                enrolled_ids << id_text(enrollment.get(u"student_id"_s));
+            break;
+        }
+        enrollments_.undo(batch);
     }
+
     store::Array added;
-    for (const QString &id : new_ids + returning_ids)
+    for (const QString &id : std::as_const(enrolled_ids))
         added.push_back(id);
     audit_.log(actor.id, actor.name, u"Xếp %1 học sinh vào lớp %2"_s.arg(adding).arg(code),
                CLASSES_MODULE, {{u"class_id"_s, class_id}, {u"student_ids"_s, added}},

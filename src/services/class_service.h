@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/class.h"
+#include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
@@ -79,8 +80,10 @@ public:
     std::vector<store::Document> find_enrollable_students(const QString &class_id,
                                                           const QString &search,
                                                           const Actor &actor) const;
-    // Students already in the class are skipped; the whole batch fits or nothing is written.
-    // joined_at ("Ngày vào lớp") may be earlier than today, not later; invalid: today.
+    // Students already in the class are skipped; the whole batch fits or nothing is written,
+    // also when other installations enroll at the same moment. joined_at ("Ngày vào lớp") may be
+    // earlier than today, not later; invalid: today. A student who left before starts a new
+    // period.
     Result enroll_students(const QString &class_id, const QStringList &student_ids,
                            const Actor &actor, const QDate &joined_at = {});
     // Ends the enrollment (kept as history).
@@ -101,9 +104,14 @@ private:
                                   const std::optional<store::Document> &stored) const;
     std::optional<QString> _check_teacher(const QString &teacher_id, const Actor &actor,
                                           const std::optional<store::Document> &stored) const;
+    // The center's schedule revision, read before the conflicts are checked, when the class
+    // takes up slots; none otherwise.
+    std::optional<std::int64_t> _schedule_revision(const models::ClassData &data,
+                                                   const QString &center_id) const;
     std::optional<QString> _check_conflicts(const models::ClassData &data, const QString &center_id,
                                             const QString &class_id) const;
 
+    CenterRepository centers_;
     ClassRepository classes_;
     EnrollmentRepository enrollments_;
     StudentRepository students_;

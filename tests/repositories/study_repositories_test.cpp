@@ -13,6 +13,7 @@
 #include "store/database_error.h"
 #include "support/database_test.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "utils/text_order.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,62 @@ TEST_F(StudyRepositoriesTest, ReplaceOneUpsertsOnceAndThenReplacesInPlace)
     std::vector<QString> keys = stored[0].keys();
     std::erase(keys, u"_id"_s);
     EXPECT_EQ(keys.front(), u"created_at"_s);
+}
+
+TEST_F(StudyRepositoriesTest, ReopeningKeepsThePeriodAndMissesWhatChangedSinceReading)
+{
+    const QString a = add_student(CENTER, u"HS00001"_s, u"A"_s);
+    const QString b = add_student(CENTER, u"HS00002"_s, u"B"_s);
+    const QString math = add_class(u"TOAN1"_s);
+    enroll(math, a);
+    enroll(math, b);
+    const QDate left = DAY.addDays(-10);
+    ASSERT_TRUE(enrollments().end_enrollment(math, a, left));
+    ASSERT_TRUE(enrollments().end_enrollment(math, b, left));
+    const auto read = enrollments().find_by_class_and_students(math, {a, b});
+    ASSERT_EQ(read.size(), 2u);
+
+    EnrollmentRepository::Batch batch;
+    EXPECT_TRUE(enrollments().enroll(CENTER, math, {}, {read[0]}, DAY, batch));
+    const auto reopened = enrollments().find_by_id(id_text(read[0].get(u"_id"_s)));
+    EXPECT_EQ(models::enrollment_periods(*reopened),
+              (QList<models::EnrollmentPeriod>{{DAY.addDays(-30), left}, {DAY, {}}}));
+    // The same read a second time: the enrollment is no longer as it was, nothing is written.
+    EnrollmentRepository::Batch again;
+    EXPECT_FALSE(enrollments().enroll(CENTER, math, {}, {read[0]}, DAY.addDays(1), again));
+    EXPECT_EQ(enrollments().find_by_id(id_text(read[0].get(u"_id"_s)))->get(u"joined_at"_s),
+              store::Value(store::Date(DAY)));
+
+    // Undone: the new enrollment goes, the reopened one is as it was read.
+    const QString c = add_student(CENTER, u"HS00003"_s, u"C"_s);
+    EnrollmentRepository::Batch undone;
+    ASSERT_TRUE(enrollments().enroll(CENTER, math, {c}, {read[1]}, DAY, undone));
+    EXPECT_EQ(enrollments().count_active(math), 3);
+    enrollments().undo(undone);
+    EXPECT_EQ(enrollments().count_active(math), 1);
+    EXPECT_EQ(*enrollments().find_by_id(id_text(read[1].get(u"_id"_s))), read[1]);
+
+    // A day of the first period finds the returning student by that period.
+    const auto during =
+        enrollments().find_by_class_during(math, left.addDays(-1), left.addDays(-1));
+    EXPECT_EQ(during.size(), 2u);
+    EXPECT_EQ(enrollments().find_by_class_during(math, DAY.addDays(-31), DAY.addDays(-31)).size(),
+              0u);
+}
+
+TEST_F(StudyRepositoriesTest, RevisionMovesOnOnlyFromTheValueRead)
+{
+    const QString math = add_class(u"TOAN1"_s);
+    const auto stored = classes().find_by_id(math);
+    EXPECT_EQ(BaseRepository::revision(*stored, u"roster_revision"_s), 0);
+    EXPECT_TRUE(classes().update_at_revision(math, u"roster_revision"_s, 0));
+    EXPECT_FALSE(
+        classes().update_at_revision(math, u"roster_revision"_s, 0, {{u"name"_s, u"Lost"_s}}));
+    EXPECT_TRUE(
+        classes().update_at_revision(math, u"roster_revision"_s, 1, {{u"name"_s, u"Kept"_s}}));
+    const auto now = classes().find_by_id(math);
+    EXPECT_EQ(BaseRepository::revision(*now, u"roster_revision"_s), 2);
+    EXPECT_EQ(now->text(u"name"_s), u"Kept"_s);
 }
 
 } // namespace

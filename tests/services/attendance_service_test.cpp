@@ -2,6 +2,8 @@
 
 #include "models/base.h"
 #include "models/lesson.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "services/attendance_service.h"
 #include "store/command_counter.h"
@@ -53,6 +55,14 @@ protected:
     AttendanceInput input(const QString &class_id, const QDate &day, const Marks &marks) const
     {
         return {class_id, day, u"18:00"_s, u"19:30"_s, u"Ôn tập chương 1"_s, marks};
+    }
+    // A save from a page that shows the lesson as it is stored now.
+    AttendanceInput correction(const QString &class_id, const QDate &day, const Marks &marks) const
+    {
+        AttendanceInput fresh = input(class_id, day, marks);
+        if (const auto stored = lessons_->find_lesson(class_id, day, fresh.start))
+            fresh.seen = stored->get(u"updated_at"_s).as_datetime();
+        return fresh;
     }
     Marks marks(const QString &an_status, const QString &binh_status) const
     {
@@ -157,8 +167,8 @@ TEST_F(AttendanceServiceTest, SavingAgainCorrectsTheSameLesson)
     const store::Value created = stored_lessons()[0].get(u"created_at"_s);
     clock::set_clock_for_tests([] { return fixed_now().addSecs(3600); });
 
-    const auto second =
-        service_->save_attendance(teacher(), input(math_, TODAY, marks(u"late"_s, u"present"_s)));
+    const auto second = service_->save_attendance(
+        teacher(), correction(math_, TODAY, marks(u"late"_s, u"present"_s)));
     ASSERT_TRUE(second.ok) << second.message.toStdString();
     EXPECT_EQ(*second.value, *first.value);
     const auto lessons = stored_lessons();
@@ -181,34 +191,191 @@ TEST_F(AttendanceServiceTest, SavingAgainCorrectsTheSameLesson)
     EXPECT_EQ(stored_lessons().size(), 2u);
 }
 
-TEST_F(AttendanceServiceTest, ALessonStoredByAnotherInstallationMeanwhileIsCorrected)
+TEST_F(AttendanceServiceTest, ALessonStoredByAnotherInstallationMeanwhileIsNotOverwritten)
 {
     // The rules read the clock for today; the next reading stamps the new lesson, after the
     // look-up of a stored one: there another installation stores the same lesson first.
     int readings = 0;
-    store::Value theirs_created;
     clock::set_clock_for_tests([&] {
         if (++readings == 2) {
             models::LessonData data{
                 math_, TODAY, u"18:00"_s, u"19:30"_s, teacher_, {}, {{an_, u"absent"_s, {}}}};
             LessonRepository().insert(models::build_lesson_doc(center_, data, teacher_));
-            theirs_created = stored_lessons()[0].get(u"created_at"_s);
         }
         return fixed_now().addSecs(readings);
     });
     const auto result =
         service_->save_attendance(admin(), input(math_, TODAY, marks(u"present"_s, u"late"_s)));
     ASSERT_GE(readings, 2);
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.message,
+              u"Buổi học đã được điểm danh ở máy khác. Vui lòng tải lại trước khi sửa."_s);
 
     const auto lessons = stored_lessons();
     ASSERT_EQ(lessons.size(), 1u);
-    EXPECT_EQ(id_text(lessons[0].get(u"_id"_s)), *result.value);
-    EXPECT_EQ(lessons[0].get(u"created_at"_s), theirs_created);
     const Marks stored = models::attendance_marks(lessons[0].get(u"attendance"_s));
-    ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(stored[0].status, u"present"_s);
-    EXPECT_EQ(audit_records().size(), 1u);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].status, u"absent"_s);
+    EXPECT_TRUE(audit_records().empty());
+}
+
+TEST_F(AttendanceServiceTest, ASaveFromAPageThatDidNotSeeTheStoredLessonChangesNothing)
+{
+    const QString stale =
+        u"Buổi học đã được điểm danh ở máy khác. Vui lòng tải lại trước khi sửa."_s;
+    // The teacher's page saves first, with an absence and a note.
+    const AttendanceInput page_before = correction(math_, TODAY, marks(u"present"_s, u"present"_s));
+    auto teachers = correction(math_, TODAY, marks(u"present"_s, u"absent"_s));
+    teachers.note = u"Bình nghỉ ốm"_s;
+    ASSERT_TRUE(service_->save_attendance(teacher(), teachers).ok);
+    const store::Document theirs = stored_lessons().at(0);
+    clock::set_clock_for_tests([] { return fixed_now().addSecs(60); });
+
+    struct Case
+    {
+        const char *name;
+        AttendanceInput input;
+    };
+    AttendanceInput seen_older = correction(math_, TODAY, marks(u"late"_s, u"late"_s));
+    seen_older.seen = store::DateTime::from_qdatetime(fixed_now().addSecs(-5));
+    const Case cases[] = {
+        {"OpenedBeforeTheLessonWasStored", page_before},
+        {"SawAnEarlierVersion", seen_older},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(service_->save_attendance(admin(), c.input).message, stale);
+        EXPECT_EQ(stored_lessons().at(0), theirs);
+    }
+    ASSERT_EQ(audit_records().size(), 1u);
+
+    // Reloaded, the page corrects it; the page that saw the first correction is then stale.
+    const AttendanceInput reloaded = correction(math_, TODAY, marks(u"late"_s, u"absent"_s));
+    ASSERT_TRUE(service_->save_attendance(admin(), reloaded).ok);
+    clock::set_clock_for_tests([] { return fixed_now().addSecs(120); });
+    EXPECT_EQ(service_->save_attendance(admin(), reloaded).message, stale);
+}
+
+TEST_F(AttendanceServiceTest, ACorrectionKeepsTheTeacherWhoTaughtTheLesson)
+{
+    const QDate last_week = TODAY.addDays(-7);
+    ASSERT_TRUE(
+        service_
+            ->save_attendance(admin(), input(math_, last_week, marks(u"present"_s, u"absent"_s)))
+            .ok);
+    // The class changes teacher; last week's lesson is corrected afterwards.
+    ClassRepository().collection().update_many(
+        {{u"_id"_s, *models::to_object_id(math_)}},
+        {{u"$set"_s, store::Document{{u"teacher_id"_s, *models::to_object_id(other_teacher_)}}}});
+    clock::set_clock_for_tests([] { return fixed_now().addSecs(60); });
+    ASSERT_TRUE(service_
+                    ->save_attendance(
+                        admin(), correction(math_, last_week, marks(u"present"_s, u"present"_s)))
+                    .ok);
+    EXPECT_EQ(id_text(stored_lessons().at(0).get(u"teacher_id"_s)), teacher_);
+    EXPECT_EQ(service_->lessons_taught({teacher_, other_teacher_}, last_week),
+              (std::map<QString, std::int64_t>{{teacher_, 1}}));
+    // A new lesson goes to the class's teacher now.
+    ASSERT_TRUE(
+        service_->save_attendance(admin(), input(math_, TODAY, marks(u"present"_s, u"present"_s)))
+            .ok);
+    EXPECT_EQ(id_text(stored_lessons().at(1).get(u"teacher_id"_s)), other_teacher_);
+}
+
+TEST_F(AttendanceServiceTest, MarksAreTakenOnlyForTheDaysRoster)
+{
+    const QString elsewhere = insert_student(other_center_, 7, u"Hồ Khác"_s);
+    const QString not_in_class = insert_student(center_, 8, u"Lý Ngoài"_s);
+    const QString joins_later = insert_student(center_, 9, u"Mai Sau"_s);
+    insert_enrollment(center_, math_, joins_later, TODAY.addDays(1));
+    const QString refusal = u"Có học sinh không thuộc danh sách lớp ngày 01/05/2024."_s;
+    struct Case
+    {
+        const char *name;
+        QString student;
+    };
+    const Case cases[] = {
+        {"AnotherCentersStudent", elsewhere},
+        {"NotInTheClass", not_in_class},
+        {"JoinsAfterTheDay", joins_later},
+        {"NoStudentAtAll", u"64b7f0a1c2d3e4f5a6b7c8d9"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Marks with = marks(u"present"_s, u"present"_s);
+        with.append({c.student, u"present"_s, {}});
+        EXPECT_EQ(service_->save_attendance(admin(), input(math_, TODAY, with)).message, refusal);
+        EXPECT_TRUE(stored_lessons().empty());
+    }
+}
+
+TEST_F(AttendanceServiceTest, AReturningStudentIsOnTheRosterOfEveryDayOfEachPeriod)
+{
+    const QString chi = insert_student(center_, 3, u"Đỗ Chi"_s);
+    insert_enrollment(center_, math_, chi, QDate(2024, 3, 1), QDate(2024, 3, 20));
+    const QDate marked(2024, 3, 13); // a Wednesday of the first period
+    ASSERT_TRUE(
+        service_->save_attendance(admin(), input(math_, marked, {{chi, u"late"_s, {}}})).ok);
+    EnrollmentRepository enrollments;
+    EnrollmentRepository::Batch batch;
+    ASSERT_TRUE(enrollments.enroll(center_, math_, {},
+                                   enrollments.find_by_class_and_students(math_, {chi}),
+                                   QDate(2024, 4, 10), batch));
+    struct Case
+    {
+        QDate day;
+        bool on_roster;
+    };
+    for (const Case &c : {Case{QDate(2024, 2, 28), false}, Case{marked, true},
+                          Case{QDate(2024, 3, 20), false}, Case{QDate(2024, 4, 3), false},
+                          Case{QDate(2024, 4, 10), true}, Case{QDate(2024, 4, 24), true}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        const auto sheet = service_->get_sheet(admin(), math_, c.day);
+        ASSERT_TRUE(sheet);
+        const bool listed = std::any_of(sheet->roster.begin(), sheet->roster.end(),
+                                        [&](const RosterEntry &e) { return e.student_id == chi; });
+        EXPECT_EQ(listed, c.on_roster);
+    }
+    // The stored lesson of the first period shows the student as enrolled that day.
+    const auto sheet = service_->get_sheet(admin(), math_, marked);
+    const auto &roster = sheet->sessions.at(0).roster;
+    const auto entry = std::find_if(roster.begin(), roster.end(),
+                                    [&](const RosterEntry &e) { return e.student_id == chi; });
+    ASSERT_NE(entry, roster.end());
+    EXPECT_TRUE(entry->enrolled);
+    EXPECT_EQ(entry->status, u"late"_s);
+}
+
+TEST_F(AttendanceServiceTest, FinishedClassesAreLeftOutAndTheDefaultMeetsAtThatTime)
+{
+    auto codes = [](const std::vector<store::Document> &classes) {
+        QStringList list;
+        for (const store::Document &klass : classes)
+            list << klass.text(u"code"_s);
+        return list;
+    };
+    // An old course in the same slot, and a morning class of the same teacher.
+    const QString old = insert_class(center_, u"CU5A"_s, teacher_, {WEDNESDAY});
+    ClassRepository().collection().update_many(
+        {{u"_id"_s, *models::to_object_id(old)}},
+        {{u"$set"_s, store::Document{{u"status"_s, u"finished"_s}}}});
+    insert_class(center_, u"TOAN7"_s, teacher_, {{3, u"08:00"_s, u"09:30"_s, {}}});
+    EXPECT_EQ(codes(service_->classes_for(teacher())), (QStringList{u"TOAN6A"_s, u"TOAN7"_s}));
+    EXPECT_EQ(codes(service_->classes_for(teacher(), true)),
+              (QStringList{u"CU5A"_s, u"TOAN6A"_s, u"TOAN7"_s}));
+
+    struct Case
+    {
+        QTime now;
+        QString chosen;
+    };
+    for (const Case &c : {Case{QTime(8, 45), u"TOAN7"_s}, Case{QTime(17, 50), u"TOAN6A"_s},
+                          Case{QTime(12, 0), u"TOAN7"_s}, Case{QTime(21, 0), u"TOAN6A"_s}}) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        clock::set_clock_for_tests([&] { return QDateTime(TODAY, c.now, Qt::LocalTime).toUTC(); });
+        const AttendancePage page = service_->load_page(teacher(), {}, TODAY);
+        ASSERT_TRUE(page.sheet);
+        EXPECT_EQ(page.sheet->class_doc.text(u"code"_s), c.chosen);
+    }
 }
 
 TEST_F(AttendanceServiceTest, RulesByRoleAndDay)
@@ -259,9 +426,10 @@ TEST_F(AttendanceServiceTest, RulesByRoleAndDay)
         SCOPED_TRACE(c.who);
         const std::size_t lessons_before = stored_lessons().size();
         const std::size_t audits_before = audit_records().size();
-        const auto result =
-            service_->save_attendance(c.actor, input(c.class_id, TODAY.addDays(-c.days_back),
-                                                     marks(u"present"_s, u"late"_s)));
+        // The students joined 60 days ago; a page shows the lesson as stored now.
+        const auto result = service_->save_attendance(
+            c.actor, correction(c.class_id, TODAY.addDays(-c.days_back),
+                                c.days_back > 60 ? Marks{} : marks(u"present"_s, u"late"_s)));
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(result.ok) << result.message.toStdString();
             EXPECT_TRUE(lessons_->find_lesson(c.class_id, TODAY.addDays(-c.days_back), u"18:00"_s));
@@ -394,10 +562,11 @@ TEST_F(AttendanceServiceTest, RoundTripsDoNotGrowWithTheClass)
 
     store::CommandCounter::reset();
     ASSERT_TRUE(service_->save_attendance(admin(), input(math_, TODAY, all)).ok);
-    // The class, the stored lesson, the write and the audit record.
+    // The class, the day's roster with the stored lesson, the write and the audit record.
     EXPECT_EQ(store::CommandCounter::count(), 4u);
+    const AttendanceInput again = correction(math_, TODAY, all);
     store::CommandCounter::reset();
-    ASSERT_TRUE(service_->save_attendance(admin(), input(math_, TODAY, all)).ok);
+    ASSERT_TRUE(service_->save_attendance(admin(), again).ok);
     EXPECT_EQ(store::CommandCounter::count(), 4u);
 
     store::CommandCounter::reset();

@@ -1,6 +1,7 @@
 #include "service_fixture.h"
 
 #include "models/base.h"
+#include "models/enrollment.h"
 #include "models/lesson.h"
 #include "models/student.h"
 #include "repositories/class_repository.h"
@@ -9,6 +10,8 @@
 #include "repositories/student_repository.h"
 #include "services/class_service.h"
 #include "store/command_counter.h"
+#include "support/installation_process.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 
@@ -459,6 +462,97 @@ TEST_F(ClassServiceTest, TheEnrollmentDayIsTodayOrAnEarlierDayChosen)
     EXPECT_EQ(joined[u"Võ Em"_s], today);
 }
 
+TEST_F(ClassServiceTest, AReturningStudentStartsANewPeriodAndKeepsTheFirst)
+{
+    const QString id = add_class(class_data(u"T9A"_s));
+    const QString chi = add_student(u"Lê Chi"_s);
+    const auto on = [](const QDate &day) {
+        clock::set_clock_for_tests([day] { return QDateTime(day, QTime(9, 0), Qt::UTC); });
+    };
+    on(QDate(2024, 3, 1));
+    ASSERT_TRUE(service_->enroll_students(id, {chi}, admin_).ok);
+    on(QDate(2024, 4, 1));
+    ASSERT_TRUE(service_->remove_student(id, chi, admin_).ok);
+    on(QDate(2024, 6, 1));
+    ASSERT_TRUE(service_->enroll_students(id, {chi}, admin_).ok);
+
+    const auto back = enrollments_->find_one({{u"student_id"_s, models::to_object_id(chi)}});
+    EXPECT_EQ(models::enrollment_periods(*back),
+              (QList<models::EnrollmentPeriod>{{QDate(2024, 3, 1), QDate(2024, 4, 1)},
+                                               {QDate(2024, 6, 1), {}}}));
+    const auto roster = service_->get_roster(id, admin_);
+    ASSERT_EQ(roster.size(), 1u);
+    EXPECT_EQ(roster[0].joined_at, QDate(2024, 6, 1));
+}
+
+// Separate installations, each a process with its own client, released together.
+class ClassRaceTest : public ClassServiceTest
+{
+protected:
+    static constexpr int ROUNDS = 10;
+    std::vector<Result> together(const std::vector<QStringList> &commands) const
+    {
+        return run_together(TestServer::get().uri(database_name_), database_name_, center_,
+                            admin_.id, commands);
+    }
+};
+
+TEST_F(ClassRaceTest, TheLastSeatGoesToOneInstallationOnly)
+{
+    for (int round = 0; round < ROUNDS; ++round) {
+        ClassData data = class_data(u"R%1"_s.arg(round));
+        data.capacity = 7;
+        const QString id = add_class(data);
+        ASSERT_TRUE(service_->enroll_students(id, add_students(6), admin_).ok);
+        const QStringList late = add_students(3);
+
+        const auto results =
+            together({{u"enroll"_s, id, late[0]}, {u"enroll"_s, id, late[1], late[2]}});
+        const auto won =
+            std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
+        EXPECT_EQ(won, 1) << "round " << round;
+        for (const Result &result : results)
+            if (!result.ok)
+                EXPECT_EQ(result.message, u"Lớp đã đủ sĩ số (7/7)."_s) << "round " << round;
+        // The loser's batch left nothing behind.
+        EXPECT_EQ(enrollments_of(id), 7) << "round " << round;
+    }
+}
+
+TEST_F(ClassRaceTest, InstallationsThatBothFitAreBothEnrolled)
+{
+    ClassData data = class_data(u"R"_s);
+    data.capacity = 4;
+    const QString id = add_class(data);
+    for (int round = 0; round < 2; ++round) {
+        const QStringList students = add_students(2);
+        const auto results =
+            together({{u"enroll"_s, id, students[0]}, {u"enroll"_s, id, students[1]}});
+        for (const Result &result : results)
+            EXPECT_TRUE(result.ok) << result.message.toStdString();
+    }
+    EXPECT_EQ(enrollments_of(id, ENROLLMENT_ACTIVE), 4);
+}
+
+TEST_F(ClassRaceTest, OfTwoClashingClassesCreatedAtOnceOneIsRefused)
+{
+    for (int round = 0; round < ROUNDS; ++round) {
+        const QString room = u"P%1"_s.arg(round);
+        const auto results = together(
+            {{u"create-class"_s, u"A%1"_s.arg(round), room, u"2"_s, u"18:00"_s, u"19:30"_s},
+             {u"create-class"_s, u"B%1"_s.arg(round), room, u"2"_s, u"19:00"_s, u"20:00"_s}});
+        const auto won =
+            std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
+        EXPECT_EQ(won, 1) << "round " << round;
+        for (const Result &result : results)
+            if (!result.ok)
+                EXPECT_TRUE(
+                    result.message.startsWith(u"Trùng lịch: phòng %1 đã có lớp "_s.arg(room)))
+                    << result.message.toStdString();
+        EXPECT_EQ(classes_->count({{u"room"_s, room}}), 1) << "round " << round;
+    }
+}
+
 TEST_F(ClassServiceTest, EnrollableStudentsAreSearchedWhateverTheLetterCase)
 {
     const QString id = add_class(class_data(u"T9A"_s));
@@ -651,6 +745,24 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{
             "Nobody", std::nullopt, {}, AccessCase::new_account, 0, false, false, NOT_ALLOWED}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ClassServiceTest, ATeachersListLeavesFinishedCoursesOutUnlessAsked)
+{
+    ClassData old = class_data(u"CU5A"_s, teacher_id_);
+    old.status = CLASS_FINISHED;
+    add_class(old);
+    add_class(class_data(u"TOAN6A"_s, teacher_id_));
+    const auto codes = [&](const ClassQuery &query, const Actor &who) {
+        QStringList list;
+        for (const ClassRow &row : service_->list_classes(query, who).rows)
+            list << row.klass.text(u"code"_s);
+        return list;
+    };
+    EXPECT_EQ(codes({}, teacher_actor(teacher_id_)), QStringList{u"TOAN6A"_s});
+    EXPECT_EQ(codes({{}, CLASS_FINISHED, 1}, teacher_actor(teacher_id_)), QStringList{u"CU5A"_s});
+    // The center's staff see every class.
+    EXPECT_EQ(codes({}, admin_), (QStringList{u"CU5A"_s, u"TOAN6A"_s}));
+}
 
 TEST_F(ClassServiceTest, TeacherChoiceListsTheCentersActiveTeachersByName)
 {

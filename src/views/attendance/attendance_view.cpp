@@ -13,6 +13,7 @@
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -84,6 +85,9 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     day_edit_->setCalendarPopup(true);
     day_edit_->setMinimumWidth(130);
     add_captioned(content_, choice, u"Ngày"_s, day_edit_);
+    finished_box_ = new QCheckBox(u"Cả lớp đã kết thúc"_s, content_);
+    finished_box_->setObjectName(u"finishedClassesBox"_s);
+    choice->addWidget(finished_box_, 0, Qt::AlignBottom);
     session_combo_ = new QComboBox;
     session_combo_->setObjectName(u"sessionCombo"_s);
     session_combo_->setMinimumWidth(200);
@@ -145,6 +149,8 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
             guarded([this] { _load(_chosen_class_id()); }));
     connect(day_edit_, &QDateEdit::dateChanged, this,
             guarded([this] { _load(_chosen_class_id()); }));
+    connect(finished_box_, &QCheckBox::toggled, this,
+            guarded([this] { _load(_chosen_class_id()); }));
     connect(session_combo_, &QComboBox::currentIndexChanged, this,
             guarded(this, &AttendanceView::_show_session));
     connect(roster_, &RosterTable::marks_changed, this,
@@ -172,8 +178,8 @@ QString AttendanceView::_chosen_class_id() const
 
 void AttendanceView::_load(const QString &class_id)
 {
-    const AttendancePage page =
-        service_.load_page(auth_.current_actor(), class_id, day_edit_->date());
+    const AttendancePage page = service_.load_page(auth_.current_actor(), class_id,
+                                                   day_edit_->date(), finished_box_->isChecked());
     sheet_ = page.sheet;
     empty_label_->setVisible(page.classes.empty());
     content_->setVisible(!page.classes.empty());
@@ -282,6 +288,7 @@ void AttendanceView::_save()
     if (sheet_ && index >= 0 && index < sheet_->sessions.size()) {
         input.start = sheet_->sessions[index].start;
         input.end = sheet_->sessions[index].end;
+        input.seen = sheet_->sessions[index].revision;
     } else {
         input.start = start_edit_->time().toString(TIME_FORMAT);
         input.end = end_edit_->time().toString(TIME_FORMAT);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -47,6 +48,7 @@ private:
     QLabel *empty_label_;
     QComboBox *class_combo_;
     QDateEdit *day_edit_;
+    QCheckBox *finished_box_;
     QComboBox *session_combo_;
     QWidget *time_box_;
     QTimeEdit *start_edit_;

@@ -1,0 +1,66 @@
+// A second installation for the tests: a process of its own with its own client, signed in as a
+// center administrator, that does one thing when told to. It prints "ready" once connected, waits
+// for a line on standard input (so that several start their write together), then prints the
+// service's answer as "ok<TAB>message" or "refused<TAB>message".
+//
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID enroll CLASS_ID STUDENT_ID...
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID create-class CODE ROOM WEEKDAY START END
+
+#include "config/database.h"
+#include "config/settings.h"
+#include "services/class_service.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+vantora::Result run(const QStringList &args, const vantora::Actor &actor)
+{
+    vantora::ClassService service;
+    const QString command = args.value(0);
+    if (command == u"enroll"_s)
+        return service.enroll_students(args.value(1), args.mid(2), actor);
+    if (command == u"create-class"_s) {
+        vantora::models::ClassData data;
+        data.code = args.value(1);
+        data.name = u"Lớp "_s + data.code;
+        data.room = args.value(2);
+        data.schedule = {{args.value(3).toInt(), args.value(4), args.value(5), {}}};
+        const auto created = service.create_class(data, actor);
+        return {created.ok, created.message};
+    }
+    return vantora::Result::failure(u"unknown command"_s);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 6) {
+        std::cerr << "usage: vantora_installation URI DATABASE CENTER_ID ACTOR_ID COMMAND ...\n";
+        return 2;
+    }
+    vantora::Settings settings;
+    settings.mongodb_uri = args[0];
+    settings.mongodb_database = args[1];
+    vantora::set_settings(settings);
+    const vantora::Actor actor{args[3], u"Máy khác"_s, vantora::UserRole::CENTER_ADMIN, args[2]};
+    if (!vantora::check_connection().ok)
+        return 3;
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    const vantora::Result result = run(args.mid(4), actor);
+    std::cout << (result.ok ? "ok\t" : "refused\t") << result.message.toStdString() << std::endl;
+    vantora::close_connection();
+    return 0;
+}
