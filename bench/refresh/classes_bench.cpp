@@ -48,7 +48,7 @@ QStringList per_row_classes(const Actor &actor)
     QStringList rows;
     for (const store::Document &klass :
          ClassRepository()
-             .find_page_filtered({actor.center_id, {}, {}, {}}, 0, ClassService::PAGE_SIZE)
+             .find_page_filtered({actor.center_id, {}, {}, false, {}}, 0, ClassService::PAGE_SIZE)
              .rows) {
         const auto teacher = users.find_by_id(id_text(klass.get(u"teacher_id"_s)));
         const std::int64_t enrolled = enrollments.count(

@@ -127,15 +127,26 @@ void StudyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
     if (product_schedule(schedule.week(actor)) != per_row_schedule(actor))
         report.add_note(u"The schedule and its per-row baseline show different slots."_s);
 
-    // The warm-up stores today's lesson; every timed run corrects it.
-    AttendanceInput input{class_id, today, u"23:00"_s, u"23:30"_s, {}, {}};
+    // The warm-up stores today's lesson; every timed run corrects it, as a page that shows it
+    // stored (untimed: that page's reading is the attendance page's).
+    AttendanceInput input{class_id, today, u"23:00"_s, u"23:30"_s, {}, {}, {}};
     for (const RosterEntry &entry : first.sheet->roster)
         input.marks.append({entry.student_id, ATTENDANCE_PRESENT, {}});
     AttendanceService saver;
-    add(SAVE, Report::Kind::action, Sampler::measure(runs, [&] {
-            if (!saver.save_attendance(actor, input).ok)
-                throw std::runtime_error("the bench lesson was refused");
-        }));
+    const auto read_revision = [&] {
+        const auto stored = LessonRepository().find_lesson(class_id, today, input.start);
+        input.seen = stored ? stored->get(u"updated_at"_s).as_datetime() : std::nullopt;
+    };
+    add(SAVE, Report::Kind::action,
+        Sampler::measure(
+            runs,
+            [&] {
+                const auto saved = saver.save_attendance(actor, input);
+                if (!saved.ok)
+                    throw std::runtime_error("the bench lesson was refused: " +
+                                             saved.message.toStdString());
+            },
+            read_revision));
 }
 
 void StudyBench::measure_insert_growth(int runs, const Add &add)

@@ -87,6 +87,11 @@ std::optional<QString> check_values(const models::ClassData &data)
         if (end <= start)
             return u"Giờ kết thúc phải sau giờ bắt đầu."_s;
     }
+    // The class cannot be in two of its own lessons at once.
+    for (qsizetype i = 0; i < data.schedule.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (overlaps(data.schedule[j], data.schedule[i]))
+                return u"Lịch học của lớp bị trùng: %1."_s.arg(slot_text(data.schedule[i]));
     return std::nullopt;
 }
 

@@ -54,7 +54,7 @@ protected:
 
     AttendanceInput input(const QString &class_id, const QDate &day, const Marks &marks) const
     {
-        return {class_id, day, u"18:00"_s, u"19:30"_s, u"Ôn tập chương 1"_s, marks};
+        return {class_id, day, u"18:00"_s, u"19:30"_s, u"Ôn tập chương 1"_s, marks, {}};
     }
     // A save from a page that shows the lesson as it is stored now.
     AttendanceInput correction(const QString &class_id, const QDate &day, const Marks &marks) const

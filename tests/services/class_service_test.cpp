@@ -166,59 +166,117 @@ TEST_P(ClassRefusalTest, RefusesAndWritesNothing)
     EXPECT_TRUE(audit_records().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ClassRefusalTest,
-    ::testing::Values(
-        Refusal{"EmptyCode", [](ClassData &d, auto, auto, auto) { d.code = u"  "_s; },
-                u"Mã lớp không được để trống."_s},
-        Refusal{"CodeWithSpace", [](ClassData &d, auto, auto, auto) { d.code = u"A B"_s; },
-                u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s},
-        Refusal{"CodeWithDiacritic", [](ClassData &d, auto, auto, auto) { d.code = u"TOÁN"_s; },
-                u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s},
-        Refusal{"CodeTakenInOtherCase", [](ClassData &d, auto, auto, auto) { d.code = u"taken"_s; },
-                u"Mã lớp đã tồn tại."_s},
-        Refusal{"EmptyName", [](ClassData &d, auto, auto, auto) { d.name = u" "_s; },
-                u"Tên lớp không được để trống."_s},
-        Refusal{"CapacityZero", [](ClassData &d, auto, auto, auto) { d.capacity = 0; },
-                u"Sĩ số tối đa phải từ 1 đến 200."_s},
-        Refusal{"CapacityAbove200", [](ClassData &d, auto, auto, auto) { d.capacity = 201; },
-                u"Sĩ số tối đa phải từ 1 đến 200."_s},
-        Refusal{"NegativeFee", [](ClassData &d, auto, auto, auto) { d.tuition_fee = -1; },
-                u"Học phí không hợp lệ."_s},
-        Refusal{"EndBeforeStart",
-                [](ClassData &d, auto, auto, auto) {
-                    d.start_date = QDate(2024, 9, 2);
-                    d.end_date = QDate(2024, 9, 1);
-                },
-                u"Ngày kết thúc phải sau ngày khai giảng."_s},
-        Refusal{"UnknownStatus", [](ClassData &d, auto, auto, auto) { d.status = u"open"_s; },
-                u"Trạng thái lớp học không hợp lệ."_s},
-        Refusal{"SlotEndsAtItsStart",
-                [](ClassData &d, auto, auto, auto) { d.schedule[0].end = u"08:00"_s; },
-                u"Giờ kết thúc phải sau giờ bắt đầu."_s},
-        Refusal{"SlotEndsBeforeItsStart",
-                [](ClassData &d, auto, auto, auto) { d.schedule[0].end = u"07:00"_s; },
-                u"Giờ kết thúc phải sau giờ bắt đầu."_s},
-        Refusal{"SlotTimeNotATime",
-                [](ClassData &d, auto, auto, auto) { d.schedule[0].start = u"8h"_s; },
-                u"Lịch học không hợp lệ."_s},
-        Refusal{"SlotWeekdayEight",
-                [](ClassData &d, auto, auto, auto) { d.schedule[0].weekday = 8; },
-                u"Lịch học không hợp lệ."_s},
-        Refusal{"LockedTeacher",
-                [](ClassData &d, const QString &locked, auto, auto) { d.teacher_id = locked; },
-                u"Giáo viên không thuộc trung tâm."_s},
-        Refusal{"OtherCentersTeacher",
-                [](ClassData &d, auto, const QString &foreign, auto) { d.teacher_id = foreign; },
-                u"Giáo viên không thuộc trung tâm."_s},
-        Refusal{
-            "NotATeacher",
-            [](ClassData &d, auto, auto, const QString &accountant) { d.teacher_id = accountant; },
-            u"Giáo viên không thuộc trung tâm."_s},
-        Refusal{"TeacherIdNotAnId",
-                [](ClassData &d, auto, auto, auto) { d.teacher_id = u"nobody"_s; },
-                u"Giáo viên không thuộc trung tâm."_s}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ClassRefusalTest,
+                         ::
+                             testing::Values(Refusal{"EmptyCode",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.code = u"  "_s;
+                                                     },
+                                                     u"Mã lớp không được để trống."_s},
+                                             Refusal{
+                                                 "CodeWithSpace",
+                                                 [](ClassData &d, auto, auto, auto) {
+                                                     d.code = u"A B"_s;
+                                                 },
+                                                 u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s},
+                                             Refusal{
+                                                 "CodeWithDiacritic",
+                                                 [](ClassData &d, auto, auto, auto) {
+                                                     d.code = u"TOÁN"_s;
+                                                 },
+                                                 u"Mã lớp chỉ được chứa chữ in hoa, số, _ và -."_s},
+                                             Refusal{"CodeTakenInOtherCase",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.code = u"taken"_s;
+                                                     },
+                                                     u"Mã lớp đã tồn tại."_s},
+                                             Refusal{"EmptyName",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.name = u" "_s;
+                                                     },
+                                                     u"Tên lớp không được để trống."_s},
+                                             Refusal{"CapacityZero",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.capacity = 0;
+                                                     },
+                                                     u"Sĩ số tối đa phải từ 1 đến 200."_s},
+                                             Refusal{"CapacityAbove200",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.capacity = 201;
+                                                     },
+                                                     u"Sĩ số tối đa phải từ 1 đến 200."_s},
+                                             Refusal{"NegativeFee",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.tuition_fee = -1;
+                                                     },
+                                                     u"Học phí không hợp lệ."_s},
+                                             Refusal{"EndBeforeStart",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.start_date = QDate(2024, 9, 2);
+                                                         d.end_date = QDate(2024, 9, 1);
+                                                     },
+                                                     u"Ngày kết thúc phải sau ngày khai giảng."_s},
+                                             Refusal{"UnknownStatus",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.status = u"open"_s;
+                                                     },
+                                                     u"Trạng thái lớp học không hợp lệ."_s},
+                                             Refusal{"SlotEndsAtItsStart",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.schedule[0].end = u"08:00"_s;
+                                                     },
+                                                     u"Giờ kết thúc phải sau giờ bắt đầu."_s},
+                                             Refusal{"SlotEndsBeforeItsStart",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.schedule[0].end = u"07:00"_s;
+                                                     },
+                                                     u"Giờ kết thúc phải sau giờ bắt đầu."_s},
+                                             Refusal{"SlotTimeNotATime",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.schedule[0].start = u"8h"_s;
+                                                     },
+                                                     u"Lịch học không hợp lệ."_s},
+                                             Refusal{
+                                                 "SlotWeekdayEight",
+                                                 [](ClassData &d, auto, auto, auto) {
+                                                     d.schedule[0].weekday = 8;
+                                                 },
+                                                 u"Lịch học không hợp lệ."_s},
+                                             Refusal{
+                                                 "OwnSlotsOverlap",
+                                                 [](ClassData &d, auto, auto, auto) {
+                                                     d.schedule.append(
+                                                         {2, u"08:30"_s, u"10:00"_s, u"P202"_s});
+                                                 },
+                                                 u"Lịch học của lớp bị trùng: Thứ 3 08:30–10:00."_s},
+                                             Refusal{
+                                                 "OwnSlotRepeated",
+                                                 [](ClassData &d, auto, auto, auto) {
+                                                     d.schedule.append(
+                                                         {5, u"18:00"_s, u"19:00"_s, {}});
+                                                     d.schedule.append(d.schedule[0]);
+                                                 },
+                                                 u"Lịch học của lớp bị trùng: Thứ 3 08:00–09:00."_s},
+                                             Refusal{"LockedTeacher",
+                                                     [](ClassData &d, const QString &locked, auto,
+                                                        auto) { d.teacher_id = locked; },
+                                                     u"Giáo viên không thuộc trung tâm."_s},
+                                             Refusal{"OtherCentersTeacher",
+                                                     [](ClassData &d, auto, const QString &foreign,
+                                                        auto) { d.teacher_id = foreign; },
+                                                     u"Giáo viên không thuộc trung tâm."_s},
+                                             Refusal{"NotATeacher",
+                                                     [](ClassData &d, auto, auto,
+                                                        const QString &accountant) {
+                                                         d.teacher_id = accountant;
+                                                     },
+                                                     u"Giáo viên không thuộc trung tâm."_s},
+                                             Refusal{"TeacherIdNotAnId",
+                                                     [](ClassData &d, auto, auto, auto) {
+                                                         d.teacher_id = u"nobody"_s;
+                                                     },
+                                                     u"Giáo viên không thuộc trung tâm."_s}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct Conflict
 {

@@ -140,11 +140,14 @@ TEST_F(ClassesViewTest, SearchAndStatusFilterAskTheServer)
     add_class(u"VAN9"_s, {}, {}, 0, CLASS_FINISHED);
     open_as(u"CENTER_ADMIN"_s);
     ASSERT_EQ(table()->rowCount(), 2);
+    auto *count = view_->findChild<QLabel *>(u"classCountLabel"_s);
+    EXPECT_EQ(count->text(), u"2 lớp học"_s);
 
     auto *search = view_->findChild<QLineEdit *>(u"searchEdit"_s);
     QTest::keyClicks(search, u"toan9"_s);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(column_texts(table(), CODE), QStringList{u"TOAN9"_s});
+    EXPECT_EQ(count->text(), u"1 lớp học"_s);
     search->clear();
     EXPECT_EQ(table()->rowCount(), 2);
 
@@ -297,10 +300,12 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
         DialogDriver enroll;
         enroll.on_next<EnrollDialog>([](EnrollDialog &dialog) {
             EXPECT_EQ(dialog.list()->count(), 3);
+            // The list follows the typing once it pauses.
             QTest::keyClicks(dialog.search_edit(), u"ph"_s);
-            QTest::keyClick(dialog.search_edit(), Qt::Key_Return);
-            ASSERT_EQ(dialog.list()->count(), 1);
+            QTRY_COMPARE(dialog.list()->count(), 1);
             dialog.list()->item(0)->setCheckState(Qt::Checked);
+            EXPECT_EQ(dialog.findChild<QLabel *>(u"checkedCount"_s)->text(),
+                      u"Đã chọn 1 học sinh · Lớp còn 20 chỗ"_s);
             dialog.search_edit()->clear();
             ASSERT_EQ(dialog.list()->count(), 3);
             EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);

@@ -3,7 +3,8 @@
 // that administrator's login, a teacher, an uploaded file found again from the header's search,
 // the center's own record and the settings, a student added and found again, a class for the
 // teacher with that student enrolled and the teachers page, today's attendance of another class
-// of the teacher and the week's schedule, the administrator's own password change, and logout.
+// of the teacher, a student of it who left coming back and the rosters of their two periods, the
+// week's schedule, the administrator's own password change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -11,6 +12,7 @@
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
 #include "repositories/center_repository.h"
+#include "repositories/enrollment_repository.h"
 #include "repositories/user_repository.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -247,6 +250,8 @@ private:
 };
 
 Driver *driver = nullptr;
+// The seeded class whose first student leaves and comes back.
+vantora::tools::SeededClass returning;
 
 // Waits for a message box with this title, checks its text and answers it.
 void answer_box(const QString &name, const QString &title, const QString &text,
@@ -599,10 +604,10 @@ void script()
             const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
             const auto teacher = vantora::UserRepository().find_by_username(u"minh.gv"_s);
             const QDate today = vantora::clock::today();
-            vantora::tools::seed_class(vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s,
-                                       u"Toán 6 nâng cao"_s, u"Toán"_s,
-                                       vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s,
-                                       {today.dayOfWeek()}, u"18:00"_s, u"19:30"_s, 5, 101, today);
+            returning = vantora::tools::seed_class(
+                vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s, u"Toán 6 nâng cao"_s,
+                u"Toán"_s, vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s, {today.dayOfWeek()},
+                u"18:00"_s, u"19:30"_s, 5, 101, today);
         });
     open_menu(u"open-attendance"_s, u"Điểm danh"_s);
     driver->add(
@@ -637,6 +642,96 @@ void script()
                    recent->item(0, 3)->text() == u"4/5"_s;
         },
         [] { driver->shot(u"attendance-recent"_s, window("vantora::MainWindow")); });
+
+    // A student of that class (enrolled a month ago) left two weeks ago, as recorded by another
+    // installation; the administrator enrolls them again from the roster. The attendance page
+    // then lists them on a day of their first period and not on a day they were away.
+    driver->add(
+        u"student-left-earlier"_s, [] { return !active_dialog(); },
+        [] {
+            vantora::EnrollmentRepository().end_enrollment(
+                returning.id, returning.student_ids.value(0), vantora::clock::today().addDays(-14));
+        });
+    open_menu(u"open-classes-again"_s, u"Lớp học"_s);
+    driver->add(
+        u"classes-again"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return !active_dialog() && table && table->objectName() == u"classesTable"_s &&
+                   table->rowCount() == 2 && table->item(0, 0)->text() == u"TOAN6A"_s;
+        },
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            driver->click(button(table->cellWidget(0, table->columnCount() - 1), u"Học sinh"_s));
+        });
+    driver->add(
+        u"roster-without-leaver"_s,
+        [] {
+            QWidget *roster = active_dialog();
+            QTableWidget *table = roster ? roster->findChild<QTableWidget *>() : nullptr;
+            return table && roster->windowTitle() == u"Học sinh lớp TOAN6A"_s &&
+                   table->rowCount() == 4;
+        },
+        [] {
+            driver->shot(u"roster-without-leaver"_s);
+            driver->click(button(active_dialog(), u"+  Xếp lớp"_s));
+        });
+    driver->add(
+        u"enroll-returning"_s,
+        [] {
+            auto *list = active_dialog() ? active_dialog()->findChild<QListWidget *>() : nullptr;
+            return list && active_dialog()->windowTitle() == u"Xếp lớp TOAN6A"_s &&
+                   list->count() >= 1;
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *list = dialog->findChild<QListWidget *>();
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->text().startsWith(u"HS00101"_s))
+                    list->item(row)->setCheckState(Qt::Checked);
+            driver->shot(u"enroll-returning"_s);
+            driver->click(button(dialog, u"Xếp lớp"_s));
+        });
+    answer_box(u"returning-enrolled"_s, u"Thành công"_s, u"Đã xếp 1 học sinh vào lớp TOAN6A."_s);
+    driver->add(
+        u"roster-with-returning"_s,
+        [] {
+            QWidget *roster = active_dialog();
+            QTableWidget *table = roster ? roster->findChild<QTableWidget *>() : nullptr;
+            return table && roster->windowTitle() == u"Học sinh lớp TOAN6A"_s &&
+                   table->rowCount() == 5;
+        },
+        [] {
+            driver->shot(u"roster-with-returning"_s);
+            driver->click(button(active_dialog(), u"Đóng"_s));
+        });
+    open_menu(u"open-attendance-again"_s, u"Điểm danh"_s);
+    const auto roster_on = [](const QString &name, int days_back, int rows) {
+        driver->add(
+            name + u"-open"_s,
+            [] {
+                QWidget *main = window("vantora::MainWindow");
+                auto *day = main ? main->findChild<QDateEdit *>(u"dayEdit"_s) : nullptr;
+                return !active_dialog() && day && day->isVisible();
+            },
+            [days_back] {
+                window("vantora::MainWindow")
+                    ->findChild<QDateEdit *>(u"dayEdit"_s)
+                    ->setDate(vantora::clock::today().addDays(-days_back));
+            });
+        driver->add(
+            name,
+            [rows] {
+                QWidget *main = window("vantora::MainWindow");
+                auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
+                auto *klass = main->findChild<QComboBox *>(u"classCombo"_s);
+                return roster && roster->rowCount() == rows &&
+                       klass->currentText().startsWith(u"TOAN6A"_s);
+            },
+            [name] { driver->shot(name, window("vantora::MainWindow")); });
+    };
+    roster_on(u"roster-first-period"_s, 21, 5);
+    roster_on(u"roster-while-away"_s, 7, 4);
     open_menu(u"open-schedule"_s, u"Lịch học"_s);
     driver->add(
         u"schedule-page"_s,

@@ -2,9 +2,9 @@
 
 #include "services/auth_service.h"
 #include "utils/display_format.h"
-#include "utils/money.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
+#include "utils/money.h"
 #include "utils/study_constants.h"
 #include "views/classes/class_dialog.h"
 #include "views/classes/roster_dialog.h"
@@ -15,7 +15,9 @@
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -73,9 +75,16 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     table_ = make_data_table(COLUMN_HEADERS, NAME, u"classesTable"_s, this);
     layout->addWidget(table_, 1);
 
+    auto *footer = new QHBoxLayout;
+    count_label_ = new QLabel(this);
+    count_label_->setObjectName(u"classCountLabel"_s);
+    count_label_->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(TEXT_SECONDARY));
+    footer->addWidget(count_label_);
+    footer->addStretch();
     pager_ = new Pager(this);
     connect(pager_, &Pager::page_requested, this, guarded(this, &ClassesView::_load_page));
-    layout->addWidget(pager_, 0, Qt::AlignRight);
+    footer->addWidget(pager_);
+    layout->addLayout(footer);
 }
 
 bool ClassesView::_can_manage() const
@@ -104,6 +113,8 @@ void ClassesView::_load_page(int page)
         result = service_.list_classes({filter_->search_text(), filter_->status(), page}, actor);
     }
     pager_->set_page(page, page_count);
+    const QLocale vietnamese(QLocale::Vietnamese, QLocale::Vietnam);
+    count_label_->setText(u"%1 lớp học"_s.arg(vietnamese.toString(qlonglong(result.total))));
 
     const bool filtered = !filter_->search_text().isEmpty() || !filter_->status().isEmpty();
     empty_label_->setText(filtered ? u"Không có lớp học phù hợp."_s
@@ -136,7 +147,8 @@ void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)
     table_->setItem(row, HEAD_COUNT,
                     make_table_item(u"%1/%2"_s.arg(entry.enrolled).arg(capacity),
                                     entry.enrolled >= capacity ? DANGER_COLOR : QString()));
-    table_->setItem(row, FEE, make_table_item(money::format(klass.get(u"tuition_fee"_s).as_int64())));
+    table_->setItem(row, FEE,
+                    make_table_item(money::format(klass.get(u"tuition_fee"_s).as_int64())));
     table_->setItem(row, STATUS,
                     make_table_item(option_label(CLASS_STATUSES, status), status_color(status)));
 

@@ -48,6 +48,7 @@ private:
     FilterBar *filter_;
     QLabel *empty_label_;
     QTableWidget *table_;
+    QLabel *count_label_;
     Pager *pager_;
 };
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,8 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 
 namespace {
+
+constexpr int SEARCH_PAUSE_MS = 300;
 
 QString student_line(const store::Document &student)
 {
@@ -32,9 +35,12 @@ QString student_line(const store::Document &student)
 
 } // namespace
 
-EnrollDialog::EnrollDialog(const QString &class_code, Search search, Enroll enroll, QWidget *parent)
+EnrollDialog::EnrollDialog(const QString &class_code, std::int64_t seats_left, Search search,
+                           Enroll enroll, QWidget *parent)
     : QDialog(parent)
     , search_students_(std::move(search))
+    , seats_left_(seats_left)
+    , search_timer_(new QTimer(this))
 {
     setWindowTitle(u"Xếp lớp %1"_s.arg(class_code));
     setMinimumSize(560, 520);
@@ -54,10 +60,16 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, Enroll enro
     search_->setPlaceholderText(u"Tìm theo tên, mã, số điện thoại..."_s);
     search_->setClearButtonEnabled(true);
     search_->setMinimumHeight(38);
+    // Typing searches once the user pauses; Enter or clearing the field searches at once.
+    search_timer_->setSingleShot(true);
+    search_timer_->setInterval(SEARCH_PAUSE_MS);
+    connect(search_timer_, &QTimer::timeout, this, guarded(this, &EnrollDialog::run_search));
     connect(search_, &QLineEdit::returnPressed, this, guarded(this, &EnrollDialog::run_search));
     connect(search_, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             run_search();
+        else
+            search_timer_->start();
     });
     body->addWidget(search_);
     list_ = new QListWidget(this);
@@ -94,8 +106,8 @@ EnrollDialog::EnrollDialog(const QString &class_code, Search search, Enroll enro
 
     auto *footer = new DialogFooter(u"Hủy"_s, u"Xếp lớp"_s, DialogFooter::Look::dialog, 140, this);
     footer->set_banded();
-    footer->connect_save(this,
-                         [this, enroll = std::move(enroll)] { return enroll(checked_ids(), joined_at()); });
+    footer->connect_save(
+        this, [this, enroll = std::move(enroll)] { return enroll(checked_ids(), joined_at()); });
     confirm_ = footer->confirm_button();
     // Enter runs the search in the field, not the enrollment.
     confirm_->setAutoDefault(false);
@@ -114,6 +126,7 @@ QDate EnrollDialog::joined_at() const
 
 void EnrollDialog::run_search()
 {
+    search_timer_->stop();
     const QSignalBlocker blocker(list_);
     list_->clear();
     for (const store::Document &student : search_students_(search_->text().trimmed())) {
@@ -129,7 +142,9 @@ void EnrollDialog::run_search()
 
 void EnrollDialog::_update_count()
 {
-    count_->setText(u"Đã chọn %1 học sinh"_s.arg(checked_.size()));
+    const auto chosen = std::int64_t(checked_.size());
+    count_->setText(u"Đã chọn %1 học sinh · Lớp còn %2 chỗ"_s.arg(chosen).arg(seats_left_));
+    count_->setStyleSheet(chosen > seats_left_ ? u"color: %1;"_s.arg(DANGER_COLOR) : QString());
     confirm_->setEnabled(!checked_.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,12 +17,13 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 namespace vantora {
 
-// "Xếp lớp": the center's active students not yet in the class, searched on the server; the
-// ticks are kept while the search changes. The dialog stays open until `enroll` accepts the
-// ticked students, so a refusal (a full class) keeps the ticks.
+// "Xếp lớp": the center's active students not yet in the class, searched on the server as one
+// types; the ticks are kept while the search changes, counted against the seats left. The
+// dialog stays open until `enroll` accepts the ticked students, so a refusal keeps the ticks.
 class EnrollDialog : public QDialog
 {
     Q_OBJECT
@@ -29,10 +31,9 @@ class EnrollDialog : public QDialog
 public:
     // search: text -> matching students (at most a page of them).
     using Search = std::function<std::vector<store::Document>(const QString &)>;
-    using Enroll =
-        std::function<Result(const QStringList &student_ids, const QDate &joined_at)>;
+    using Enroll = std::function<Result(const QStringList &student_ids, const QDate &joined_at)>;
 
-    EnrollDialog(const QString &class_code, Search search, Enroll enroll,
+    EnrollDialog(const QString &class_code, std::int64_t seats_left, Search search, Enroll enroll,
                  QWidget *parent = nullptr);
 
     QStringList checked_ids() const;
@@ -46,6 +47,8 @@ private:
     void _update_count();
 
     Search search_students_;
+    std::int64_t seats_left_;
+    QTimer *search_timer_;
     QLineEdit *search_;
     QListWidget *list_;
     QLabel *count_;

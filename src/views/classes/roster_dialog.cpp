@@ -89,8 +89,9 @@ void RosterDialog::reload()
 {
     const std::vector<EnrolledStudent> roster = service_.get_roster(class_id_, actor_);
     const auto klass = service_.get_class(class_id_, actor_);
-    summary_->setText(
-        u"Sĩ số %1/%2"_s.arg(roster.size()).arg(klass ? klass->get(u"capacity"_s).as_int64() : 0));
+    const std::int64_t capacity = klass ? klass->get(u"capacity"_s).as_int64() : 0;
+    seats_left_ = std::max<std::int64_t>(0, capacity - std::int64_t(roster.size()));
+    summary_->setText(u"Sĩ số %1/%2"_s.arg(roster.size()).arg(capacity));
     table_->setRowCount(0);
     table_->setRowCount(int(roster.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
@@ -113,7 +114,7 @@ void RosterDialog::reload()
 void RosterDialog::_enroll()
 {
     EnrollDialog dialog(
-        code_,
+        code_, seats_left_,
         [this](const QString &search) {
             return service_.find_enrollable_students(class_id_, search, actor_);
         },

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -39,6 +41,7 @@ private:
     Actor actor_;
     bool read_only_;
     bool changed_ = false;
+    std::int64_t seats_left_ = 0;
     QLabel *summary_;
     QPushButton *enroll_button_;
     QTableWidget *table_;
