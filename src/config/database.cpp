@@ -193,7 +193,8 @@ void ensure_indexes()
     create(QStringLiteral("lessons"), {{QStringLiteral("attendance.student_id"), 1}});
     // One bill per student, class and month, also when installations make a month at once.
     create(QStringLiteral("tuition_bills"),
-           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1},
+           {{QStringLiteral("class_id"), 1},
+            {QStringLiteral("student_id"), 1},
             {QStringLiteral("month"), 1}},
            unique);
     create(QStringLiteral("tuition_bills"),
@@ -204,6 +205,19 @@ void ensure_indexes()
     create(QStringLiteral("receipts"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
     create(QStringLiteral("receipts"), {{QStringLiteral("lines.bill_id"), 1}});
+    // Money: one rate per teacher and class (a null class is the default), one payslip per
+    // teacher and month, and the period reads of the cash book by center and day.
+    create(QStringLiteral("pay_rates"),
+           {{QStringLiteral("teacher_id"), 1}, {QStringLiteral("class_id"), 1}}, unique);
+    create(QStringLiteral("pay_rates"), {{QStringLiteral("center_id"), 1}});
+    create(QStringLiteral("payslips"),
+           {{QStringLiteral("teacher_id"), 1}, {QStringLiteral("month"), 1}}, unique);
+    create(QStringLiteral("payslips"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("month"), 1}});
+    create(QStringLiteral("payslips"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
+    create(QStringLiteral("cash_entries"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

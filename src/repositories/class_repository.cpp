@@ -3,9 +3,12 @@
 #include "models/base.h"
 #include "utils/clean_text.h"
 #include "utils/constants.h"
+#include "utils/id_text.h"
 #include "utils/literal_pattern.h"
 #include "utils/study_constants.h"
 #include "utils/text_order.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -178,6 +181,52 @@ ClassRepository::count_by_status_with_teachers(const QString &center_id) const
     if (!teacher_count.empty())
         counts.teachers = teacher_count.at(0).as_document().get(u"n"_s).as_int64();
     return counts;
+}
+
+std::vector<std::pair<QString, std::int64_t>>
+ClassRepository::active_students_by_class(const QString &center_id) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    // The classes come with their codes, the enrollments as counts per class (documents with a
+    // count "n" and no code), in one reply.
+    const std::vector<store::Document> found = collection().aggregate({
+        store::Document{
+            {u"$match"_s,
+             store::Document{{u"center_id"_s, *center},
+                             {u"status"_s, store::Document{{u"$ne"_s, CLASS_FINISHED}}}}}},
+        store::Document{{u"$project"_s, store::Document{{u"code"_s, 1}}}},
+        store::Document{
+            {u"$unionWith"_s,
+             store::Document{
+                 {u"coll"_s, u"enrollments"_s},
+                 {u"pipeline"_s,
+                  store::Array{
+                      store::Document{
+                          {u"$match"_s, store::Document{{u"center_id"_s, *center},
+                                                        {u"status"_s, ENROLLMENT_ACTIVE}}}},
+                      store::Document{{u"$group"_s,
+                                       store::Document{{u"_id"_s, u"$class_id"_s},
+                                                       {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+                  }}}}},
+    });
+    std::map<QString, QString> codes;
+    std::map<QString, std::int64_t> counts;
+    for (const store::Document &doc : found) {
+        const QString id = id_text(doc.get(u"_id"_s));
+        if (doc.contains(u"code"_s))
+            codes[id] = doc.text(u"code"_s);
+        else
+            counts[id] += doc.get(u"n"_s).as_int64();
+    }
+    std::vector<std::pair<QString, std::int64_t>> rows;
+    for (const auto &[id, code] : codes) {
+        const auto count = counts.find(id);
+        rows.emplace_back(code, count == counts.end() ? 0 : count->second);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace vantora

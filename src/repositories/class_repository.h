@@ -52,6 +52,10 @@ public:
     // The center's classes and its TEACHER accounts in one aggregation (the accounts come in
     // through $unionWith).
     StatusCounts count_by_status_with_teachers(const QString &center_id) const;
+    // The active enrollments of each of the center's classes that are not finished, by code
+    // (classes without students included): one aggregation.
+    std::vector<std::pair<QString, std::int64_t>>
+    active_students_by_class(const QString &center_id) const;
 };
 
 } // namespace vantora

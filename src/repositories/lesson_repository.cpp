@@ -1,6 +1,7 @@
 #include "repositories/lesson_repository.h"
 
 #include "models/base.h"
+#include "utils/id_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +66,65 @@ std::map<QString, std::int64_t> LessonRepository::count_by_teachers(const QStrin
                      {u"date"_s, store::Document{{u"$gte"_s, store::Date(first)},
                                                  {u"$lte"_s, store::Date(last)}}}},
                     u"teacher_id"_s);
+}
+
+std::vector<LessonRepository::Taught>
+LessonRepository::taught_in(const QString &center_id, const Period &period,
+                            const QStringList &teacher_ids) const
+{
+    return taught_in_each(center_id, {period}, teacher_ids).front();
+}
+
+std::vector<std::vector<LessonRepository::Taught>>
+LessonRepository::taught_in_each(const QString &center_id, const std::vector<Period> &periods,
+                                 const QStringList &teacher_ids) const
+{
+    const auto center = models::to_object_id(center_id);
+    std::vector<std::vector<Taught>> each(periods.size());
+    std::vector<std::pair<QString, store::ObjectId>> teachers;
+    for (const QString &id : teacher_ids)
+        if (const auto teacher = models::to_object_id(id))
+            teachers.emplace_back(id, *teacher);
+    if (!center || periods.empty() || teachers.empty())
+        return each;
+    Period span = periods.front();
+    for (const Period &period : periods) {
+        span.first = std::min(span.first, period.first);
+        span.last = std::max(span.last, period.last);
+    }
+    // The test server, like older servers, has no date operators and groups by one stored field
+    // only: one facet per period and teacher, grouping by class.
+    store::Document facets;
+    for (std::size_t p = 0; p < periods.size(); ++p)
+        for (std::size_t t = 0; t < teachers.size(); ++t)
+            facets.set(
+                u"p%1t%2"_s.arg(p).arg(t),
+                store::Array{
+                    store::Document{
+                        {u"$match"_s, store::Document{{u"teacher_id"_s, teachers[t].second},
+                                                      {u"date"_s, periods[p].day_filter()}}}},
+                    store::Document{
+                        {u"$group"_s, store::Document{{u"_id"_s, u"$class_id"_s},
+                                                      {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
+                });
+    const std::vector<store::Document> reply = collection().aggregate({
+        store::Document{{u"$match"_s, store::Document{{u"center_id"_s, *center},
+                                                      {u"date"_s, span.day_filter()},
+                                                      {u"teacher_id"_s, in_ids(teacher_ids)}}}},
+        store::Document{
+            {u"$project"_s,
+             store::Document{{u"teacher_id"_s, 1}, {u"class_id"_s, 1}, {u"date"_s, 1}}}},
+        store::Document{{u"$facet"_s, facets}},
+    });
+    if (reply.empty())
+        return each;
+    for (std::size_t p = 0; p < periods.size(); ++p)
+        for (std::size_t t = 0; t < teachers.size(); ++t)
+            for (const store::Value &group :
+                 reply.front().get(u"p%1t%2"_s.arg(p).arg(t)).as_array())
+                each[p].push_back({teachers[t].first, id_text(group.as_document().get(u"_id"_s)),
+                                   group.as_document().get(u"n"_s).as_int64()});
+    return each;
 }
 
 } // namespace vantora

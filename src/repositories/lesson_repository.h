@@ -2,6 +2,8 @@
 
 #include "repositories/base_repository.h"
 
+#include "utils/period.h"
+
 #include <QDate>
 
 #include <optional>
@@ -31,6 +33,23 @@ public:
     // one aggregation.
     std::map<QString, std::int64_t> count_by_teachers(const QStringList &teacher_ids,
                                                       const QDate &first, const QDate &last) const;
+
+    // Lessons taught by one teacher in one class.
+    struct Taught
+    {
+        QString teacher_id;
+        QString class_id;
+        std::int64_t lessons = 0;
+    };
+    // The center's lessons of the period taught by each of the teachers, per class: one
+    // aggregation. (One facet per teacher grouping by class: servers without expression
+    // operators do not group by a pair of fields.)
+    std::vector<Taught> taught_in(const QString &center_id, const Period &period,
+                                  const QStringList &teacher_ids) const;
+    // The same for each of the periods, in their order: one aggregation.
+    std::vector<std::vector<Taught>> taught_in_each(const QString &center_id,
+                                                    const std::vector<Period> &periods,
+                                                    const QStringList &teacher_ids) const;
 };
 
 } // namespace vantora

@@ -2,8 +2,10 @@
 
 #include "models/base.h"
 #include "models/tuition_bill.h"
+#include "services/pay_calculator.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
+#include "utils/period.h"
 #include "utils/study_constants.h"
 
 #include <algorithm>
@@ -32,6 +34,14 @@ store::Document monthly_series(const std::vector<std::int64_t> &counts = {})
     return {{u"labels"_s, month_labels()}, {u"values"_s, values}};
 }
 
+std::vector<Period> months_of(int year)
+{
+    std::vector<Period> months;
+    for (int month = 1; month <= MONTHS; ++month)
+        months.push_back(Period::month(year, month));
+    return months;
+}
+
 } // namespace
 
 DashboardService::Tuition DashboardService::_tuition(const QString &center_id) const
@@ -42,6 +52,43 @@ DashboardService::Tuition DashboardService::_tuition(const QString &center_id) c
     const auto figures = bills_.outstanding_up_to(center_id, models::month_key(first),
                                                   models::local_month_span(first));
     return {figures.collected, std::max<std::int64_t>(0, figures.left())};
+}
+
+DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &center_id) const
+{
+    MoneyByMonth money;
+    money.revenue.assign(MONTHS, 0);
+    money.expense.assign(MONTHS, 0);
+    money.teacher_income.assign(MONTHS, 0);
+    if (!models::to_object_id(center_id))
+        return money;
+    const std::vector<Period> months = months_of(clock::today().year());
+    const std::vector<PeriodTotals> totals = figures_.totals_in_each(center_id, months);
+    QStringList keys;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        money.revenue[i] = totals[i].income;
+        money.expense[i] = totals[i].expense;
+        keys << months[i].month_key();
+    }
+    const PayslipRepository::RatesAndPayslips stored = payslips_.find_with_rates(center_id, keys);
+    QStringList teachers;
+    for (const store::Document &teacher :
+         users_.find_by_role(role_value(UserRole::TEACHER), center_id))
+        teachers << teacher.get(u"_id"_s).as_object_id()->to_hex();
+    money.teacher_income = pay_totals(keys, lessons_.taught_in_each(center_id, months, teachers),
+                                      stored.rates, stored.payslips);
+    return money;
+}
+
+store::Document DashboardService::_students_by_class(const QString &center_id) const
+{
+    store::Array labels;
+    store::Array values;
+    for (const auto &[code, count] : classes_.active_students_by_class(center_id)) {
+        labels.push_back(code);
+        values.push_back(count);
+    }
+    return {{u"labels"_s, labels}, {u"values"_s, values}};
 }
 
 store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const
@@ -86,6 +133,15 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
         const Tuition tuition = _tuition(center_id);
         overview.set(u"tuition_collected"_s, tuition.collected);
         overview.set(u"tuition_pending"_s, tuition.pending);
+        const MoneyByMonth money = _money_by_month(center_id);
+        const std::size_t now = std::size_t(clock::today().month() - 1);
+        overview.set(u"revenue_month"_s, money.revenue[now]);
+        overview.set(u"expense_month"_s, money.expense[now]);
+        overview.set(u"profit"_s, money.revenue[now] - money.expense[now]);
+        overview.set(u"teacher_income"_s, money.teacher_income[now]);
+        overview.set(u"revenue_by_month"_s, monthly_series(money.revenue));
+        overview.set(u"expense_by_month"_s, monthly_series(money.expense));
+        overview.set(u"students_by_class"_s, _students_by_class(center_id));
         return overview;
     }
     return CenterService::empty_stats();
@@ -97,15 +153,15 @@ store::Document DashboardService::get_chart_data(const QString &center_id) const
     if (models::to_object_id(center_id))
         enrolled = students_.month_figures(center_id, clock::today()).enrolled_by_month;
     const Tuition tuition = _tuition(center_id);
+    const MoneyByMonth money = _money_by_month(center_id);
     return {
-        {u"revenue_by_month"_s, monthly_series()},
-        {u"expense_by_month"_s, monthly_series()},
-        {u"students_by_class"_s,
-         store::Document{{u"labels"_s, store::Array{}}, {u"values"_s, store::Array{}}}},
+        {u"revenue_by_month"_s, monthly_series(money.revenue)},
+        {u"expense_by_month"_s, monthly_series(money.expense)},
+        {u"students_by_class"_s, _students_by_class(center_id)},
         {u"tuition_status"_s,
          store::Document{{u"collected"_s, tuition.collected}, {u"pending"_s, tuition.pending}}},
         {u"new_students_trend"_s, monthly_series(enrolled)},
-        {u"teacher_income"_s, monthly_series()},
+        {u"teacher_income"_s, monthly_series(money.teacher_income)},
     };
 }
 

@@ -2,8 +2,12 @@
 
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
+#include "repositories/finance_figures.h"
+#include "repositories/lesson_repository.h"
+#include "repositories/payslip_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/tuition_bill_repository.h"
+#include "repositories/user_repository.h"
 #include "services/center_service.h"
 #include "store/document.h"
 
@@ -18,13 +22,31 @@ public:
     // role is the stored role text. A system administrator without a center gets the center
     // counts; a center's user gets its statistics, center_name and new_students_trend (the
     // students enrolled in each month of this year); anyone else twelve zeros. The students'
-    // figures are this month's in local time, from one aggregation.
+    // figures are this month's in local time, from one aggregation. A center's money figures
+    // (revenue_month, expense_month, profit, teacher_income) are this month's, read with the
+    // cash book's own query; its overview also carries the series revenue_by_month,
+    // expense_by_month and students_by_class for the charts. At most nine round trips (with the
+    // tuition figures) whatever the data.
     store::Document get_overview(const QString &center_id, const QString &role = {}) const;
-    // The series of the charts: new_students_trend and tuition_status are the center's; the
-    // others stay zero until their modules exist.
+    // The series of the charts for this year: new students, revenue, expense and teachers' pay
+    // by month, students by class, and tuition_status.
     store::Document get_chart_data(const QString &center_id = {}) const;
 
 private:
+    struct MoneyByMonth
+    {
+        std::vector<std::int64_t> revenue;
+        std::vector<std::int64_t> expense;
+        std::vector<std::int64_t> teacher_income;
+    };
+    // This year's months: four round trips.
+    MoneyByMonth _money_by_month(const QString &center_id) const;
+    store::Document _students_by_class(const QString &center_id) const;
+
+    FinanceFigures figures_;
+    LessonRepository lessons_;
+    PayslipRepository payslips_;
+    UserRepository users_;
     CenterRepository centers_;
     ClassRepository classes_;
     StudentRepository students_;

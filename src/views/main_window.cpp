@@ -11,6 +11,8 @@
 #include "views/classes/classes_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
+#include "views/finance/finance_view.h"
+#include "views/income/income_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
@@ -55,6 +57,8 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"teachers"_s, [](AuthService &auth) -> Page * { return new TeachersView(auth); }},
         {u"students"_s, [](AuthService &auth) -> Page * { return new StudentsView(auth); }},
         {u"reports"_s, [](AuthService &auth) -> Page * { return new ReportsView(auth); }},
+        {u"income"_s, [](AuthService &auth) -> Page * { return new IncomeView(auth); }},
+        {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
     };
     return pages;
 }

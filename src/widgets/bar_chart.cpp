@@ -44,25 +44,39 @@ QChart *BarChart::chart() const
 
 void BarChart::set_values(const QStringList &labels, const QList<std::int64_t> &values)
 {
+    _draw(labels, {{QString(), values, PRIMARY_COLOR}}, true);
+}
+
+void BarChart::set_series(const QStringList &labels, const QList<Series> &series)
+{
+    _draw(labels, series, false);
+}
+
+void BarChart::_draw(const QStringList &labels, const QList<Series> &all, bool value_labels)
+{
     QChart *chart = view_->chart();
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
 
-    auto *set = new QBarSet(QString());
-    set->setColor(QColor(PRIMARY_COLOR));
-    set->setBorderColor(QColor(PRIMARY_COLOR));
-    set->setLabelColor(QColor(TEXT_PRIMARY));
-    std::int64_t highest = 0;
-    for (std::int64_t value : values) {
-        set->append(static_cast<qreal>(value));
-        highest = std::max(highest, value);
-    }
     auto *series = new QBarSeries;
-    series->append(set);
-    series->setLabelsVisible(true);
+    std::int64_t highest = 0;
+    for (const Series &one : all) {
+        auto *set = new QBarSet(one.name);
+        set->setColor(QColor(one.color));
+        set->setBorderColor(QColor(one.color));
+        set->setLabelColor(QColor(TEXT_PRIMARY));
+        for (std::int64_t value : one.values) {
+            set->append(static_cast<qreal>(value));
+            highest = std::max(highest, value);
+        }
+        series->append(set);
+    }
+    series->setLabelsVisible(value_labels);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart->addSeries(series);
+    chart->legend()->setVisible(all.size() > 1);
+    chart->legend()->setAlignment(Qt::AlignBottom);
 
     auto *categories = new QBarCategoryAxis;
     categories->append(labels);
@@ -72,7 +86,7 @@ void BarChart::set_values(const QStringList &labels, const QList<std::int64_t> &
     series->attachAxis(categories);
 
     auto *counts = new QValueAxis;
-    counts->setLabelFormat(u"%d"_s);
+    counts->setLabelFormat(u"%.0f"_s);
     counts->setLabelsColor(QColor(TEXT_SECONDARY));
     counts->setGridLineColor(QColor(BORDER_COLOR));
     // Whole steps, with room above the highest column for its label.

@@ -23,9 +23,20 @@ public:
 
     // Replaces the columns; labels and values pair up in order.
     void set_values(const QStringList &labels, const QList<std::int64_t> &values);
+    // Columns side by side per label, one colour per series, with a legend of their names; the
+    // values are not written on the columns (amounts of money would cover each other).
+    struct Series
+    {
+        QString name;
+        QList<std::int64_t> values;
+        QString color;
+    };
+    void set_series(const QStringList &labels, const QList<Series> &series);
     QChart *chart() const;
 
 private:
+    void _draw(const QStringList &labels, const QList<Series> &series, bool value_labels);
+
     QChartView *view_;
 };
 

@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 12u);
+    EXPECT_EQ(store::CommandCounter::count(), 15u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -250,6 +250,14 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
         {QStringLiteral("receipts"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_number_1"),
           QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("lines.bill_id_1")}},
+        {QStringLiteral("pay_rates"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1"),
+          QStringLiteral("teacher_id_1_class_id_1")}},
+        {QStringLiteral("payslips"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_month_1"),
+          QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("teacher_id_1_month_1")}},
+        {QStringLiteral("cash_entries"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
@@ -310,9 +318,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Twelve listings and all twenty-seven definitions, the non-unique user name index among
+    // Fifteen listings and all thirty-three definitions, the non-unique user name index among
     // them.
-    EXPECT_EQ(store::CommandCounter::count(), 39u);
+    EXPECT_EQ(store::CommandCounter::count(), 48u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

@@ -89,6 +89,9 @@ TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
     std::vector<QString> keys = stats_keys();
     keys.push_back(u"center_name"_s);
     keys.push_back(u"new_students_trend"_s);
+    keys.push_back(u"revenue_by_month"_s);
+    keys.push_back(u"expense_by_month"_s);
+    keys.push_back(u"students_by_class"_s);
     const store::Document overview = service.get_overview(center, u"ACCOUNTANT"_s);
     EXPECT_EQ(overview.keys(), keys);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 2);
@@ -129,7 +132,9 @@ TEST_F(DashboardServiceTest, ClassCountsComeWithTheTeachersInTheSameRead)
 
     store::CommandCounter::reset();
     const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    // The students, classes, center and tuition in four reads; the money figures in five more
+    // (the lessons are not read for a center without teachers).
+    EXPECT_LE(store::CommandCounter::count(), 9u);
     EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(), 4);
     EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
@@ -223,7 +228,9 @@ TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeri
 
     store::CommandCounter::reset();
     const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    // The students, classes, center and tuition in four reads; the money figures in five more
+    // (the lessons are not read for a center without teachers).
+    EXPECT_LE(store::CommandCounter::count(), 9u);
     EXPECT_EQ(overview.get(u"total_students"_s).as_int64(), 3);
     EXPECT_EQ(overview.get(u"new_students"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"left_students"_s).as_int64(), 1);

@@ -129,10 +129,21 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
     chart_placeholder_->setAlignment(Qt::AlignCenter);
     chart_placeholder_->setMinimumHeight(220);
     layout->addWidget(chart_placeholder_);
+    money_chart_ = new BarChart(u"Doanh thu và chi phí theo tháng (đ)"_s, content);
+    money_chart_->setObjectName(u"revenueExpenseChart"_s);
+    money_chart_->hide();
+    layout->addWidget(money_chart_);
+    auto *charts = new QHBoxLayout;
+    charts->setSpacing(20);
     new_students_chart_ = new BarChart(u"Học sinh mới theo tháng"_s, content);
     new_students_chart_->setObjectName(u"newStudentsChart"_s);
     new_students_chart_->hide();
-    layout->addWidget(new_students_chart_);
+    charts->addWidget(new_students_chart_);
+    students_by_class_chart_ = new BarChart(u"Học sinh theo lớp"_s, content);
+    students_by_class_chart_->setObjectName(u"studentsByClassChart"_s);
+    students_by_class_chart_->hide();
+    charts->addWidget(students_by_class_chart_);
+    layout->addLayout(charts);
 
     layout->addStretch();
 }
@@ -183,21 +194,50 @@ void DashboardView::refresh()
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
     _show_cards(overview);
-    _show_chart(overview.get(u"new_students_trend"_s).as_document());
+    _show_charts(overview);
 }
 
-void DashboardView::_show_chart(const store::Document &series)
+namespace {
+
+struct SeriesValues
 {
+    QStringList labels;
     QList<std::int64_t> values;
     bool any = false;
+};
+
+SeriesValues series_values(const store::Document &series)
+{
+    SeriesValues read;
+    read.labels = series.get(u"labels"_s).as_array().to_strings();
     for (const store::Value &value : series.get(u"values"_s).as_array()) {
-        values << value.as_int64();
-        any = any || values.last() != 0;
+        read.values << value.as_int64();
+        read.any = read.any || read.values.last() != 0;
     }
-    chart_placeholder_->setVisible(!any);
-    new_students_chart_->setVisible(any);
-    if (any)
-        new_students_chart_->set_values(series.get(u"labels"_s).as_array().to_strings(), values);
+    return read;
+}
+
+} // namespace
+
+void DashboardView::_show_charts(const store::Document &overview)
+{
+    const SeriesValues students =
+        series_values(overview.get(u"new_students_trend"_s).as_document());
+    const SeriesValues revenue = series_values(overview.get(u"revenue_by_month"_s).as_document());
+    const SeriesValues expense = series_values(overview.get(u"expense_by_month"_s).as_document());
+    const SeriesValues by_class = series_values(overview.get(u"students_by_class"_s).as_document());
+    const bool money = revenue.any || expense.any;
+    new_students_chart_->setVisible(students.any);
+    money_chart_->setVisible(money);
+    students_by_class_chart_->setVisible(by_class.any);
+    chart_placeholder_->setVisible(!students.any && !money && !by_class.any);
+    if (students.any)
+        new_students_chart_->set_values(students.labels, students.values);
+    if (money)
+        money_chart_->set_series(revenue.labels, {{u"Doanh thu"_s, revenue.values, SUCCESS_COLOR},
+                                                  {u"Chi phí"_s, expense.values, DANGER_COLOR}});
+    if (by_class.any)
+        students_by_class_chart_->set_values(by_class.labels, by_class.values);
 }
 
 void DashboardView::_show_cards(const store::Document &overview)

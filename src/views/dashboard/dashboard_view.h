@@ -36,8 +36,8 @@ Q_SIGNALS:
 private:
     void _build_quick_actions();
     void _show_cards(const store::Document &overview);
-    // The students' monthly series as a chart when any month has some, else the placeholder.
-    void _show_chart(const store::Document &series);
+    // Each chart only when it has something to show; the placeholder when none has.
+    void _show_charts(const store::Document &overview);
 
     AuthService &auth_;
     DashboardService dashboard_service_;
@@ -46,6 +46,8 @@ private:
     QGridLayout *card_grid_ = nullptr;
     QLabel *chart_placeholder_ = nullptr;
     BarChart *new_students_chart_ = nullptr;
+    BarChart *money_chart_ = nullptr;
+    BarChart *students_by_class_chart_ = nullptr;
 };
 
 } // namespace vantora

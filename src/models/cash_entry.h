@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace vantora::models {
+
+inline const QString CASH_INCOME = QStringLiteral("income");
+inline const QString CASH_EXPENSE = QStringLiteral("expense");
+inline const QString ENTRY_VALID = QStringLiteral("valid");
+inline const QString ENTRY_VOID = QStringLiteral("void");
+inline const QString METHOD_CASH = QStringLiteral("cash");
+inline const QString METHOD_TRANSFER = QStringLiteral("transfer");
+
+// The categories of the cash book. "Học phí" comes only from receipts and "Lương giáo viên"
+// only from paid payslips; the others are entered by hand.
+inline const QString TUITION_CATEGORY = QStringLiteral("Học phí");
+inline const QString TEACHER_PAY_CATEGORY = QStringLiteral("Lương giáo viên");
+const QStringList &manual_categories(const QString &kind);
+// Every category of a kind in the order the cash book lists them.
+const QStringList &all_categories(const QString &kind);
+
+struct CashEntryData
+{
+    QString kind; // income or expense
+    QString category;
+    std::int64_t amount = 0;
+    QDate date;
+    QString description;
+    QString method = METHOD_CASH;
+};
+
+// A valid manual entry of the cash book.
+store::Document build_cash_entry_doc(const QString &center_id, const CashEntryData &data,
+                                     const QString &created_by);
+
+} // namespace vantora::models

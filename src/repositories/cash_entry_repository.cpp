@@ -1,0 +1,25 @@
+#include "repositories/cash_entry_repository.h"
+
+#include "models/base.h"
+#include "models/cash_entry.h"
+#include "utils/clock.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+bool CashEntryRepository::void_entry(const QString &entry_id, const QString &reason) const
+{
+    const auto id = models::to_object_id(entry_id);
+    if (!id)
+        return false;
+    const store::DateTime now = store::DateTime::from_qdatetime(clock::now_utc());
+    const store::Document changes{
+        {u"status"_s, models::ENTRY_VOID}, {u"void_reason"_s, reason}, {u"updated_at"_s, now}};
+    return collection()
+               .update_many({{u"_id"_s, *id}, {u"status"_s, models::ENTRY_VALID}},
+                            {{u"$set"_s, changes}})
+               .modified > 0;
+}
+
+} // namespace vantora

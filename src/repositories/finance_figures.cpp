@@ -1,0 +1,195 @@
+#include "repositories/finance_figures.h"
+
+#include "config/database.h"
+#include "models/base.h"
+#include "models/cash_entry.h"
+#include "models/pay.h"
+#include "store/database.h"
+#include "store/date.h"
+#include "utils/id_text.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+using store::Array;
+using store::Document;
+
+const QString SOURCE = u"_source"_s;
+const QString ENTRY = u"entry"_s;
+const QString RECEIPT = u"receipt"_s;
+const QString PAYSLIP = u"payslip"_s;
+
+Document tagged(const QString &source)
+{
+    return {{u"$addFields"_s, Document{{SOURCE, source}}}};
+}
+
+QDate local_day(const store::DateTime &at)
+{
+    return at.to_qdatetime().toLocalTime().date();
+}
+
+CashBookLine line_of(const Document &doc)
+{
+    CashBookLine line;
+    line.id = id_text(doc.get(u"_id"_s));
+    const QString source = doc.text(SOURCE);
+    if (source == RECEIPT) {
+        line.source = CashBookLine::Source::receipt;
+        line.kind = models::CASH_INCOME;
+        line.category = models::TUITION_CATEGORY;
+        line.amount = doc.get(u"total"_s).as_int64();
+        line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
+        line.date = local_day(line.at);
+        line.method = doc.text(u"method"_s);
+        line.reference = doc.text(u"number"_s);
+        line.person_id = id_text(doc.get(u"student_id"_s));
+        line.description = doc.text(u"note"_s);
+    } else if (source == PAYSLIP) {
+        line.source = CashBookLine::Source::payslip;
+        line.kind = models::CASH_EXPENSE;
+        line.category = models::TEACHER_PAY_CATEGORY;
+        line.amount = doc.get(u"total"_s).as_int64();
+        line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
+        line.date = local_day(line.at);
+        line.reference = doc.text(u"month"_s);
+        line.person_id = id_text(doc.get(u"teacher_id"_s));
+        line.description = doc.text(u"note"_s);
+    } else {
+        line.kind = doc.text(u"kind"_s);
+        line.category = doc.text(u"category"_s);
+        line.amount = doc.get(u"amount"_s).as_int64();
+        if (const auto day = doc.get(u"date"_s).as_date())
+            line.date = day->to_qdate();
+        line.at = doc.get(u"created_at"_s).as_datetime().value_or(store::DateTime());
+        line.method = doc.text(u"method"_s);
+        line.description = doc.text(u"description"_s);
+    }
+    return line;
+}
+
+} // namespace
+
+Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Period &period)
+{
+    const Array receipts{
+        Document{{u"$match"_s, Document{{u"center_id"_s, center},
+                                        {u"status"_s, models::ENTRY_VALID},
+                                        {u"paid_at"_s, period.instant_filter()}}}},
+        Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
+        tagged(RECEIPT),
+    };
+    const Array payslips{
+        Document{{u"$match"_s, Document{{u"center_id"_s, center},
+                                        {u"status"_s, models::PAYSLIP_PAID},
+                                        {u"paid_at"_s, period.instant_filter()}}}},
+        Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
+        tagged(PAYSLIP),
+    };
+    return {
+        Document{{u"$match"_s, Document{{u"center_id"_s, center},
+                                        {u"status"_s, models::ENTRY_VALID},
+                                        {u"date"_s, period.day_filter()}}}},
+        tagged(ENTRY),
+        Document{
+            {u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, receipts}}}},
+        Document{
+            {u"$unionWith"_s, Document{{u"coll"_s, u"payslips"_s}, {u"pipeline"_s, payslips}}}},
+    };
+}
+
+std::vector<CashBookLine> FinanceFigures::cash_book(const QString &center_id,
+                                                    const Period &period) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return {};
+    const std::vector<Document> found =
+        get_database().collection(u"cash_entries"_s).aggregate(sources_pipeline(*center, period));
+    std::vector<CashBookLine> lines;
+    lines.reserve(found.size());
+    for (const Document &doc : found)
+        lines.push_back(line_of(doc));
+    std::stable_sort(lines.begin(), lines.end(), [](const CashBookLine &a, const CashBookLine &b) {
+        return a.date != b.date ? a.date < b.date : a.at < b.at;
+    });
+    return lines;
+}
+
+std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_id,
+                                                         const std::vector<Period> &periods) const
+{
+    std::vector<PeriodTotals> each(periods.size());
+    const auto center = models::to_object_id(center_id);
+    if (!center || periods.empty())
+        return each;
+    Period span = periods.front();
+    for (const Period &period : periods) {
+        span.first = std::min(span.first, period.first);
+        span.last = std::max(span.last, period.last);
+    }
+    // The test server, like older servers, has no date operators and groups by one stored field
+    // only: per period, the entries by category (which tells income from expense) and the
+    // receipts and payslips by their source tag.
+    Document facets;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        facets.set(u"e%1"_s.arg(i),
+                   Array{Document{{u"$match"_s, Document{{SOURCE, ENTRY},
+                                                         {u"date"_s, periods[i].day_filter()}}}},
+                         Document{{u"$group"_s,
+                                   Document{{u"_id"_s, u"$category"_s},
+                                            {u"sum"_s, Document{{u"$sum"_s, u"$amount"_s}}}}}}});
+        facets.set(
+            u"d%1"_s.arg(i),
+            Array{
+                Document{{u"$match"_s, Document{{u"paid_at"_s, periods[i].instant_filter()}}}},
+                Document{{u"$group"_s, Document{{u"_id"_s, u"$"_s + SOURCE},
+                                                {u"sum"_s, Document{{u"$sum"_s, u"$total"_s}}}}}}});
+    }
+    Array pipeline = sources_pipeline(*center, span);
+    pipeline.push_back(Document{{u"$facet"_s, facets}});
+    const std::vector<Document> reply =
+        get_database().collection(u"cash_entries"_s).aggregate(pipeline);
+    if (reply.empty())
+        return each;
+    const QStringList &income_categories = models::all_categories(models::CASH_INCOME);
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        PeriodTotals &totals = each[i];
+        for (const store::Value &item : reply.front().get(u"e%1"_s.arg(i)).as_array()) {
+            const Document &group = item.as_document();
+            const QString category = group.text(u"_id"_s);
+            const std::int64_t amount = group.get(u"sum"_s).as_int64();
+            if (income_categories.contains(category)) {
+                totals.income += amount;
+                totals.income_by_category[category] += amount;
+            } else {
+                totals.expense += amount;
+                totals.expense_by_category[category] += amount;
+            }
+        }
+        for (const store::Value &item : reply.front().get(u"d%1"_s.arg(i)).as_array()) {
+            const Document &group = item.as_document();
+            const std::int64_t amount = group.get(u"sum"_s).as_int64();
+            if (group.text(u"_id"_s) == RECEIPT) {
+                totals.income += amount;
+                totals.income_by_category[models::TUITION_CATEGORY] += amount;
+            } else if (group.text(u"_id"_s) == PAYSLIP) {
+                totals.expense += amount;
+                totals.expense_by_category[models::TEACHER_PAY_CATEGORY] += amount;
+            }
+        }
+    }
+    return each;
+}
+
+PeriodTotals FinanceFigures::totals(const QString &center_id, const Period &period) const
+{
+    return totals_in_each(center_id, {period}).front();
+}
+
+} // namespace vantora

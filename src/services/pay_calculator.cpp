@@ -1,0 +1,104 @@
+#include "services/pay_calculator.h"
+
+#include "utils/id_text.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+QString rate_key(const QString &teacher_id, const QString &class_id)
+{
+    return teacher_id + u'/' + class_id;
+}
+
+} // namespace
+
+RateBook::RateBook(const std::vector<store::Document> &rate_documents)
+{
+    for (const store::Document &rate : rate_documents)
+        rates_.insert(
+            rate_key(id_text(rate.get(u"teacher_id"_s)), id_text(rate.get(u"class_id"_s))),
+            rate.get(u"per_lesson"_s).as_int64());
+}
+
+std::optional<std::int64_t> RateBook::stored(const QString &teacher_id,
+                                             const QString &class_id) const
+{
+    const auto found = rates_.constFind(rate_key(teacher_id, class_id));
+    if (found == rates_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<std::int64_t> RateBook::rate_for(const QString &teacher_id,
+                                               const QString &class_id) const
+{
+    if (const auto own = stored(teacher_id, class_id))
+        return own;
+    return stored(teacher_id, {});
+}
+
+QList<models::PayLine> pay_lines_for(const QString &teacher_id,
+                                     const std::vector<LessonRepository::Taught> &taught,
+                                     const RateBook &rates)
+{
+    QList<models::PayLine> lines;
+    for (const LessonRepository::Taught &row : taught) {
+        if (row.teacher_id != teacher_id)
+            continue;
+        models::PayLine line{row.class_id, row.lessons, rates.rate_for(teacher_id, row.class_id),
+                             0};
+        line.amount = line.rate ? *line.rate * line.lessons : 0;
+        lines.append(line);
+    }
+    return lines;
+}
+
+std::int64_t lines_amount(const QList<models::PayLine> &lines)
+{
+    std::int64_t sum = 0;
+    for (const models::PayLine &line : lines)
+        sum += line.amount;
+    return sum;
+}
+
+std::vector<std::int64_t>
+pay_totals(const QStringList &months,
+           const std::vector<std::vector<LessonRepository::Taught>> &taught,
+           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
+{
+    const RateBook book(rates);
+    std::vector<std::int64_t> totals(std::size_t(months.size()), 0);
+    for (qsizetype m = 0; m < months.size(); ++m) {
+        QHash<QString, const store::Document *> stored;
+        for (const store::Document &payslip : payslips)
+            if (payslip.text(u"month"_s) == months[m])
+                stored.insert(id_text(payslip.get(u"teacher_id"_s)), &payslip);
+        const std::vector<LessonRepository::Taught> none;
+        const auto &rows = std::size_t(m) < taught.size() ? taught[std::size_t(m)] : none;
+        QSet<QString> teachers;
+        for (const LessonRepository::Taught &row : rows)
+            teachers.insert(row.teacher_id);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            teachers.insert(it.key());
+        for (const QString &teacher : teachers) {
+            const store::Document *payslip = stored.value(teacher);
+            if (payslip && payslip->text(u"status"_s) == models::PAYSLIP_PAID) {
+                totals[std::size_t(m)] += payslip->get(u"total"_s).as_int64();
+                continue;
+            }
+            std::int64_t total = lines_amount(pay_lines_for(teacher, rows, book));
+            if (payslip)
+                total +=
+                    payslip->get(u"bonus"_s).as_int64() - payslip->get(u"deduction"_s).as_int64();
+            totals[std::size_t(m)] += total;
+        }
+    }
+    return totals;
+}
+
+} // namespace vantora

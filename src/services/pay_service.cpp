@@ -1,0 +1,467 @@
+#include "services/pay_service.h"
+
+#include "models/base.h"
+#include "models/user.h"
+#include "services/pay_calculator.h"
+#include "store/database_error.h"
+#include "utils/clock.h"
+#include "utils/constants.h"
+#include "utils/id_text.h"
+#include "utils/money.h"
+#include "utils/text_order.h"
+#include "utils/xlsx_writer.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+const QString MODULE = u"income"_s;
+
+QString no_access()
+{
+    return u"Bạn không có quyền quản lý thu nhập giáo viên."_s;
+}
+
+QString teacher_not_found()
+{
+    return u"Không tìm thấy giáo viên."_s;
+}
+
+using ClassMap = QHash<QString, store::Document>;
+
+ClassMap class_map(const std::vector<store::Document> &classes)
+{
+    ClassMap map;
+    for (const store::Document &klass : classes)
+        map.insert(id_text(klass.get(u"_id"_s)), klass);
+    return map;
+}
+
+QList<PayslipLineRecord> line_records(const QList<models::PayLine> &lines, const ClassMap &classes)
+{
+    QList<PayslipLineRecord> records;
+    for (const models::PayLine &line : lines) {
+        const store::Document klass = classes.value(line.class_id);
+        records.append({line.class_id, klass.text(u"code"_s), klass.text(u"name"_s), line.lessons,
+                        line.rate, line.amount});
+    }
+    std::sort(records.begin(), records.end(),
+              [](const auto &a, const auto &b) { return a.class_code < b.class_code; });
+    return records;
+}
+
+std::int64_t lessons_of(const QList<models::PayLine> &lines)
+{
+    std::int64_t sum = 0;
+    for (const models::PayLine &line : lines)
+        sum += line.lessons;
+    return sum;
+}
+
+// Whether two sets of lines count the same lessons in the same classes.
+bool same_lessons(QList<models::PayLine> a, QList<models::PayLine> b)
+{
+    const auto by_class = [](const auto &x, const auto &y) { return x.class_id < y.class_id; };
+    std::sort(a.begin(), a.end(), by_class);
+    std::sort(b.begin(), b.end(), by_class);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+        return x.class_id == y.class_id && x.lessons == y.lessons;
+    });
+}
+
+// The month's pay of one teacher: the stored payslip when paid, else the lines computed now with
+// the draft's bonus and deduction.
+PayslipRecord pay_record(const store::Document &teacher, const QString &month,
+                         const std::vector<LessonRepository::Taught> &taught, const RateBook &rates,
+                         const std::optional<store::Document> &payslip, const ClassMap &classes)
+{
+    PayslipRecord record;
+    record.teacher_id = id_text(teacher.get(u"_id"_s));
+    record.teacher_name = teacher.text(u"full_name"_s);
+    record.month = month;
+    const QList<models::PayLine> computed = pay_lines_for(record.teacher_id, taught, rates);
+    QList<models::PayLine> lines = computed;
+    if (payslip) {
+        record.payslip_id = id_text(payslip->get(u"_id"_s));
+        record.status = payslip->text(u"status"_s);
+        record.bonus = payslip->get(u"bonus"_s).as_int64();
+        record.deduction = payslip->get(u"deduction"_s).as_int64();
+        record.note = payslip->text(u"note"_s);
+        if (record.status == models::PAYSLIP_PAID) {
+            lines = models::pay_lines(payslip->get(u"lines"_s));
+            if (const auto at = payslip->get(u"paid_at"_s).as_datetime())
+                record.paid_at = at->to_qdatetime().toLocalTime();
+            if (!same_lessons(lines, computed)) {
+                record.changed_since_paid = true;
+                record.lessons_now = lessons_of(computed);
+                record.amount_now = lines_amount(computed);
+            }
+        }
+    }
+    record.lines = line_records(lines, classes);
+    record.lessons = lessons_of(lines);
+    record.total = record.status == models::PAYSLIP_PAID
+                       ? payslip->get(u"total"_s).as_int64()
+                       : lines_amount(lines) + record.bonus - record.deduction;
+    return record;
+}
+
+std::optional<std::int64_t> parse_optional_money(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::int64_t{0};
+    return money::parse(text);
+}
+
+} // namespace
+
+bool PayslipRecord::has_missing_rate() const
+{
+    return std::any_of(lines.begin(), lines.end(), [](const auto &line) { return !line.rate; });
+}
+
+QString pay_status_label(const QString &status)
+{
+    if (status == models::PAYSLIP_PAID)
+        return u"Đã trả"_s;
+    if (status == models::PAYSLIP_DRAFT)
+        return u"Đã chốt"_s;
+    return u"Chưa chốt"_s;
+}
+
+bool PayService::_can_manage(const Actor &actor)
+{
+    return !actor.center_id.isEmpty() &&
+           (actor.role == UserRole::CENTER_ADMIN || actor.role == UserRole::ACCOUNTANT) &&
+           actor.has_permission(MODULE);
+}
+
+std::optional<store::Document> PayService::_teacher(const QString &teacher_id,
+                                                    const Actor &actor) const
+{
+    if (!models::to_object_id(teacher_id))
+        return std::nullopt;
+    auto teacher = users_.find_by_id(teacher_id);
+    if (!teacher || id_text(teacher->get(u"center_id"_s)) != actor.center_id ||
+        teacher->text(u"role"_s) != role_value(UserRole::TEACHER))
+        return std::nullopt;
+    return teacher;
+}
+
+std::optional<QString> PayService::_check(const QString &teacher_id, const QString &month,
+                                          const Actor &actor,
+                                          std::optional<store::Document> &teacher,
+                                          std::optional<Period> &period) const
+{
+    if (!_can_manage(actor))
+        return no_access();
+    period = Period::from_month_key(month);
+    if (!period)
+        return u"Tháng không hợp lệ."_s;
+    if (period->first > clock::today())
+        return u"Chưa đến tháng %1, chưa thể tính lương."_s.arg(period->label());
+    teacher = _teacher(teacher_id, actor);
+    if (!teacher)
+        return teacher_not_found();
+    return std::nullopt;
+}
+
+ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &actor) const
+{
+    if (!_can_manage(actor))
+        return ResultWith<PaySheet>::failure(no_access());
+    const auto period = Period::from_month_key(month);
+    if (!period)
+        return ResultWith<PaySheet>::failure(u"Tháng không hợp lệ."_s);
+    std::vector<store::Document> teachers =
+        users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id);
+    QStringList teacher_ids;
+    for (const store::Document &teacher : teachers)
+        teacher_ids << id_text(teacher.get(u"_id"_s));
+    const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
+    const std::vector<LessonRepository::Taught> taught =
+        lessons_.taught_in(actor.center_id, *period, teacher_ids);
+    const PayslipRepository::RatesAndPayslips stored =
+        payslips_.find_with_rates(actor.center_id, {month});
+    const RateBook rates(stored.rates);
+    QHash<QString, store::Document> payslips;
+    for (const store::Document &payslip : stored.payslips)
+        payslips.insert(id_text(payslip.get(u"teacher_id"_s)), payslip);
+    QSet<QString> taught_by;
+    for (const LessonRepository::Taught &row : taught)
+        taught_by.insert(row.teacher_id);
+
+    std::stable_sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
+        return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
+    });
+    PaySheet sheet;
+    sheet.month = month;
+    for (const store::Document &teacher : teachers) {
+        const QString id = id_text(teacher.get(u"_id"_s));
+        // A locked account is listed only for a month it has pay in.
+        if (!models::is_active_account(teacher) && !taught_by.contains(id) &&
+            !payslips.contains(id))
+            continue;
+        const auto payslip = payslips.constFind(id);
+        sheet.teachers.push_back(pay_record(
+            teacher, month, taught, rates,
+            payslip == payslips.constEnd() ? std::nullopt : std::optional(*payslip), classes));
+        sheet.total += sheet.teachers.back().total;
+    }
+    return ResultWith<PaySheet>::success({}, std::move(sheet));
+}
+
+ResultWith<PayslipRecord> PayService::get_payslip(const QString &teacher_id, const QString &month,
+                                                  const Actor &actor) const
+{
+    if (!_can_manage(actor))
+        return ResultWith<PayslipRecord>::failure(no_access());
+    const auto period = Period::from_month_key(month);
+    if (!period)
+        return ResultWith<PayslipRecord>::failure(u"Tháng không hợp lệ."_s);
+    const auto teacher = _teacher(teacher_id, actor);
+    if (!teacher)
+        return ResultWith<PayslipRecord>::failure(teacher_not_found());
+    const auto taught = lessons_.taught_in(actor.center_id, *period, {teacher_id});
+    const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
+    const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
+    return ResultWith<PayslipRecord>::success(
+        {},
+        pay_record(*teacher, month, taught, RateBook(stored.rates),
+                   stored.payslips.empty() ? std::nullopt : std::optional(stored.payslips.front()),
+                   classes));
+}
+
+Result PayService::close_month(const QString &teacher_id, const QString &month,
+                               const QString &bonus_text, const QString &deduction_text,
+                               const QString &note, const Actor &actor)
+{
+    std::optional<store::Document> teacher;
+    std::optional<Period> period;
+    if (const auto refusal = _check(teacher_id, month, actor, teacher, period))
+        return Result::failure(*refusal);
+    const auto bonus = parse_optional_money(bonus_text);
+    const auto deduction = parse_optional_money(deduction_text);
+    if (!bonus || !deduction)
+        return Result::failure(money::invalid_message());
+    const QString name = teacher->text(u"full_name"_s);
+    const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
+    const auto paid_refusal = [&] {
+        return Result::failure(
+            u"Phiếu lương %1 tháng %2 đã trả, không thể thay đổi."_s.arg(name, period->label()));
+    };
+    if (!stored.payslips.empty() &&
+        stored.payslips.front().text(u"status"_s) == models::PAYSLIP_PAID)
+        return paid_refusal();
+    const QList<models::PayLine> lines =
+        pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
+                      RateBook(stored.rates));
+    const std::int64_t total = lines_amount(lines) + *bonus - *deduction;
+    if (total < 0)
+        return Result::failure(u"Khấu trừ không được lớn hơn tổng thu nhập."_s);
+
+    const store::Document fields{{u"lines"_s, models::pay_lines_value(lines)},
+                                 {u"bonus"_s, *bonus},
+                                 {u"deduction"_s, *deduction},
+                                 {u"note"_s, note.trimmed()},
+                                 {u"total"_s, total}};
+    bool written = payslips_.update_draft(teacher_id, month, fields);
+    if (!written) {
+        try {
+            payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
+                                                       *bonus, *deduction, note, total));
+            written = true;
+        } catch (const store::DatabaseError &error) {
+            if (error.kind() != store::DatabaseError::Kind::duplicate_key)
+                throw;
+            // Another installation stored the month first: the draft it made is updated,
+            // unless it has been paid meanwhile.
+            written = payslips_.update_draft(teacher_id, month, fields);
+        }
+    }
+    if (!written)
+        return paid_refusal();
+    audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()), MODULE,
+               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                {u"month"_s, month},
+                {u"total"_s, total}},
+               actor.center_id);
+    return Result::success(
+        u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
+}
+
+Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor)
+{
+    std::optional<store::Document> teacher;
+    std::optional<Period> period;
+    if (const auto refusal = _check(teacher_id, month, actor, teacher, period))
+        return Result::failure(*refusal);
+    const QString name = teacher->text(u"full_name"_s);
+    const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
+    if (stored.payslips.empty())
+        return Result::failure(u"Chưa chốt lương %1 tháng %2."_s.arg(name, period->label()));
+    const store::Document &payslip = stored.payslips.front();
+    const auto already_paid = [&] {
+        return Result::failure(
+            u"Phiếu lương %1 tháng %2 đã được trả."_s.arg(name, period->label()));
+    };
+    if (payslip.text(u"status"_s) == models::PAYSLIP_PAID)
+        return already_paid();
+    const QList<models::PayLine> lines =
+        pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
+                      RateBook(stored.rates));
+    for (const models::PayLine &line : lines)
+        if (!line.rate) {
+            const auto klass = classes_.find_by_id(line.class_id);
+            return Result::failure(u"Lớp %1 chưa có đơn giá, chưa thể trả lương."_s.arg(
+                klass ? klass->text(u"code"_s) : QString()));
+        }
+    const std::int64_t total = lines_amount(lines) + payslip.get(u"bonus"_s).as_int64() -
+                               payslip.get(u"deduction"_s).as_int64();
+    if (total < 0)
+        return Result::failure(u"Khấu trừ không được lớn hơn tổng thu nhập."_s);
+    if (total == 0)
+        return Result::failure(u"Phiếu lương chưa có số tiền để trả."_s);
+    if (!payslips_.mark_paid(id_text(payslip.get(u"_id"_s)), lines, total,
+                             store::DateTime::from_qdatetime(clock::now_utc()), actor.id))
+        return already_paid();
+    const QString amount = money::format(total);
+    audit_.log(actor.id, actor.name,
+               u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,
+               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                {u"month"_s, month},
+                {u"total"_s, total}},
+               actor.center_id);
+    return Result::success(u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+}
+
+ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,
+                                               const QStringList &extra_class_ids,
+                                               const Actor &actor) const
+{
+    if (!_can_manage(actor))
+        return ResultWith<TeacherRates>::failure(no_access());
+    const auto teacher = _teacher(teacher_id, actor);
+    if (!teacher)
+        return ResultWith<TeacherRates>::failure(teacher_not_found());
+    const std::vector<store::Document> stored = rates_.find_for_center(actor.center_id, teacher_id);
+    const RateBook rates(stored);
+    QSet<QString> listed(extra_class_ids.begin(), extra_class_ids.end());
+    for (const store::Document &rate : stored)
+        if (const QString id = id_text(rate.get(u"class_id"_s)); !id.isEmpty())
+            listed.insert(id);
+    TeacherRates result;
+    result.teacher_id = teacher_id;
+    result.teacher_name = teacher->text(u"full_name"_s);
+    result.default_rate = rates.stored(teacher_id, {});
+    // Sorted by code as the center's classes are read.
+    for (const store::Document &klass : classes_.find_by_center(actor.center_id)) {
+        const QString id = id_text(klass.get(u"_id"_s));
+        if (id_text(klass.get(u"teacher_id"_s)) != teacher_id && !listed.contains(id))
+            continue;
+        result.classes.append(
+            {id, klass.text(u"code"_s), klass.text(u"name"_s), rates.stored(teacher_id, id)});
+    }
+    return ResultWith<TeacherRates>::success({}, std::move(result));
+}
+
+Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> &inputs,
+                              const Actor &actor)
+{
+    const auto current = get_rates(teacher_id, {}, actor);
+    if (!current.ok)
+        return Result::failure(current.message);
+    const RateBook stored(rates_.find_for_center(actor.center_id, teacher_id));
+    const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
+    struct Change
+    {
+        QString class_id;
+        std::optional<std::int64_t> rate;
+    };
+    QList<Change> changes;
+    for (const RateInput &input : inputs) {
+        if (!input.class_id.isEmpty() && !classes.contains(input.class_id))
+            return Result::failure(u"Không tìm thấy lớp học."_s);
+        std::optional<std::int64_t> rate;
+        if (!input.text.trimmed().isEmpty()) {
+            rate = money::parse(input.text);
+            if (!rate)
+                return Result::failure(money::invalid_message());
+            if (*rate == 0)
+                return Result::failure(u"Đơn giá phải lớn hơn 0."_s);
+        }
+        if (rate != stored.stored(teacher_id, input.class_id))
+            changes.append({input.class_id, rate});
+    }
+    const QString name = current.value->teacher_name;
+    for (const Change &change : changes) {
+        const QString where = change.class_id.isEmpty()
+                                  ? u"mặc định"_s
+                                  : u"lớp %1"_s.arg(classes.value(change.class_id).text(u"code"_s));
+        QString action;
+        if (change.rate) {
+            rates_.set_rate(actor.center_id, teacher_id, change.class_id, *change.rate);
+            action = u"Đặt đơn giá %1 %2: %3"_s.arg(name, where, money::format(*change.rate));
+        } else {
+            rates_.remove_rate(teacher_id, change.class_id);
+            action = u"Xóa đơn giá %1 %2"_s.arg(name, where);
+        }
+        audit_.log(actor.id, actor.name, action, MODULE,
+                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                    {u"class_id"_s, models::to_object_id(change.class_id)},
+                    {u"per_lesson"_s,
+                     change.rate ? store::Value(*change.rate) : store::Value(store::Null{})}},
+                   actor.center_id);
+    }
+    return Result::success(changes.isEmpty() ? u"Đơn giá không thay đổi."_s
+                                             : u"Đã lưu đơn giá của %1."_s.arg(name));
+}
+
+Result PayService::export_month(const QString &month, const QString &path, const Actor &actor) const
+{
+    const auto sheet = month_sheet(month, actor);
+    if (!sheet.ok)
+        return Result::failure(sheet.message);
+    const QString file_name = QFileInfo(path).fileName();
+    XlsxWriter writer(path, u"Thu nhập %1"_s.arg(month));
+    writer.write_header({u"Giáo viên"_s, u"Lớp"_s, u"Tên lớp"_s, u"Số buổi"_s, u"Đơn giá"_s,
+                         u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s, u"Trạng thái"_s},
+                        {28, 10, 24, 9, 13, 14, 12, 12, 14, 12});
+    using Cell = XlsxWriter::Cell;
+    for (const PayslipRecord &record : sheet.value->teachers) {
+        // The teacher's own figures on the first row only, so that the columns add up.
+        const QList<Cell> own{Cell(record.bonus), Cell(record.deduction), Cell(record.total),
+                              Cell(pay_status_label(record.status))};
+        if (record.lines.isEmpty())
+            writer.write_cells(QList<Cell>{record.teacher_name, QString(), QString(),
+                                           XlsxWriter::Number{0}, QString(), std::int64_t{0}} +
+                               own);
+        for (qsizetype i = 0; i < record.lines.size(); ++i) {
+            const PayslipLineRecord &line = record.lines[i];
+            QList<Cell> cells{record.teacher_name,
+                              line.class_code,
+                              line.class_name,
+                              line.lessons,
+                              line.rate ? Cell(*line.rate) : Cell(u"Chưa có đơn giá"_s),
+                              line.amount};
+            cells += i == 0 ? own : QList<Cell>{QString(), QString(), QString(), QString()};
+            writer.write_cells(cells);
+        }
+    }
+    writer.write_total_cells({u"Tổng cộng"_s, QString(), QString(), QString(), QString(), QString(),
+                              QString(), QString(), sheet.value->total});
+    if (!writer.close())
+        return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
+    return Result::success(
+        u"Đã xuất bảng lương tháng %1 ra file %2."_s.arg(month_label(month), file_name));
+}
+
+} // namespace vantora

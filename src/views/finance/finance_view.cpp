@@ -1,0 +1,242 @@
+#include "views/finance/finance_view.h"
+
+#include "models/cash_entry.h"
+#include "services/auth_service.h"
+#include "utils/clock.h"
+#include "utils/guarded.h"
+#include "utils/money.h"
+#include "views/finance/cash_entry_dialog.h"
+#include "widgets/action_cell.h"
+#include "widgets/data_table.h"
+#include "widgets/filter_row.h"
+#include "widgets/message_box.h"
+#include "widgets/month_edit.h"
+#include "widgets/stat_card.h"
+#include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
+#include "widgets/xlsx_export.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+enum Column { DAY, KIND, CATEGORY, AMOUNT, DESCRIPTION, METHOD, SOURCE, ACTIONS };
+enum CategoryColumn { CATEGORY_KIND, CATEGORY_NAME, CATEGORY_AMOUNT };
+
+QDateEdit *make_day_edit(const QString &name)
+{
+    auto *edit = new QDateEdit(clock::today());
+    edit->setObjectName(name);
+    edit->setDisplayFormat(u"dd/MM/yyyy"_s);
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QTableWidgetItem *amount_item(std::int64_t amount, const QString &color = {})
+{
+    auto *item = make_table_item(money::format(amount), color);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+FinanceView::FinanceView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    QVBoxLayout *layout = make_page_layout();
+    auto *toolbar = new ToolbarCard(
+        u"Tài chính"_s,
+        u"Sổ thu chi: học phí đã thu, lương giáo viên đã trả và các khoản thu chi khác."_s, this);
+    export_button_ =
+        toolbar->add_button(u"Xuất Excel"_s, u"exportCashBookButton"_s, u"outline"_s, 120);
+    QPushButton *add_expense =
+        toolbar->add_button(u"+ Thêm khoản chi"_s, u"addExpenseButton"_s, u"outline"_s, 150);
+    QPushButton *add_income =
+        toolbar->add_button(u"+ Thêm khoản thu"_s, u"addIncomeButton"_s, u"primary"_s, 150);
+    connect(export_button_, &QPushButton::clicked, this, guarded(this, &FinanceView::export_xlsx));
+    connect(add_income, &QPushButton::clicked, this,
+            guarded([this] { add_entry(models::CASH_INCOME); }));
+    connect(add_expense, &QPushButton::clicked, this,
+            guarded([this] { add_entry(models::CASH_EXPENSE); }));
+    layout->addWidget(toolbar);
+
+    auto *filters = new QWidget(this);
+    auto *row = new QHBoxLayout(filters);
+    row->setContentsMargins(0, 0, 0, 0);
+    mode_ = new QComboBox;
+    mode_->setObjectName(u"periodModeCombo"_s);
+    mode_->addItems({u"Theo tháng"_s, u"Khoảng ngày"_s});
+    add_captioned(filters, row, u"Xem"_s, mode_);
+    month_ = new MonthEdit;
+    month_->setObjectName(u"cashMonthEdit"_s);
+    month_box_ = add_captioned(filters, row, u"Tháng"_s, month_);
+    from_ = make_day_edit(u"fromDateEdit"_s);
+    from_->setDate(QDate(clock::today().year(), clock::today().month(), 1));
+    to_ = make_day_edit(u"toDateEdit"_s);
+    range_box_ = new QWidget(filters);
+    auto *range = new QHBoxLayout(range_box_);
+    range->setContentsMargins(0, 0, 0, 0);
+    add_captioned(range_box_, range, u"Từ ngày"_s, from_);
+    add_captioned(range_box_, range, u"đến"_s, to_);
+    row->addWidget(range_box_);
+    range_box_->hide();
+    row->addStretch();
+    layout->addWidget(filters);
+    connect(mode_, &QComboBox::currentIndexChanged, this, guarded([this] {
+                month_box_->setVisible(mode_->currentIndex() == 0);
+                range_box_->setVisible(mode_->currentIndex() == 1);
+                refresh();
+            }));
+    for (QDateEdit *edit : {static_cast<QDateEdit *>(month_), from_, to_})
+        connect(edit, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
+
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(16);
+    income_card_ = new StatCard(u"Tổng thu"_s, u"0 đ"_s, u"📈"_s, SUCCESS_COLOR, this);
+    expense_card_ = new StatCard(u"Tổng chi"_s, u"0 đ"_s, u"📉"_s, DANGER_COLOR, this);
+    balance_card_ = new StatCard(u"Chênh lệch"_s, u"0 đ"_s, u"💵"_s, PRIMARY_COLOR, this);
+    for (StatCard *card : {income_card_, expense_card_, balance_card_}) {
+        card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        cards->addWidget(card);
+    }
+    layout->addLayout(cards);
+
+    auto *tables = new QHBoxLayout;
+    tables->setSpacing(16);
+    table_ = make_data_table({u"Ngày"_s, u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s, u"Nội dung"_s,
+                              u"Hình thức"_s, u"Nguồn"_s, u"Thao tác"_s},
+                             DESCRIPTION, u"cashBookTable"_s, this);
+    tables->addWidget(table_, 3);
+    categories_ = make_data_table({u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s}, CATEGORY_NAME,
+                                  u"categoryTotalsTable"_s, this);
+    categories_->setMinimumWidth(300);
+    tables->addWidget(categories_, 1);
+    layout->addLayout(tables, 1);
+}
+
+Period FinanceView::period() const
+{
+    if (mode_->currentIndex() == 0)
+        return month_->period();
+    return {from_->date(), to_->date()};
+}
+
+void FinanceView::set_range(const QDate &first, const QDate &last)
+{
+    const QSignalBlocker block_from(from_);
+    const QSignalBlocker block_to(to_);
+    from_->setDate(first);
+    to_->setDate(last);
+    if (mode_->currentIndex() == 1)
+        refresh();
+    else
+        mode_->setCurrentIndex(1);
+}
+
+void FinanceView::refresh()
+{
+    const auto book = service_.cash_book(period(), auth_.current_actor());
+    book_ = book.ok ? *book.value : CashBook{};
+    export_button_->setEnabled(book.ok);
+    table_->setRowCount(0);
+    categories_->setRowCount(0);
+    if (!book.ok) {
+        income_card_->set_value(u"—"_s);
+        expense_card_->set_value(u"—"_s);
+        balance_card_->set_value(book.message);
+        return;
+    }
+    const PeriodTotals &totals = book_.totals;
+    income_card_->set_value(money::format(totals.income));
+    expense_card_->set_value(money::format(totals.expense));
+    balance_card_->set_value(money::format(totals.balance()));
+
+    table_->setRowCount(int(book_.rows.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const CashBookRow &entry = book_.rows[std::size_t(row)];
+        const bool income = entry.line.kind == models::CASH_INCOME;
+        const QString color = income ? SUCCESS_COLOR : DANGER_COLOR;
+        table_->setItem(row, DAY, make_table_item(entry.line.date.toString(u"dd/MM/yyyy"_s)));
+        table_->setItem(row, KIND, make_table_item(cash_kind_label(entry.line.kind), color));
+        table_->setItem(row, CATEGORY, make_table_item(entry.line.category));
+        table_->setItem(row, AMOUNT, amount_item(entry.line.amount, color));
+        table_->setItem(row, DESCRIPTION, make_table_item(entry.description));
+        table_->setItem(row, METHOD, make_table_item(payment_method_label(entry.line.method)));
+        table_->setItem(row, SOURCE, make_table_item(entry.source, TEXT_SECONDARY));
+        if (entry.can_void) {
+            auto *actions = new ActionCell;
+            actions->add_button(u"Hủy"_s, u"danger"_s, guarded([this, row] { void_entry(row); }));
+            actions->place_in(table_, row, ACTIONS);
+        }
+    }
+    fit_columns_to_contents(table_, {DAY, KIND, CATEGORY, AMOUNT, METHOD, SOURCE});
+
+    // Every category of the book in its order, those with money only.
+    for (const auto &[kind, sums] :
+         {std::pair{models::CASH_INCOME, &totals.income_by_category},
+          std::pair{models::CASH_EXPENSE, &totals.expense_by_category}}) {
+        for (const QString &category : models::all_categories(kind)) {
+            const auto found = sums->find(category);
+            if (found == sums->end())
+                continue;
+            const int at = categories_->rowCount();
+            categories_->insertRow(at);
+            const QString color = kind == models::CASH_INCOME ? SUCCESS_COLOR : DANGER_COLOR;
+            categories_->setItem(at, CATEGORY_KIND, make_table_item(cash_kind_label(kind), color));
+            categories_->setItem(at, CATEGORY_NAME, make_table_item(category));
+            categories_->setItem(at, CATEGORY_AMOUNT, amount_item(found->second, color));
+        }
+    }
+    fit_columns_to_contents(categories_, {CATEGORY_KIND, CATEGORY_AMOUNT});
+}
+
+void FinanceView::add_entry(const QString &kind)
+{
+    const Actor actor = auth_.current_actor();
+    CashEntryDialog dialog(
+        kind, [&](const CashEntryInput &input) { return service_.add_entry(input, actor); }, this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
+}
+
+void FinanceView::void_entry(int row)
+{
+    if (row < 0 || std::size_t(row) >= book_.rows.size())
+        return;
+    const CashBookRow entry = book_.rows[std::size_t(row)];
+    VoidReasonDialog dialog(u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind),
+                                                        entry.line.category,
+                                                        entry.line.date.toString(u"dd/MM/yyyy"_s),
+                                                        money::format(entry.line.amount)),
+                            this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    show_result(this, service_.void_entry(entry.line.id, dialog.reason(), auth_.current_actor()));
+    refresh();
+}
+
+void FinanceView::export_xlsx()
+{
+    const Period chosen = period();
+    const QString path = choose_xlsx_path(
+        this, u"Xuất sổ thu chi"_s,
+        u"so_thu_chi_%1_%2.xlsx"_s.arg(chosen.first.toString(u"yyyyMMdd"_s),
+                                       chosen.last.toString(u"yyyyMMdd"_s)));
+    if (path.isEmpty())
+        return;
+    show_result(this, service_.export_book(chosen, path, auth_.current_actor()));
+}
+
+} // namespace vantora

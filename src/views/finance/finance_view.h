@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/cash_book_service.h"
+#include "views/page.h"
+
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace vantora {
+
+class AuthService;
+class MonthEdit;
+class StatCard;
+
+// "Tài chính": the cash book of a month or a range of days, from the manual entries, the
+// receipts and the paid payslips, with the totals and the totals by category.
+class FinanceView : public Page
+{
+    Q_OBJECT
+
+public:
+    explicit FinanceView(AuthService &auth, QWidget *parent = nullptr);
+
+    bool reloads_on_visit() const override { return true; }
+    void refresh() override;
+
+    // The chosen month, or the range when "Khoảng ngày" is chosen.
+    Period period() const;
+    void set_range(const QDate &first, const QDate &last);
+    void add_entry(const QString &kind);
+    void void_entry(int row);
+    void export_xlsx();
+
+private:
+    AuthService &auth_;
+    CashBookService service_;
+    QComboBox *mode_;
+    MonthEdit *month_;
+    QWidget *month_box_;
+    QWidget *range_box_;
+    QDateEdit *from_;
+    QDateEdit *to_;
+    StatCard *income_card_;
+    StatCard *expense_card_;
+    StatCard *balance_card_;
+    QTableWidget *table_;
+    QTableWidget *categories_;
+    QPushButton *export_button_;
+    CashBook book_;
+};
+
+} // namespace vantora

@@ -1,0 +1,245 @@
+#include "views/income/income_view.h"
+
+#include "services/auth_service.h"
+#include "utils/guarded.h"
+#include "utils/money.h"
+#include "views/income/pay_dialogs.h"
+#include "widgets/action_cell.h"
+#include "widgets/data_table.h"
+#include "widgets/filter_row.h"
+#include "widgets/message_box.h"
+#include "widgets/month_edit.h"
+#include "widgets/styles.h"
+#include "widgets/toolbar_card.h"
+#include "widgets/xlsx_export.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+enum Column { TEACHER, CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS, ACTIONS };
+
+QString status_color(const QString &status)
+{
+    if (status == u"paid"_s)
+        return SUCCESS_COLOR;
+    if (status == u"draft"_s)
+        return PRIMARY_COLOR;
+    return TEXT_SECONDARY;
+}
+
+// One line per class: "TOAN6A: 8 buổi × 150.000 đ = 1.200.000 đ".
+QString class_lines(const PayslipRecord &record)
+{
+    QStringList lines;
+    for (const PayslipLineRecord &line : record.lines)
+        lines << (line.rate ? u"%1: %2 buổi × %3 = %4"_s.arg(line.class_code)
+                                  .arg(line.lessons)
+                                  .arg(money::format(*line.rate), money::format(line.amount))
+                            : u"%1: %2 buổi – Chưa có đơn giá"_s.arg(line.class_code)
+                                  .arg(line.lessons));
+    if (record.changed_since_paid)
+        lines << u"⚠ Buổi dạy đã thay đổi sau khi trả: nay %1 buổi, %2 (phiếu đã trả giữ "
+                 "nguyên)"_s.arg(record.lessons_now)
+                     .arg(money::format(record.amount_now));
+    return lines.isEmpty() ? u"—"_s : lines.join(u'\n');
+}
+
+QTableWidgetItem *money_item(std::int64_t amount, bool bold = false)
+{
+    auto *item = make_table_item(money::format(amount));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (bold) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
+    return item;
+}
+
+} // namespace
+
+IncomeView::IncomeView(AuthService &auth, QWidget *parent)
+    : Page(parent)
+    , auth_(auth)
+{
+    QVBoxLayout *layout = make_page_layout();
+    auto *toolbar = new ToolbarCard(
+        u"Thu nhập giáo viên"_s,
+        u"Lương theo số buổi dạy từng lớp nhân đơn giá, thưởng và khấu trừ của tháng."_s, this);
+    export_button_ = toolbar->add_button(u"Xuất Excel"_s, u"exportPayButton"_s, u"outline"_s, 120);
+    connect(export_button_, &QPushButton::clicked, this, guarded(this, &IncomeView::export_xlsx));
+    layout->addWidget(toolbar);
+
+    auto *filters = new QWidget(this);
+    auto *row = new QHBoxLayout(filters);
+    row->setContentsMargins(0, 0, 0, 0);
+    month_ = new MonthEdit;
+    month_->setObjectName(u"payMonthEdit"_s);
+    add_captioned(filters, row, u"Tháng"_s, month_);
+    row->addStretch();
+    total_label_ = new QLabel(filters);
+    total_label_->setObjectName(u"payTotalLabel"_s);
+    total_label_->setStyleSheet(
+        u"font-size: 15px; font-weight: 700; color: %1; background: transparent;"_s.arg(
+            TEXT_PRIMARY));
+    row->addWidget(total_label_);
+    layout->addWidget(filters);
+    connect(month_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
+
+    message_label_ = new QLabel(this);
+    message_label_->setObjectName(u"payEmptyState"_s);
+    message_label_->setAlignment(Qt::AlignCenter);
+    message_label_->setStyleSheet(
+        u"color: #64748B; font-size: 14px; padding: 8px; background: transparent;"_s);
+    message_label_->hide();
+    layout->addWidget(message_label_);
+
+    table_ = make_data_table({u"Giáo viên"_s, u"Lớp – số buổi × đơn giá"_s, u"Số buổi"_s,
+                              u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
+                              u"Trạng thái"_s, u"Thao tác"_s},
+                             CLASSES, u"payTable"_s, this);
+    table_->setWordWrap(true);
+    layout->addWidget(table_, 1);
+}
+
+const PayslipRecord *IncomeView::record_at(int row) const
+{
+    if (row < 0 || std::size_t(row) >= sheet_.teachers.size())
+        return nullptr;
+    return &sheet_.teachers[std::size_t(row)];
+}
+
+QWidget *IncomeView::actions_at(int row) const
+{
+    return table_->cellWidget(row, ACTIONS);
+}
+
+void IncomeView::refresh()
+{
+    const auto sheet = service_.month_sheet(month_->month_key(), auth_.current_actor());
+    sheet_ = sheet.ok ? *sheet.value : PaySheet{};
+    export_button_->setEnabled(sheet.ok);
+    table_->setRowCount(0);
+    if (!sheet.ok || sheet_.teachers.empty()) {
+        message_label_->setText(sheet.ok ? u"Trung tâm chưa có giáo viên."_s : sheet.message);
+        message_label_->show();
+        total_label_->clear();
+        return;
+    }
+    message_label_->hide();
+    total_label_->setText(u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(),
+                                                           money::format(sheet_.total)));
+    table_->setRowCount(int(sheet_.teachers.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
+        table_->setItem(row, TEACHER, make_table_item(record.teacher_name));
+        auto *classes = make_table_item(class_lines(record),
+                                        record.has_missing_rate() || record.changed_since_paid
+                                            ? WARNING_COLOR
+                                            : QString());
+        table_->setItem(row, CLASSES, classes);
+        auto *lessons = make_table_item(QString::number(record.lessons));
+        lessons->setTextAlignment(Qt::AlignCenter);
+        table_->setItem(row, LESSONS, lessons);
+        table_->setItem(row, AMOUNT, money_item(record.total - record.bonus + record.deduction));
+        table_->setItem(row, BONUS, money_item(record.bonus));
+        table_->setItem(row, DEDUCTION, money_item(record.deduction));
+        table_->setItem(row, TOTAL, money_item(record.total, true));
+        QString status = pay_status_label(record.status);
+        if (record.paid_at)
+            status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);
+        table_->setItem(row, STATUS, make_table_item(status, status_color(record.status)));
+
+        auto *actions = new ActionCell;
+        const bool paid = record.status == u"paid"_s;
+        actions->add_button(u"Đơn giá"_s, u"outline"_s, guarded([this, row] { open_rates(row); }));
+        if (!paid) {
+            actions->add_button(u"Chốt lương"_s, u"secondary"_s,
+                                guarded([this, row] { open_close_month(row); }));
+            if (record.status == u"draft"_s)
+                actions->add_button(u"Đã trả lương"_s, u"primary"_s,
+                                    guarded([this, row] { pay(row); }));
+        }
+        actions->place_in(table_, row, ACTIONS);
+    }
+    fit_columns_to_contents(table_, {TEACHER, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
+    table_->resizeRowsToContents();
+}
+
+void IncomeView::open_rates(int row)
+{
+    const PayslipRecord *record = record_at(row);
+    if (!record)
+        return;
+    const Actor actor = auth_.current_actor();
+    QStringList taught;
+    for (const PayslipLineRecord &line : record->lines)
+        taught << line.class_id;
+    const auto rates = service_.get_rates(record->teacher_id, taught, actor);
+    if (!rates.ok) {
+        show_result(this, rates);
+        return;
+    }
+    const QString teacher_id = record->teacher_id;
+    RateDialog dialog(*rates.value,
+                      [&](const QList<RateInput> &inputs) {
+                          return service_.save_rates(teacher_id, inputs, actor);
+                      },
+                      this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
+}
+
+void IncomeView::open_close_month(int row)
+{
+    const PayslipRecord *record = record_at(row);
+    if (!record)
+        return;
+    const Actor actor = auth_.current_actor();
+    const QString teacher_id = record->teacher_id;
+    const QString month = record->month;
+    CloseMonthDialog dialog(*record,
+                            [&](const QString &bonus, const QString &deduction,
+                                const QString &note) {
+                                return service_.close_month(teacher_id, month, bonus, deduction,
+                                                            note, actor);
+                            },
+                            this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
+}
+
+void IncomeView::pay(int row)
+{
+    const PayslipRecord *record = record_at(row);
+    if (!record)
+        return;
+    if (!confirm(this, u"Xác nhận trả lương"_s,
+                 u"Trả lương %1 tháng %2: %3?\nPhiếu lương đã trả sẽ không thể thay đổi."_s.arg(
+                     record->teacher_name, month_label(record->month),
+                     money::format(record->total))))
+        return;
+    // Refreshed either way: a refusal may come from another installation having paid it.
+    show_result(this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor()));
+    refresh();
+}
+
+void IncomeView::export_xlsx()
+{
+    const QString path = choose_xlsx_path(
+        this, u"Xuất bảng lương"_s, u"bang_luong_%1.xlsx"_s.arg(month_->month_key()));
+    if (path.isEmpty())
+        return;
+    show_result(this, service_.export_month(month_->month_key(), path, auth_.current_actor()));
+}
+
+} // namespace vantora

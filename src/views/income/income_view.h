@@ -1,0 +1,48 @@
+#pragma once
+
+#include "services/pay_service.h"
+#include "views/page.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace vantora {
+
+class AuthService;
+class MonthEdit;
+
+// "Thu nhập": each teacher's pay of the chosen month (lessons by class, rate, amount, bonus,
+// deduction, total, state), the rates, "Chốt lương", "Đã trả lương" and the Excel pay sheet.
+class IncomeView : public Page
+{
+    Q_OBJECT
+
+public:
+    explicit IncomeView(AuthService &auth, QWidget *parent = nullptr);
+
+    bool reloads_on_visit() const override { return true; }
+    void refresh() override;
+
+    // The record shown on the row (for printing a payslip).
+    const PayslipRecord *record_at(int row) const;
+    // Where a row's actions go; printing adds its button here.
+    QWidget *actions_at(int row) const;
+
+    void open_rates(int row);
+    void open_close_month(int row);
+    void pay(int row);
+    void export_xlsx();
+
+private:
+    AuthService &auth_;
+    PayService service_;
+    MonthEdit *month_;
+    QLabel *total_label_;
+    QLabel *message_label_;
+    QTableWidget *table_;
+    QPushButton *export_button_;
+    PaySheet sheet_;
+};
+
+} // namespace vantora

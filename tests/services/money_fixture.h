@@ -1,0 +1,53 @@
+#pragma once
+
+#include "service_fixture.h"
+
+#include "services/actor.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+namespace vantora::testing {
+
+// A center with two teachers and three classes, for pay and the cash book. The clock is the
+// service fixture's (1 May 2024), so April 2024 is the last closed month.
+class MoneyTest : public ServiceTest
+{
+protected:
+    void SetUp() override;
+
+    Actor actor_for(const QString &id, UserRole role, const QString &center_id,
+                    const QStringList &permissions = {}) const;
+    Actor admin() const { return actor_for(admin_, UserRole::CENTER_ADMIN, center_); }
+    Actor accountant() const { return actor_for(accountant_, UserRole::ACCOUNTANT, center_); }
+
+    // A lesson of the class on the day taught by the teacher; start times keep lessons of one
+    // day apart.
+    QString insert_lesson(const QString &class_id, const QDate &day, const QString &teacher_id,
+                          const QString &start = QStringLiteral("18:00")) const;
+    // `count` lessons on consecutive days from `first`.
+    void insert_lessons(const QString &class_id, const QDate &first, int count,
+                        const QString &teacher_id) const;
+    void insert_rate(const QString &teacher_id, const QString &class_id,
+                     std::int64_t per_lesson) const;
+    // A receipt as the tuition module stores it.
+    QString insert_receipt(const QString &center_id, const QString &number,
+                           const QString &student_id, const QDateTime &paid_at, std::int64_t total,
+                           const QString &status = QStringLiteral("valid")) const;
+    QString insert_entry(const QString &kind, const QString &category, std::int64_t amount,
+                         const QDate &day, const QString &status = QStringLiteral("valid")) const;
+    // A paid payslip as paying stores it.
+    QString insert_paid_payslip(const QString &teacher_id, const QString &month, std::int64_t total,
+                                const QDateTime &paid_at) const;
+
+    QString center_, other_center_, admin_, accountant_, staff_, lan_, minh_, stranger_;
+    QString math_, literature_, english_, student_;
+};
+
+// Local time, as a user of this computer reads it.
+QDateTime local(const QDate &day, int hour, int minute = 0);
+
+} // namespace vantora::testing

@@ -1,0 +1,398 @@
+#include "money_fixture.h"
+#include "support/printers.h"
+
+#include "config/database.h"
+#include "models/base.h"
+#include "models/pay.h"
+#include "repositories/payslip_repository.h"
+#include "services/pay_service.h"
+#include "store/client.h"
+#include "store/command_counter.h"
+#include "store/database.h"
+#include "support/study_records.h"
+#include "support/test_server.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+const QString APRIL = u"2024-04"_s;
+
+class PayServiceTest : public MoneyTest
+{
+protected:
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        insert_rate(lan_, math_, 150'000);
+        insert_rate(lan_, literature_, 200'000);
+        insert_rate(lan_, {}, 100'000);
+        insert_lessons(math_, QDate(2024, 4, 1), 8, lan_);
+        insert_lessons(literature_, QDate(2024, 4, 10), 4, lan_);
+        insert_lesson(english_, QDate(2024, 4, 20), lan_, u"08:00"_s); // standing in for Minh
+        insert_lessons(english_, QDate(2024, 4, 1), 5, minh_);
+        // Outside April: they count in their own months.
+        insert_lesson(math_, QDate(2024, 3, 31), lan_);
+        insert_lesson(math_, QDate(2024, 5, 1), lan_);
+        service_.emplace();
+    }
+
+    PayslipRecord record_of(const QString &teacher_id, const QString &month = APRIL) const
+    {
+        const auto result = service_->get_payslip(teacher_id, month, admin());
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        return result.value.value_or(PayslipRecord{});
+    }
+    std::vector<store::Document> payslips() const
+    {
+        return PayslipRepository().find_all({}, 0, 0, {{u"_id"_s, 1}});
+    }
+
+    std::optional<PayService> service_;
+};
+
+struct ExpectedLine
+{
+    QString code;
+    std::int64_t lessons;
+    std::optional<std::int64_t> rate;
+    std::int64_t amount;
+};
+
+void expect_lines(const PayslipRecord &record, const QList<ExpectedLine> &expected)
+{
+    ASSERT_EQ(record.lines.size(), expected.size()) << record.teacher_name.toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].code.toStdString());
+        EXPECT_EQ(record.lines[i].class_code, expected[i].code);
+        EXPECT_EQ(record.lines[i].lessons, expected[i].lessons);
+        EXPECT_EQ(record.lines[i].rate, expected[i].rate);
+        EXPECT_EQ(record.lines[i].amount, expected[i].amount);
+    }
+}
+
+TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrips)
+{
+    store::CommandCounter::reset();
+    const auto sheet = service_->month_sheet(APRIL, accountant());
+    EXPECT_EQ(store::CommandCounter::count(), 4u);
+    ASSERT_TRUE(sheet.ok);
+    ASSERT_EQ(sheet.value->teachers.size(), 2u);
+
+    // By name: Lê Văn Minh, then Trần Thị Lan.
+    const PayslipRecord &minh = sheet.value->teachers[0];
+    EXPECT_EQ(minh.teacher_name, u"Lê Văn Minh"_s);
+    expect_lines(minh, {{u"ANH6A"_s, 5, std::nullopt, 0}});
+    EXPECT_TRUE(minh.has_missing_rate());
+    EXPECT_EQ(minh.total, 0);
+    EXPECT_EQ(pay_status_label(minh.status), u"Chưa chốt"_s);
+
+    // Two classes at their own rates, and a lesson standing in at the default rate.
+    const PayslipRecord &lan = sheet.value->teachers[1];
+    expect_lines(lan, {{u"ANH6A"_s, 1, 100'000, 100'000},
+                       {u"TOAN6A"_s, 8, 150'000, 1'200'000},
+                       {u"VAN6A"_s, 4, 200'000, 800'000}});
+    EXPECT_EQ(lan.lessons, 13);
+    EXPECT_EQ(lan.total, 2'100'000);
+    EXPECT_EQ(sheet.value->total, 2'100'000);
+
+    // The same with ten times the lessons: the same round trips.
+    for (int day = 1; day <= 30; ++day)
+        for (const QString &start : {u"07:00"_s, u"09:00"_s, u"14:00"_s})
+            insert_lesson(day % 2 ? math_ : english_, QDate(2024, 4, day), day % 3 ? lan_ : minh_,
+                          start);
+    store::CommandCounter::reset();
+    service_->month_sheet(APRIL, accountant());
+    EXPECT_EQ(store::CommandCounter::count(), 4u);
+}
+
+TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
+{
+    const Result closed = service_->close_month(lan_, APRIL, u"300.000"_s, u"100000"_s,
+                                                u"  Thưởng chuyên cần "_s, admin());
+    ASSERT_TRUE(closed.ok) << closed.message.toStdString();
+    EXPECT_EQ(closed.message, u"Đã chốt lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
+    std::vector<store::Document> stored = payslips();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(
+        stored[0].keys(),
+        (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                              u"teacher_id"_s, u"month"_s, u"lines"_s, u"bonus"_s, u"deduction"_s,
+                              u"note"_s, u"total"_s, u"status"_s, u"paid_at"_s, u"paid_by"_s}));
+    EXPECT_EQ(stored[0].text(u"status"_s), u"draft"_s);
+    EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 2'300'000);
+    EXPECT_EQ(stored[0].text(u"note"_s), u"Thưởng chuyên cần"_s);
+    EXPECT_EQ(models::pay_lines(stored[0].get(u"lines"_s)).size(), 3);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Chốt lương Trần Thị Lan tháng 04/2024"_s);
+    EXPECT_EQ(audit_records().back().text(u"module"_s), u"income"_s);
+
+    // A lesson saved later in the month: the draft follows it, on screen and when closed again.
+    insert_lesson(math_, QDate(2024, 4, 25), lan_);
+    EXPECT_EQ(record_of(lan_).total, 2'450'000);
+    EXPECT_EQ(record_of(lan_).status, u"draft"_s);
+    ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300000"_s, {}, {}, admin()).ok);
+    stored = payslips();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 2'550'000);
+    EXPECT_EQ(stored[0].get(u"deduction"_s).as_int64(), 0);
+}
+
+TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
+{
+    ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300000"_s, u"100000"_s, {}, admin()).ok);
+    const Result paid = service_->pay_month(lan_, APRIL, accountant());
+    ASSERT_TRUE(paid.ok) << paid.message.toStdString();
+    EXPECT_EQ(paid.message, u"Đã trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ"_s);
+    const store::Document stored = payslips().front();
+    EXPECT_EQ(stored.text(u"status"_s), u"paid"_s);
+    EXPECT_EQ(*stored.get(u"paid_at"_s).as_datetime(),
+              store::DateTime::from_qdatetime(ServiceTest::fixed_now()));
+    EXPECT_EQ(id_text(stored.get(u"paid_by"_s)), accountant_);
+
+    // A lesson of April saved (or corrected onto her) after the payment.
+    insert_lesson(literature_, QDate(2024, 4, 27), lan_);
+    const PayslipRecord record = record_of(lan_);
+    EXPECT_EQ(record.total, 2'300'000);
+    EXPECT_EQ(record.lessons, 13);
+    EXPECT_TRUE(record.changed_since_paid);
+    EXPECT_EQ(record.lessons_now, 14);
+    EXPECT_EQ(record.amount_now, 2'300'000);
+    EXPECT_EQ(payslips().front(), stored);
+
+    // Nothing changes it any more.
+    EXPECT_EQ(service_->close_month(lan_, APRIL, {}, {}, {}, admin()).message,
+              u"Phiếu lương Trần Thị Lan tháng 04/2024 đã trả, không thể thay đổi."_s);
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, admin()).message,
+              u"Phiếu lương Trần Thị Lan tháng 04/2024 đã được trả."_s);
+    EXPECT_EQ(payslips().front(), stored);
+}
+
+class PayRefusalTest : public PayServiceTest
+{
+public:
+    Actor as(const QString &id, UserRole role, const QString &center,
+             const QStringList &keys = {}) const
+    {
+        return actor_for(id, role, center, keys);
+    }
+    QString lan() const { return lan_; }
+    QString minh() const { return minh_; }
+    QString stranger() const { return stranger_; }
+    QString staff() const { return staff_; }
+    QString center() const { return center_; }
+    Actor admin_actor() const { return admin(); }
+};
+
+struct Refusal
+{
+    const char *name;
+    std::function<Result(PayService &, const PayRefusalTest &)> call;
+    QString message;
+};
+
+TEST_F(PayRefusalTest, RefusalsWriteNothing)
+{
+    const QString no_right = u"Bạn không có quyền quản lý thu nhập giáo viên."_s;
+    const std::vector<Refusal> cases = {
+        {"a teacher",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), APRIL, {}, {}, {},
+                                  t.as(t.lan(), UserRole::TEACHER, t.center()));
+         },
+         no_right},
+        {"staff, even granted the key",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(
+                 t.lan(), APRIL, {}, {}, {},
+                 t.as(t.staff(), UserRole::STAFF, t.center(), {u"income"_s, u"finance"_s}));
+         },
+         no_right},
+        {"a month that is not one",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), u"2024-13"_s, {}, {}, {}, t.admin_actor());
+         },
+         u"Tháng không hợp lệ."_s},
+        {"a month to come",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), u"2024-06"_s, {}, {}, {}, t.admin_actor());
+         },
+         u"Chưa đến tháng 06/2024, chưa thể tính lương."_s},
+        {"another center's teacher",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.stranger(), APRIL, {}, {}, {}, t.admin_actor());
+         },
+         u"Không tìm thấy giáo viên."_s},
+        {"not a teacher",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.staff(), APRIL, {}, {}, {}, t.admin_actor());
+         },
+         u"Không tìm thấy giáo viên."_s},
+        {"a bonus with decimals",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), APRIL, u"100.000,50"_s, {}, {}, t.admin_actor());
+         },
+         u"Số tiền không hợp lệ."_s},
+        {"a negative deduction",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), APRIL, {}, u"-5000"_s, {}, t.admin_actor());
+         },
+         u"Số tiền không hợp lệ."_s},
+        {"a deduction above the pay",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.close_month(t.lan(), APRIL, u"1"_s, u"2.100.002"_s, {}, t.admin_actor());
+         },
+         u"Khấu trừ không được lớn hơn tổng thu nhập."_s},
+        {"paying a month not closed",
+         [](PayService &s, const PayRefusalTest &t) {
+             return s.pay_month(t.lan(), APRIL, t.admin_actor());
+         },
+         u"Chưa chốt lương Trần Thị Lan tháng 04/2024."_s},
+        {"paying with a class without a rate",
+         [](PayService &s, const PayRefusalTest &t) {
+             EXPECT_TRUE(s.close_month(t.minh(), APRIL, u"50000"_s, {}, {}, t.admin_actor()).ok);
+             return s.pay_month(t.minh(), APRIL, t.admin_actor());
+         },
+         u"Lớp ANH6A chưa có đơn giá, chưa thể trả lương."_s},
+        {"paying nothing",
+         [](PayService &s, const PayRefusalTest &t) {
+             EXPECT_TRUE(s.close_month(t.lan(), u"2024-02"_s, {}, {}, {}, t.admin_actor()).ok);
+             return s.pay_month(t.lan(), u"2024-02"_s, t.admin_actor());
+         },
+         u"Phiếu lương chưa có số tiền để trả."_s},
+    };
+    for (const Refusal &refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        const auto before = payslips();
+        const Result result = refusal.call(*service_, *this);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, refusal.message);
+        for (const store::Document &payslip : payslips())
+            EXPECT_NE(payslip.text(u"status"_s), u"paid"_s);
+    }
+    // Only the two closings the cases made themselves were stored.
+    EXPECT_EQ(payslips().size(), 2u);
+    EXPECT_FALSE(service_->month_sheet(APRIL, as(lan(), UserRole::TEACHER, center())).ok);
+}
+
+TEST_F(PayServiceTest, TwoInstallationsClosingOrPayingAtOnceLeaveOnePayslip)
+{
+    // The other installation writes between this one's reading and its own write: its draft
+    // (before the update, before the insert) or its payment (before this one's payment).
+    store::Client other(TestServer::get().uri(database_name_));
+    store::Collection theirs = other.database(database_name_).collection(u"payslips"_s);
+    // Ten rounds of closing, then ten of paying.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QDate first = QDate(2022, 1, 1).addMonths(round);
+        const QString month = first.toString(u"yyyy-MM"_s);
+        insert_lesson(math_, first.addDays(4), lan_);
+        const int race_at = round % 3; // the clock reading at which the other one writes
+        int readings = 0;
+        bool raced = false;
+        const bool paying = round >= 10;
+        if (paying)
+            ASSERT_TRUE(service_->close_month(lan_, month, {}, {}, {}, admin()).ok);
+        clock::set_clock_for_tests([&] {
+            if (readings++ == race_at && !raced) {
+                raced = true;
+                if (paying)
+                    theirs.update_many({{u"month"_s, month}, {u"status"_s, u"draft"_s}},
+                                       {{u"$set"_s, store::Document{{u"status"_s, u"paid"_s}}}});
+                else
+                    theirs.insert_one(models::build_payslip_doc(center_, lan_, month, {}, 0, 0,
+                                                                u"máy khác"_s, 0));
+            }
+            return ServiceTest::fixed_now();
+        });
+        const Result result = paying ? service_->pay_month(lan_, month, admin())
+                                     : service_->close_month(lan_, month, {}, {}, {}, admin());
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        EXPECT_TRUE(raced);
+        const auto stored = PayslipRepository().find_all({{u"month"_s, month}});
+        ASSERT_EQ(stored.size(), 1u);
+        if (paying) {
+            // One of the two paid it.
+            EXPECT_EQ(stored[0].text(u"status"_s), u"paid"_s);
+            if (!result.ok)
+                EXPECT_EQ(result.message, u"Phiếu lương Trần Thị Lan tháng %1 đã được trả."_s.arg(
+                                              month_label(month)));
+        } else {
+            EXPECT_TRUE(result.ok) << result.message.toStdString();
+            EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 150'000);
+        }
+    }
+}
+
+TEST_F(PayServiceTest, RatesAreCheckedFirstAndOnlyChangesWritten)
+{
+    const auto rates = service_->get_rates(minh_, {math_}, admin());
+    ASSERT_TRUE(rates.ok);
+    EXPECT_FALSE(rates.value->default_rate);
+    ASSERT_EQ(rates.value->classes.size(), 2); // his own class and the one asked for
+    EXPECT_EQ(rates.value->classes[0].code, u"ANH6A"_s);
+    EXPECT_EQ(rates.value->classes[1].code, u"TOAN6A"_s);
+
+    const std::size_t audits = audit_records().size();
+    struct Case
+    {
+        QList<RateInput> inputs;
+        QString message;
+    };
+    const QString other_class = insert_class(other_center_, u"DN1"_s, stranger_);
+    for (const Case &refused : std::vector<Case>{
+             {{{english_, u"120.000"_s}, {math_, u"12,5"_s}}, u"Số tiền không hợp lệ."_s},
+             {{{english_, u"0"_s}}, u"Đơn giá phải lớn hơn 0."_s},
+             {{{other_class, u"100000"_s}}, u"Không tìm thấy lớp học."_s},
+         }) {
+        EXPECT_EQ(service_->save_rates(minh_, refused.inputs, admin()).message, refused.message);
+    }
+    EXPECT_EQ(audit_records().size(), audits);
+    EXPECT_FALSE(service_->get_rates(minh_, {}, admin()).value->classes[0].rate);
+
+    ASSERT_TRUE(
+        service_->save_rates(minh_, {{english_, u"120 000"_s}, {{}, u"90.000"_s}}, admin()).ok);
+    EXPECT_EQ(record_of(minh_).total, 600'000);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Đặt đơn giá Lê Văn Minh mặc định: 90.000 đ"_s);
+    // Unchanged texts write nothing; a blank one removes the rate.
+    EXPECT_EQ(service_->save_rates(minh_, {{english_, u"120000"_s}}, admin()).message,
+              u"Đơn giá không thay đổi."_s);
+    ASSERT_TRUE(service_->save_rates(minh_, {{english_, u""_s}}, admin()).ok);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Xóa đơn giá Lê Văn Minh lớp ANH6A"_s);
+    EXPECT_EQ(record_of(minh_).total, 450'000); // the default now
+}
+
+TEST_F(PayServiceTest, TheExportedSheetHoldsMoneyAsNumbers)
+{
+    ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300000"_s, u"100000"_s, {}, admin()).ok);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"luong.xlsx"_s);
+    const Result exported = service_->export_month(APRIL, path, admin());
+    ASSERT_TRUE(exported.ok) << exported.message.toStdString();
+    EXPECT_EQ(exported.message, u"Đã xuất bảng lương tháng 04/2024 ra file luong.xlsx."_s);
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/worksheets/sheet1.xml"_s});
+    ASSERT_TRUE(unzip.waitForFinished());
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(sheet.contains(u"<v>1200000</v>"_s));
+    EXPECT_TRUE(sheet.contains(u"<v>2300000</v>"_s)); // the total
+    QProcess strings;
+    strings.start(u"unzip"_s, {u"-p"_s, path, u"xl/sharedStrings.xml"_s});
+    ASSERT_TRUE(strings.waitForFinished());
+    const QString texts = QString::fromUtf8(strings.readAllStandardOutput());
+    EXPECT_TRUE(texts.contains(u"Chưa có đơn giá"_s));
+    EXPECT_TRUE(texts.contains(u"Trần Thị Lan"_s));
+}
+
+} // namespace
+} // namespace vantora::testing

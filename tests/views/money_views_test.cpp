@@ -1,0 +1,161 @@
+#include "view_test.h"
+
+#include "config/database.h"
+#include "models/lesson.h"
+#include "store/database.h"
+#include "support/printers.h"
+#include "support/study_records.h"
+#include "support/ui_script.h"
+#include "utils/clock.h"
+#include "views/finance/cash_entry_dialog.h"
+#include "views/finance/finance_view.h"
+#include "views/income/income_view.h"
+#include "views/income/pay_dialogs.h"
+#include "widgets/dialog_footer.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+enum IncomeColumn { TEACHER, CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS };
+
+void confirm_dialog(QDialog &dialog)
+{
+    dialog.findChild<DialogFooter *>()->confirm_button()->click();
+}
+
+class MoneyViewsTest : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        center_ = add_center(u"Hà Nội"_s, u"HN"_s);
+        teacher_ = add_user(u"gv.lan"_s, u"TEACHER"_s, center_);
+        math_ = insert_class(center_, u"TOAN6A"_s, teacher_);
+        const QDate first(clock::today().year(), clock::today().month(), 1);
+        get_database()
+            .collection(u"lessons"_s)
+            .insert_one(models::build_lesson_doc(
+                center_, {math_, first, u"18:00"_s, u"19:30"_s, teacher_, {}, {}}, teacher_));
+    }
+
+    static QString cell(QTableWidget *table, int row, int column)
+    {
+        const QTableWidgetItem *item = table->item(row, column);
+        return item ? item->text() : QString();
+    }
+
+    QString center_, teacher_, math_;
+};
+
+TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
+{
+    sign_in(u"ACCOUNTANT"_s, center_);
+    IncomeView view(auth());
+    view.refresh();
+    auto *table = view.findChild<QTableWidget *>(u"payTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cell(table, 0, CLASSES), u"TOAN6A: 1 buổi – Chưa có đơn giá"_s);
+
+    UiScript rates;
+    rates.on<RateDialog>([](RateDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"rateEdit_TOAN6A"_s)->setText(u"abc"_s);
+        confirm_dialog(dialog); // refused: the dialog stays
+        dialog.findChild<QLineEdit *>(u"rateEdit_TOAN6A"_s)->setText(u"180.000"_s);
+        confirm_dialog(dialog);
+    });
+    view.open_rates(0);
+    EXPECT_EQ(box_texts().at(0), u"Lỗi: Số tiền không hợp lệ."_s);
+    EXPECT_EQ(cell(table, 0, CLASSES), u"TOAN6A: 1 buổi × 180.000 đ = 180.000 đ"_s);
+
+    UiScript close;
+    close.on<CloseMonthDialog>([](CloseMonthDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"bonusEdit"_s)->setText(u"20 000"_s);
+        confirm_dialog(dialog);
+    });
+    view.open_close_month(0);
+    EXPECT_EQ(cell(table, 0, TOTAL), u"200.000 đ"_s);
+    EXPECT_EQ(cell(table, 0, STATUS), u"Đã chốt"_s);
+
+    presenter_->answers = {false, true};
+    view.pay(0); // answered No
+    EXPECT_EQ(cell(table, 0, STATUS), u"Đã chốt"_s);
+    view.pay(0);
+    EXPECT_TRUE(cell(table, 0, STATUS).startsWith(u"Đã trả"_s));
+    EXPECT_TRUE(box_texts().last().startsWith(u"Thành công: Đã trả lương"_s));
+
+    const QString path = files_dir_.filePath(u"luong.xlsx"_s);
+    chooser_->answers = {path};
+    view.export_xlsx();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
+{
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    FinanceView view(auth());
+    view.refresh();
+    auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
+    EXPECT_EQ(table->rowCount(), 0);
+
+    UiScript add;
+    add.on<CashEntryDialog>([](CashEntryDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"amountEdit"_s)->setText(u"1.000.000"_s);
+        confirm_dialog(dialog);
+    });
+    view.add_entry(u"expense"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cell(table, 0, 2), u"Lương nhân viên"_s);
+    EXPECT_EQ(cell(table, 0, 3), u"1.000.000 đ"_s);
+    EXPECT_EQ(cell(table, 0, 6), u"Thu chi"_s);
+    auto *categories = view.findChild<QTableWidget *>(u"categoryTotalsTable"_s);
+    ASSERT_EQ(categories->rowCount(), 1);
+    EXPECT_EQ(cell(categories, 0, 2), u"1.000.000 đ"_s);
+
+    UiScript void_it;
+    void_it.on<VoidReasonDialog>([](VoidReasonDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"voidReasonEdit"_s)->setText(u"Nhập nhầm"_s);
+        dialog.accept();
+    });
+    view.void_entry(0);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã hủy khoản chi Lương nhân viên: 1.000.000 đ."_s);
+
+    const QString path = files_dir_.filePath(u"so.xlsx"_s);
+    chooser_->answers = {path};
+    view.export_xlsx();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(MoneyViewsTest, StaffRecordEntriesButSeeNoVoidButton)
+{
+    sign_in(u"STAFF"_s, center_, {u"finance"_s});
+    FinanceView view(auth());
+    UiScript add;
+    add.on<CashEntryDialog>([](CashEntryDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"amountEdit"_s)->setText(u"250000"_s);
+        confirm_dialog(dialog);
+    });
+    view.add_entry(u"income"_s);
+    auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cell(table, 0, 2), u"Bán giáo trình"_s);
+    EXPECT_EQ(table->cellWidget(0, 7), nullptr);
+
+    // The pay page is not theirs.
+    IncomeView income(auth());
+    income.refresh();
+    EXPECT_EQ(income.findChild<QTableWidget *>(u"payTable"_s)->rowCount(), 0);
+}
+
+} // namespace
+} // namespace vantora::testing
