@@ -4,7 +4,9 @@
 // the center's own record and the settings, a student added and found again, a class for the
 // teacher with that student enrolled and the teachers page, today's attendance of another class
 // of the teacher, a student of it who left coming back and the rosters of their two periods, the
-// week's schedule, the administrator's own password change, and logout.
+// week's schedule, the month's tuition collected and a receipt voided, that lesson's pay rated,
+// closed and paid, an expense in the cash book and the dashboard's money, the administrator's
+// own password change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -36,13 +38,13 @@
 #include <QList>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTabWidget>
-#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -785,7 +787,8 @@ void script()
             });
     };
     collect(u"tuition-collect-part"_s, u"500.000"_s);
-    answer_box(u"tuition-collected-part"_s, u"Thành công"_s, u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    answer_box(u"tuition-collected-part"_s, u"Thành công"_s,
+               u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
     collect(u"tuition-collect-rest"_s, QString());
     answer_box(u"tuition-collected-rest"_s, u"Thành công"_s,
                u"Đã thu 1.000.000 đ – phiếu thu PT000002."_s);
@@ -824,7 +827,9 @@ void script()
     driver->add(
         u"tuition-open-debts"_s, [] { return !active_dialog(); },
         [] {
-            window("vantora::MainWindow")->findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+            window("vantora::MainWindow")
+                ->findChild<QTabWidget *>(u"tuitionTabs"_s)
+                ->setCurrentIndex(2);
         });
     driver->add(
         u"tuition-debts"_s,
@@ -838,6 +843,64 @@ void script()
             return false;
         },
         [] { driver->shot(u"tuition-debts"_s, window("vantora::MainWindow")); });
+
+    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and paid;
+    // an expense in the cash book beside the paid pay and the valid receipt; the dashboard's money
+    // figures.
+    open_menu(u"open-income"_s, u"Thu nhập"_s);
+    const auto pay_rows = [] {
+        QWidget *main = window("vantora::MainWindow");
+        auto *table = main ? main->findChild<QTableWidget *>(u"payTable"_s) : nullptr;
+        return table && table->isVisible() ? table->rowCount() : 0;
+    };
+    driver->add(
+        u"income-page"_s, [pay_rows] { return pay_rows() == 1 && !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"income-page"_s, main);
+            driver->click(button(main, u"Đơn giá"_s));
+        });
+    fill_dialog(u"pay-rate"_s, u"Đơn giá – Trần Văn Minh"_s, {{u"Mặc định"_s, u"200.000"_s}},
+                u"Lưu đơn giá"_s);
+    answer_box(u"pay-rate-saved"_s, u"Thành công"_s, u"Đã lưu đơn giá"_s);
+    driver->add(
+        u"open-close-month"_s, [] { return !active_dialog(); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Chốt lương"_s)); });
+    fill_dialog(u"close-month"_s, u"Chốt lương"_s, {{u"Thưởng"_s, u"50.000"_s}}, u"Chốt lương"_s);
+    answer_box(u"month-closed"_s, u"Thành công"_s, u"Đã chốt lương Trần Văn Minh"_s);
+    driver->add(
+        u"open-pay"_s, [] { return !active_dialog(); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Đã trả lương"_s)); });
+    answer_box(u"pay-confirm"_s, u"Xác nhận trả lương"_s, u"250.000 đ"_s, QMessageBox::Yes);
+    answer_box(u"paid"_s, u"Thành công"_s, u"Đã trả lương Trần Văn Minh"_s);
+    driver->add(
+        u"income-paid"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"income-paid"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-finance"_s, u"Tài chính"_s);
+    driver->add(
+        u"open-add-expense"_s,
+        [] { return button(window("vantora::MainWindow"), u"+ Thêm khoản chi"_s) != nullptr; },
+        [] { driver->click(button(window("vantora::MainWindow"), u"+ Thêm khoản chi"_s)); });
+    fill_dialog(u"add-expense"_s, u"Thêm khoản chi"_s, {{u"Số tiền (đ) *"_s, u"3.500.000"_s}},
+                u"Thêm khoản chi"_s);
+    answer_box(u"expense-added"_s, u"Thành công"_s, u"Đã thêm khoản chi"_s);
+    driver->add(
+        u"finance-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *book = main ? main->findChild<QTableWidget *>(u"cashBookTable"_s) : nullptr;
+            return !active_dialog() && book && book->rowCount() == 3;
+        },
+        [] { driver->shot(u"finance-page"_s, window("vantora::MainWindow")); });
+    open_menu(u"open-dashboard"_s, u"Tổng quan"_s);
+    driver->add(
+        u"dashboard-money"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            QWidget *chart = main ? main->findChild<QWidget *>(u"revenueExpenseChart"_s) : nullptr;
+            return !active_dialog() && chart && chart->isVisible();
+        },
+        [] { driver->shot(u"dashboard-money"_s, window("vantora::MainWindow")); });
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.
