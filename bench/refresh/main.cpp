@@ -63,8 +63,8 @@ int main(int argc, char **argv)
                                    u"10"_s);
     const QCommandLineOption lesson_weeks(
         u"lesson-weeks"_s,
-        u"Weeks of lessons of the study data set (first data set: 200 classes of 25)."_s,
-        u"n"_s, QString::number(RefreshBench::Options{}.lesson_weeks));
+        u"Weeks of lessons of the study data set (first data set: 200 classes of 25)."_s, u"n"_s,
+        QString::number(RefreshBench::Options{}.lesson_weeks));
     const QCommandLineOption output(u"output"_s, u"Also write the tables to this file."_s,
                                     u"file"_s);
     const QCommandLineOption tuition(
@@ -82,8 +82,8 @@ int main(int argc, char **argv)
     options.lesson_weeks = parser.value(lesson_weeks).toInt(&weeks_ok);
     options.tuition = parser.isSet(tuition);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
-        options.runs < 1 ||
-        options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {
+        options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||
+        options.delay_ms > 1000) {
         std::fprintf(stderr, "refresh: invalid arguments (see --help)\n");
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "classes_bench.h"
 #include "login_screen_watcher.h"
+#include "money_bench.h"
 #include "per_row_baseline.h"
 #include "silent_presenter.h"
 #include "students_bench.h"
@@ -134,6 +135,7 @@ Report RefreshBench::run()
     Report report(options_.delay_ms);
     StudyBench::pair_baselines(report);
     TuitionBench::pair_baselines(report);
+    MoneyBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -179,6 +181,7 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
         study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
         if (options_.tuition)
             TuitionBench::seed(seeded.center_id);
+        MoneyBench::seed(seeded.center_id);
         malloc_trim(0);
         std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
                      qPrintable(size.label()), study_->students, study_->classes,
@@ -268,6 +271,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     ClassesBench::measure(auth, runs, add, report);
     if (study_) {
         StudyBench::measure(auth, runs, add, report);
+        MoneyBench::measure(auth, runs, add, report);
         if (!mode.delayed)
             StudyBench::measure_insert_growth(runs, add);
         if (options_.tuition)
