@@ -4,6 +4,7 @@
 #include "models/base.h"
 #include "models/cash_entry.h"
 #include "models/pay.h"
+#include "models/receipt.h"
 #include "store/database.h"
 #include "store/date.h"
 #include "utils/id_text.h"
@@ -77,9 +78,10 @@ CashBookLine line_of(const Document &doc)
 
 Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Period &period)
 {
+    // A receipt not yet confirmed by its collection is stored void: only valid ones are money.
     const Array receipts{
         Document{{u"$match"_s, Document{{u"center_id"_s, center},
-                                        {u"status"_s, models::ENTRY_VALID},
+                                        {u"status"_s, models::RECEIPT_VALID},
                                         {u"paid_at"_s, period.instant_filter()}}}},
         Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
         tagged(RECEIPT),

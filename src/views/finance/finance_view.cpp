@@ -62,9 +62,9 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     export_button_ =
         toolbar->add_button(u"Xuất Excel"_s, u"exportCashBookButton"_s, u"outline"_s, 120);
     QPushButton *add_expense =
-        toolbar->add_button(u"+ Thêm khoản chi"_s, u"addExpenseButton"_s, u"outline"_s, 150);
+        toolbar->add_button(u"+ Thêm khoản chi"_s, u"addExpenseButton"_s, u"outline"_s, 175);
     QPushButton *add_income =
-        toolbar->add_button(u"+ Thêm khoản thu"_s, u"addIncomeButton"_s, u"primary"_s, 150);
+        toolbar->add_button(u"+ Thêm khoản thu"_s, u"addIncomeButton"_s, u"primary"_s, 175);
     connect(export_button_, &QPushButton::clicked, this, guarded(this, &FinanceView::export_xlsx));
     connect(add_income, &QPushButton::clicked, this,
             guarded([this] { add_entry(models::CASH_INCOME); }));
@@ -121,7 +121,7 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     tables->addWidget(table_, 3);
     categories_ = make_data_table({u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s}, CATEGORY_NAME,
                                   u"categoryTotalsTable"_s, this);
-    categories_->setMinimumWidth(300);
+    categories_->setMinimumWidth(270);
     tables->addWidget(categories_, 1);
     layout->addLayout(tables, 1);
 }
@@ -217,9 +217,9 @@ void FinanceView::void_entry(int row)
         return;
     const CashBookRow entry = book_.rows[std::size_t(row)];
     VoidReasonDialog dialog(u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind),
-                                                        entry.line.category,
-                                                        entry.line.date.toString(u"dd/MM/yyyy"_s),
-                                                        money::format(entry.line.amount)),
+                                                       entry.line.category,
+                                                       entry.line.date.toString(u"dd/MM/yyyy"_s),
+                                                       money::format(entry.line.amount)),
                             this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -230,10 +230,10 @@ void FinanceView::void_entry(int row)
 void FinanceView::export_xlsx()
 {
     const Period chosen = period();
-    const QString path = choose_xlsx_path(
-        this, u"Xuất sổ thu chi"_s,
-        u"so_thu_chi_%1_%2.xlsx"_s.arg(chosen.first.toString(u"yyyyMMdd"_s),
-                                       chosen.last.toString(u"yyyyMMdd"_s)));
+    const QString path =
+        choose_xlsx_path(this, u"Xuất sổ thu chi"_s,
+                         u"so_thu_chi_%1_%2.xlsx"_s.arg(chosen.first.toString(u"yyyyMMdd"_s),
+                                                        chosen.last.toString(u"yyyyMMdd"_s)));
     if (path.isEmpty())
         return;
     show_result(this, service_.export_book(chosen, path, auth_.current_actor()));

@@ -41,11 +41,11 @@ QString class_lines(const PayslipRecord &record)
 {
     QStringList lines;
     for (const PayslipLineRecord &line : record.lines)
-        lines << (line.rate ? u"%1: %2 buổi × %3 = %4"_s.arg(line.class_code)
-                                  .arg(line.lessons)
-                                  .arg(money::format(*line.rate), money::format(line.amount))
-                            : u"%1: %2 buổi – Chưa có đơn giá"_s.arg(line.class_code)
-                                  .arg(line.lessons));
+        lines << (line.rate
+                      ? u"%1: %2 buổi × %3 = %4"_s.arg(line.class_code)
+                            .arg(line.lessons)
+                            .arg(money::format(*line.rate), money::format(line.amount))
+                      : u"%1: %2 buổi – Chưa có đơn giá"_s.arg(line.class_code).arg(line.lessons));
     if (record.changed_since_paid)
         lines << u"⚠ Buổi dạy đã thay đổi sau khi trả: nay %1 buổi, %2 (phiếu đã trả giữ "
                  "nguyên)"_s.arg(record.lessons_now)
@@ -106,7 +106,7 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
     table_ = make_data_table({u"Giáo viên"_s, u"Lớp – số buổi × đơn giá"_s, u"Số buổi"_s,
                               u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
                               u"Trạng thái"_s, u"Thao tác"_s},
-                             CLASSES, u"payTable"_s, this);
+                             TEACHER, u"payTable"_s, this);
     table_->setWordWrap(true);
     layout->addWidget(table_, 1);
 }
@@ -136,16 +136,15 @@ void IncomeView::refresh()
         return;
     }
     message_label_->hide();
-    total_label_->setText(u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(),
-                                                           money::format(sheet_.total)));
+    total_label_->setText(
+        u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(), money::format(sheet_.total)));
     table_->setRowCount(int(sheet_.teachers.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
         table_->setItem(row, TEACHER, make_table_item(record.teacher_name));
-        auto *classes = make_table_item(class_lines(record),
-                                        record.has_missing_rate() || record.changed_since_paid
-                                            ? WARNING_COLOR
-                                            : QString());
+        auto *classes = make_table_item(
+            class_lines(record),
+            record.has_missing_rate() || record.changed_since_paid ? WARNING_COLOR : QString());
         table_->setItem(row, CLASSES, classes);
         auto *lessons = make_table_item(QString::number(record.lessons));
         lessons->setTextAlignment(Qt::AlignCenter);
@@ -171,7 +170,7 @@ void IncomeView::refresh()
         }
         actions->place_in(table_, row, ACTIONS);
     }
-    fit_columns_to_contents(table_, {TEACHER, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
+    fit_columns_to_contents(table_, {CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
     table_->resizeRowsToContents();
 }
 
@@ -190,11 +189,12 @@ void IncomeView::open_rates(int row)
         return;
     }
     const QString teacher_id = record->teacher_id;
-    RateDialog dialog(*rates.value,
-                      [&](const QList<RateInput> &inputs) {
-                          return service_.save_rates(teacher_id, inputs, actor);
-                      },
-                      this);
+    RateDialog dialog(
+        *rates.value,
+        [&](const QList<RateInput> &inputs) {
+            return service_.save_rates(teacher_id, inputs, actor);
+        },
+        this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
@@ -207,13 +207,12 @@ void IncomeView::open_close_month(int row)
     const Actor actor = auth_.current_actor();
     const QString teacher_id = record->teacher_id;
     const QString month = record->month;
-    CloseMonthDialog dialog(*record,
-                            [&](const QString &bonus, const QString &deduction,
-                                const QString &note) {
-                                return service_.close_month(teacher_id, month, bonus, deduction,
-                                                            note, actor);
-                            },
-                            this);
+    CloseMonthDialog dialog(
+        *record,
+        [&](const QString &bonus, const QString &deduction, const QString &note) {
+            return service_.close_month(teacher_id, month, bonus, deduction, note, actor);
+        },
+        this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
@@ -223,10 +222,10 @@ void IncomeView::pay(int row)
     const PayslipRecord *record = record_at(row);
     if (!record)
         return;
-    if (!confirm(this, u"Xác nhận trả lương"_s,
-                 u"Trả lương %1 tháng %2: %3?\nPhiếu lương đã trả sẽ không thể thay đổi."_s.arg(
-                     record->teacher_name, month_label(record->month),
-                     money::format(record->total))))
+    if (!confirm(
+            this, u"Xác nhận trả lương"_s,
+            u"Trả lương %1 tháng %2: %3?\nPhiếu lương đã trả sẽ không thể thay đổi."_s.arg(
+                record->teacher_name, month_label(record->month), money::format(record->total))))
         return;
     // Refreshed either way: a refusal may come from another installation having paid it.
     show_result(this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor()));
@@ -235,8 +234,8 @@ void IncomeView::pay(int row)
 
 void IncomeView::export_xlsx()
 {
-    const QString path = choose_xlsx_path(
-        this, u"Xuất bảng lương"_s, u"bang_luong_%1.xlsx"_s.arg(month_->month_key()));
+    const QString path = choose_xlsx_path(this, u"Xuất bảng lương"_s,
+                                          u"bang_luong_%1.xlsx"_s.arg(month_->month_key()));
     if (path.isEmpty())
         return;
     show_result(this, service_.export_month(month_->month_key(), path, auth_.current_actor()));
