@@ -87,8 +87,8 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrip
     ASSERT_TRUE(sheet.ok);
     ASSERT_EQ(sheet.value->teachers.size(), 2u);
 
-    // By name: Lê Văn Minh, then Trần Thị Lan.
-    const PayslipRecord &minh = sheet.value->teachers[0];
+    // By given name: Trần Thị Lan, then Lê Văn Minh.
+    const PayslipRecord &minh = sheet.value->teachers[1];
     EXPECT_EQ(minh.teacher_name, u"Lê Văn Minh"_s);
     expect_lines(minh, {{u"ANH6A"_s, 5, std::nullopt, 0}});
     EXPECT_TRUE(minh.has_missing_rate());
@@ -96,7 +96,7 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrip
     EXPECT_EQ(pay_status_label(minh.status), u"Chưa chốt"_s);
 
     // Two classes at their own rates, and a lesson standing in at the default rate.
-    const PayslipRecord &lan = sheet.value->teachers[1];
+    const PayslipRecord &lan = sheet.value->teachers[0];
     expect_lines(lan, {{u"ANH6A"_s, 1, 100'000, 100'000},
                        {u"TOAN6A"_s, 8, 150'000, 1'200'000},
                        {u"VAN6A"_s, 4, 200'000, 800'000}});
