@@ -66,13 +66,12 @@ std::int64_t lines_amount(const QList<models::PayLine> &lines)
     return sum;
 }
 
-std::vector<std::int64_t>
-pay_totals(const QStringList &months,
-           const std::vector<std::vector<LessonRepository::Taught>> &taught,
-           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
+std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
+    const QStringList &months, const std::vector<std::vector<LessonRepository::Taught>> &taught,
+    const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
 {
     const RateBook book(rates);
-    std::vector<std::int64_t> totals(std::size_t(months.size()), 0);
+    std::vector<QHash<QString, std::int64_t>> owed(std::size_t(months.size()));
     for (qsizetype m = 0; m < months.size(); ++m) {
         QHash<QString, const store::Document *> stored;
         for (const store::Document &payslip : payslips)
@@ -88,15 +87,31 @@ pay_totals(const QStringList &months,
         for (const QString &teacher : teachers) {
             const store::Document *payslip = stored.value(teacher);
             if (payslip && payslip->text(u"status"_s) == models::PAYSLIP_PAID) {
-                totals[std::size_t(m)] += payslip->get(u"total"_s).as_int64();
+                owed[std::size_t(m)][teacher] = payslip->get(u"total"_s).as_int64();
                 continue;
             }
             std::int64_t total = lines_amount(pay_lines_for(teacher, rows, book));
             if (payslip)
                 total +=
                     payslip->get(u"bonus"_s).as_int64() - payslip->get(u"deduction"_s).as_int64();
-            totals[std::size_t(m)] += total;
+            owed[std::size_t(m)][teacher] = total;
         }
+    }
+    return owed;
+}
+
+std::vector<std::int64_t>
+pay_totals(const QStringList &months,
+           const std::vector<std::vector<LessonRepository::Taught>> &taught,
+           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
+{
+    std::vector<std::int64_t> totals;
+    for (const QHash<QString, std::int64_t> &month :
+         pay_by_teacher(months, taught, rates, payslips)) {
+        std::int64_t total = 0;
+        for (const std::int64_t amount : month)
+            total += amount;
+        totals.push_back(total);
     }
     return totals;
 }

@@ -40,6 +40,10 @@ std::int64_t lines_amount(const QList<models::PayLine> &lines);
 // What the center owes its teachers for each month, paid or not: a paid payslip's total, else
 // the lessons times today's rates with the draft's bonus and deduction. taught holds each
 // month's lessons per teacher and class, in the order of the months ("YYYY-MM").
+// The same per teacher: for each month, teacher id -> what the center owes that teacher.
+std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
+    const QStringList &months, const std::vector<std::vector<LessonRepository::Taught>> &taught,
+    const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips);
 std::vector<std::int64_t>
 pay_totals(const QStringList &months,
            const std::vector<std::vector<LessonRepository::Taught>> &taught,

@@ -1,5 +1,7 @@
 #include "services/report_service.h"
 
+#include "models/cash_entry.h"
+#include "services/pay_calculator.h"
 #include "utils/id_text.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
@@ -92,7 +94,147 @@ QList<Cell> tuition_cells(const TuitionBillRepository::Outstanding &figures)
             Cell::percent(collection_rate(figures.paid, figures.amount - figures.discount))};
 }
 
+// A teacher per row, a column per month (and their sum for a year), a totals row.
+ReportTable per_teacher_table(const QString &title, const std::vector<store::Document> &teachers,
+                              const std::vector<Period> &months,
+                              const std::vector<std::map<QString, std::int64_t>> &values,
+                              Cell (*make)(std::int64_t))
+{
+    ReportTable table{title, {u"Giáo viên"_s}, {}, {}};
+    for (const Period &month : months)
+        table.columns << month_text(month);
+    if (months.size() > 1)
+        table.columns << u"Tổng"_s;
+    std::vector<std::int64_t> column_totals(months.size(), 0);
+    for (const store::Document &teacher : teachers) {
+        const QString id = id_text(teacher.get(u"_id"_s));
+        QList<Cell> row{Cell::of_text(teacher.text(u"full_name"_s))};
+        std::int64_t sum = 0;
+        for (std::size_t i = 0; i < months.size(); ++i) {
+            const auto found = values[i].find(id);
+            const std::int64_t value = found == values[i].end() ? 0 : found->second;
+            row.append(make(value));
+            column_totals[i] += value;
+            sum += value;
+        }
+        if (months.size() > 1)
+            row.append(make(sum));
+        table.rows.append(row);
+    }
+    table.totals = {Cell::of_text(u"Tổng"_s)};
+    std::int64_t all = 0;
+    for (const std::int64_t total : column_totals) {
+        table.totals.append(make(total));
+        all += total;
+    }
+    if (months.size() > 1)
+        table.totals.append(make(all));
+    return table;
+}
+
+ReportTable money_by_period(const QString &title, const QString &period_column,
+                            const QStringList &labels, const std::vector<PeriodTotals> &totals)
+{
+    ReportTable table{title, {period_column, u"Thu"_s, u"Chi"_s, u"Lợi nhuận"_s}, {}, {}};
+    std::int64_t income = 0, expense = 0;
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        table.rows.append({Cell::of_text(labels[qsizetype(i)]), Cell::money(totals[i].income),
+                           Cell::money(totals[i].expense), Cell::money(totals[i].balance())});
+        income += totals[i].income;
+        expense += totals[i].expense;
+    }
+    table.totals = {Cell::of_text(u"Tổng"_s), Cell::money(income), Cell::money(expense),
+                    Cell::money(income - expense)};
+    return table;
+}
+
+// Income against expense, when there is any.
+std::optional<ReportChart> money_chart(const QString &title, const QStringList &labels,
+                                       const std::vector<PeriodTotals> &totals)
+{
+    ReportChart chart{title, labels, {u"Thu"_s, u"Chi"_s}, {{}, {}}};
+    bool any = false;
+    for (const PeriodTotals &period : totals) {
+        chart.series[0].append(period.income);
+        chart.series[1].append(period.expense);
+        any = any || period.income != 0 || period.expense != 0;
+    }
+    return any ? std::optional<ReportChart>(chart) : std::nullopt;
+}
+
 } // namespace
+
+void ReportService::_add_money(Report &report, const std::vector<Period> &months,
+                               const std::optional<store::Document> &center,
+                               const QString &center_id) const
+{
+    const std::vector<PeriodTotals> totals = finance_.totals_in_each(center_id, months);
+    QStringList labels;
+    for (const Period &month : months)
+        labels << month_text(month);
+    if (auto chart = money_chart(u"Thu chi theo tháng"_s, labels, totals))
+        report.charts.append(*chart);
+    report.tables.append(money_by_period(u"Thu chi theo tháng"_s, u"Tháng"_s, labels, totals));
+
+    PeriodTotals whole;
+    for (const PeriodTotals &month : totals) {
+        for (const auto &[category, amount] : month.income_by_category)
+            whole.income_by_category[category] += amount;
+        for (const auto &[category, amount] : month.expense_by_category)
+            whole.expense_by_category[category] += amount;
+        whole.income += month.income;
+        whole.expense += month.expense;
+    }
+    ReportTable categories{
+        u"Thu chi theo khoản mục"_s, {u"Loại"_s, u"Khoản mục"_s, u"Số tiền"_s}, {}, {}};
+    for (const auto &[kind, label, sums] :
+         {std::tuple{models::CASH_INCOME, u"Thu"_s, &whole.income_by_category},
+          std::tuple{models::CASH_EXPENSE, u"Chi"_s, &whole.expense_by_category}})
+        for (const QString &category : models::all_categories(kind))
+            if (const auto found = sums->find(category); found != sums->end())
+                categories.rows.append(
+                    {Cell::of_text(label), Cell::of_text(category), Cell::money(found->second)});
+    categories.totals = {Cell::of_text(u"Lợi nhuận"_s), Cell::of_text({}),
+                         Cell::money(whole.balance())};
+    report.tables.append(categories);
+
+    if (report.month != 0)
+        return;
+    // The trend: every year from the one the center was created in.
+    int first_year = report.year;
+    if (center)
+        if (const auto created = center->get(u"created_at"_s).as_datetime())
+            first_year =
+                std::clamp(created->to_qdatetime().toLocalTime().date().year(), 2000, report.year);
+    std::vector<Period> years;
+    QStringList year_labels;
+    for (int year = first_year; year <= report.year; ++year) {
+        years.push_back({QDate(year, 1, 1), QDate(year, 12, 31)});
+        year_labels << QString::number(year);
+    }
+    const std::vector<PeriodTotals> by_year = finance_.totals_in_each(center_id, years);
+    if (auto chart = money_chart(u"Thu chi qua các năm"_s, year_labels, by_year))
+        report.charts.append(*chart);
+    report.tables.append(money_by_period(u"Thu chi qua các năm"_s, u"Năm"_s, year_labels, by_year));
+}
+
+std::vector<std::map<QString, std::int64_t>>
+ReportService::_pay_by_teacher(const QString &center_id, const std::vector<Period> &months,
+                               const std::vector<store::Document> &teachers) const
+{
+    QStringList keys, teacher_ids;
+    for (const Period &month : months)
+        keys << month.month_key();
+    for (const store::Document &teacher : teachers)
+        teacher_ids << id_text(teacher.get(u"_id"_s));
+    const PayslipRepository::RatesAndPayslips stored = payslips_.find_with_rates(center_id, keys);
+    std::vector<std::map<QString, std::int64_t>> owed;
+    for (const QHash<QString, std::int64_t> &month :
+         pay_by_teacher(keys, lessons_.taught_in_each(center_id, months, teacher_ids), stored.rates,
+                        stored.payslips))
+        owed.emplace_back(month.constKeyValueBegin(), month.constKeyValueEnd());
+    return owed;
+}
 
 bool ReportService::can_view(const Actor &actor)
 {
@@ -123,6 +265,7 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
         return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
     });
 
+    _add_money(report, months, center, actor.center_id);
     report.tables.append(
         students_by_month(months, study_.students_in_each(actor.center_id, months)));
 
@@ -182,38 +325,12 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
     report.tables.append(
         attendance_by_month(months, study_.attendance_in_each(actor.center_id, months)));
 
-    const std::vector<std::map<QString, std::int64_t>> taught =
-        study_.lessons_by_teacher_in_each(actor.center_id, months);
-    ReportTable teachers_table{u"Giáo viên – số buổi dạy"_s, {u"Giáo viên"_s}, {}, {}};
-    for (const Period &month : months)
-        teachers_table.columns << month_text(month);
-    if (months.size() > 1)
-        teachers_table.columns << u"Tổng"_s;
-    std::vector<std::int64_t> column_totals(months.size(), 0);
-    for (const store::Document &teacher : teachers) {
-        const QString id = id_text(teacher.get(u"_id"_s));
-        QList<Cell> row{Cell::of_text(teacher.text(u"full_name"_s))};
-        std::int64_t sum = 0;
-        for (std::size_t i = 0; i < months.size(); ++i) {
-            const auto found = taught[i].find(id);
-            const std::int64_t lessons = found == taught[i].end() ? 0 : found->second;
-            row.append(Cell::number(lessons));
-            column_totals[i] += lessons;
-            sum += lessons;
-        }
-        if (months.size() > 1)
-            row.append(Cell::number(sum));
-        teachers_table.rows.append(row);
-    }
-    teachers_table.totals = {Cell::of_text(u"Tổng"_s)};
-    std::int64_t all = 0;
-    for (const std::int64_t total : column_totals) {
-        teachers_table.totals.append(Cell::number(total));
-        all += total;
-    }
-    if (months.size() > 1)
-        teachers_table.totals.append(Cell::number(all));
-    report.tables.append(teachers_table);
+    report.tables.append(per_teacher_table(
+        u"Giáo viên – số buổi dạy"_s, teachers, months,
+        study_.lessons_by_teacher_in_each(actor.center_id, months), &Cell::number));
+    report.tables.append(per_teacher_table(u"Giáo viên – tiền lương"_s, teachers, months,
+                                           _pay_by_teacher(actor.center_id, months, teachers),
+                                           &Cell::money));
 
     return R::success({}, std::move(report));
 }

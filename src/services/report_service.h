@@ -2,6 +2,9 @@
 
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
+#include "repositories/finance_figures.h"
+#include "repositories/lesson_repository.h"
+#include "repositories/payslip_repository.h"
 #include "repositories/study_figures.h"
 #include "repositories/tuition_bill_repository.h"
 #include "repositories/user_repository.h"
@@ -31,11 +34,23 @@ public:
     static bool can_view(const Actor &actor);
 
 private:
+    // Revenue, expense and profit by month and by category, and for a year the trend over
+    // every year since the center began.
+    void _add_money(Report &report, const std::vector<Period> &months,
+                    const std::optional<store::Document> &center, const QString &center_id) const;
+    // What each teacher was owed in each month: paid payslips as paid, the rest from lessons.
+    std::vector<std::map<QString, std::int64_t>>
+    _pay_by_teacher(const QString &center_id, const std::vector<Period> &months,
+                    const std::vector<store::Document> &teachers) const;
+
     CenterRepository centers_;
     ClassRepository classes_;
     UserRepository users_;
     StudyFigures study_;
     TuitionBillRepository bills_;
+    FinanceFigures finance_;
+    LessonRepository lessons_;
+    PayslipRepository payslips_;
     AuditService audit_;
 };
 

@@ -8,6 +8,7 @@
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/tuition_bill_repository.h"
+#include "services/dashboard_service.h"
 #include "services/service_fixture.h"
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
@@ -195,9 +196,13 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
     EXPECT_EQ(shown(teachers.rows[1]).last(), u"2"_s);
     EXPECT_EQ(shown(teachers.totals).last(), u"3"_s);
 
-    // The same round trips for a month as for a year, and whatever the data.
+    // The same round trips for a year whatever the data: another center has none of it.
+    const QString other = insert_center(u"Trung tâm trống"_s, u"TR"_s);
+    const Actor empty =
+        center_admin_actor(insert_user(u"admin.tr"_s, UserRole::CENTER_ADMIN, other), other);
+    insert_user(u"gv.tr"_s, UserRole::TEACHER, other);
     store::CommandCounter::reset();
-    ASSERT_TRUE(service_->build({2026, 3}, admin_).ok);
+    ASSERT_TRUE(service_->build({2026, 0}, empty).ok);
     EXPECT_EQ(store::CommandCounter::count(), trips);
 }
 
@@ -235,6 +240,35 @@ TEST_F(ReportServiceTest, TuitionFiguresAreTheTuitionPagesForTheSameMonth)
         EXPECT_EQ(totals[4].value, page.value->paid) << month;
         EXPECT_EQ(totals[5].value, page.value->left) << month;
     }
+}
+
+TEST_F(ReportServiceTest, MoneyFiguresAreTheDashboardsForTheSameMonth)
+{
+    seed_year();
+    // The receipts were paid at the fixture's now, in May 2024; the voided one counts nowhere.
+    const auto result = service_->build({2024, 5}, admin_);
+    ASSERT_TRUE(result.ok);
+    const ReportTable &money = table(*result.value, u"Thu chi theo tháng"_s);
+    EXPECT_EQ(shown(money.totals),
+              (QStringList{u"Tổng"_s, u"1.700.000 đ"_s, u"0 đ"_s, u"1.700.000 đ"_s}));
+    const store::Document overview = DashboardService().get_overview(center_, u"CENTER_ADMIN"_s);
+    EXPECT_EQ(money.totals[1].value, overview.get(u"revenue_month"_s).as_int64());
+    EXPECT_EQ(money.totals[2].value, overview.get(u"expense_month"_s).as_int64());
+    const ReportTable &categories = table(*result.value, u"Thu chi theo khoản mục"_s);
+    ASSERT_EQ(categories.rows.size(), 1);
+    EXPECT_EQ(shown(categories.rows[0]), (QStringList{u"Thu"_s, u"Học phí"_s, u"1.700.000 đ"_s}));
+    ASSERT_EQ(result.value->charts.size(), 1);
+    EXPECT_EQ(result.value->charts[0].series[0], QList<std::int64_t>{1'700'000});
+    // Nobody has a rate: what the teachers are owed is 0, as on the dashboard.
+    EXPECT_EQ(table(*result.value, u"Giáo viên – tiền lương"_s).totals.last().value,
+              overview.get(u"teacher_income"_s).as_int64());
+
+    // A year adds the trend since the center began.
+    const auto year = service_->build({2024, 0}, admin_);
+    ASSERT_TRUE(year.ok);
+    const ReportTable &trend = table(*year.value, u"Thu chi qua các năm"_s);
+    ASSERT_EQ(trend.rows.size(), 1);
+    EXPECT_EQ(shown(trend.rows[0])[1], u"1.700.000 đ"_s);
 }
 
 TEST_F(ReportServiceTest, AccessFollowsTheReportsKey)

@@ -61,9 +61,11 @@ protected:
 TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
 {
     open(u"ACCOUNTANT"_s);
-    EXPECT_EQ(section_titles(),
-              (QStringList{u"Học sinh theo tháng"_s, u"Lớp học"_s, u"Học phí theo lớp"_s,
-                           u"Chuyên cần theo tháng"_s, u"Giáo viên – số buổi dạy"_s}));
+    EXPECT_EQ(
+        section_titles(),
+        (QStringList{u"Thu chi theo tháng"_s, u"Thu chi theo khoản mục"_s, u"Học sinh theo tháng"_s,
+                     u"Lớp học"_s, u"Học phí theo lớp"_s, u"Chuyên cần theo tháng"_s,
+                     u"Giáo viên – số buổi dạy"_s, u"Giáo viên – tiền lương"_s}));
     QTableWidget *students = section(u"Học sinh theo tháng"_s);
     ASSERT_NE(students, nullptr);
     EXPECT_EQ(students->rowCount(), 2); // the month and its totals
@@ -72,7 +74,7 @@ TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
     view_->findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
     EXPECT_FALSE(view_->findChild<QComboBox *>(u"reportMonthCombo"_s)->isVisible());
     EXPECT_EQ(section(u"Học sinh theo tháng"_s)->rowCount(), 13);
-    EXPECT_EQ(section_titles().size(), 5); // rebuilt, not added to
+    EXPECT_EQ(section_titles().size(), 9); // rebuilt, not added to (a year adds its trend)
 }
 
 TEST_F(ReportsViewTest, ExportsTheWorkbookThroughTheSaveChooser)
