@@ -1,0 +1,40 @@
+#include "documents/document_html.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::documents {
+
+QString field_row(const QString &label, const QString &value_html)
+{
+    return u"<tr><td class=\"muted\" style=\"white-space:nowrap;\">%1:</td>"
+           "<td style=\"padding-left:8px;\">%2</td></tr>"_s.arg(label, value_html);
+}
+
+QString lines_table(const QStringList &headers, const QList<QStringList> &rows,
+                    const QList<int> &amount_columns, const QStringList &widths)
+{
+    const auto cell = [&](const QString &tag, int column, const QString &content) {
+        QString attributes;
+        if (amount_columns.contains(column))
+            attributes += u" class=\"amount\" align=\"right\" style=\"white-space:nowrap;\""_s;
+        else
+            attributes += u" align=\"left\""_s;
+        if (tag == u"th"_s && column < widths.size() && !widths[column].isEmpty())
+            attributes += u" width=\"%1\""_s.arg(widths[column]);
+        return u"<%1%2>%3</%1>"_s.arg(tag, attributes, content);
+    };
+    QString out = u"<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
+                  "cellpadding=\"4\" style=\"border-color:#9CA3AF;\"><thead><tr>"_s;
+    for (int column = 0; column < headers.size(); ++column)
+        out += cell(u"th"_s, column, headers[column]);
+    out += u"</tr></thead>"_s;
+    for (const QStringList &row : rows) {
+        out += u"<tr>"_s;
+        for (int column = 0; column < row.size(); ++column)
+            out += cell(u"td"_s, column, row[column]);
+        out += u"</tr>"_s;
+    }
+    return out + u"</table>"_s;
+}
+
+} // namespace vantora::documents

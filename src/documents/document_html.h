@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Rich-text pieces the documents share.
+namespace vantora::documents {
+
+// "Label: value" as a row of a two-column table; the value is rich text already escaped.
+QString field_row(const QString &label, const QString &value_html);
+
+// A bordered table of lines: header cells, then rows of cells (rich text already escaped);
+// the columns listed in amount_columns are right-aligned. The header repeats on every page.
+QString lines_table(const QStringList &headers, const QList<QStringList> &rows,
+                    const QList<int> &amount_columns, const QStringList &widths = {});
+
+} // namespace vantora::documents

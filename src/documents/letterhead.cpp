@@ -1,0 +1,28 @@
+#include "documents/letterhead.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::documents {
+
+namespace {
+
+QImage picture(const store::Document &center, const QString &key)
+{
+    const QString path = center.text(key);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
+} // namespace
+
+Letterhead Letterhead::from_center(const store::Document &center)
+{
+    return {.name = center.text(u"name"_s),
+            .address = center.text(u"address"_s),
+            .phone = center.text(u"phone"_s),
+            .tax_code = center.text(u"tax_code"_s),
+            .report_info = center.text(u"report_info"_s),
+            .logo = picture(center, u"logo_path"_s),
+            .signature = picture(center, u"signature_path"_s)};
+}
+
+} // namespace vantora::documents

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/document.h"
+
+#include <QImage>
+#include <QString>
+
+namespace vantora::documents {
+
+// What every printed page says about the center: the header's logo, name, address, phone and
+// tax code, and the footer's text and signature picture.
+struct Letterhead
+{
+    QString name;
+    QString address;
+    QString phone;
+    QString tax_code;
+    QString report_info;
+    QImage logo;      // null: none, or the stored copy cannot be read
+    QImage signature; // likewise
+
+    // From a center document; the pictures are read from their stored copies.
+    static Letterhead from_center(const store::Document &center);
+};
+
+} // namespace vantora::documents

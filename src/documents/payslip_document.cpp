@@ -1,0 +1,67 @@
+#include "documents/payslip_document.h"
+
+#include "documents/document_html.h"
+#include "utils/money.h"
+#include "utils/money.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::documents {
+
+void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &payslip)
+{
+    using H = DocumentBuilder;
+    QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
+    body += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::html(payslip.teacher_name)));
+    body += field_row(u"Trạng thái"_s,
+                      payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
+                                         payslip.paid_at.toString(u"dd/MM/yyyy"_s))
+                                   : u"Chưa trả"_s);
+    body += u"</table>"_s;
+
+    QList<QStringList> rows;
+    std::int64_t earned = 0;
+    for (const PayslipLinePrint &line : payslip.lines) {
+        rows.append({u"%1 – %2"_s.arg(H::html(line.class_code), H::html(line.class_name)),
+                     QString::number(line.lessons), money::format(line.rate),
+                     money::format(line.amount)});
+        earned += line.amount;
+    }
+    rows.append({u"Cộng tiền dạy"_s, QString(), QString(), money::format(earned)});
+    rows.append({u"Thưởng"_s, QString(), QString(), money::format(payslip.bonus)});
+    rows.append({u"Khấu trừ"_s, QString(), QString(), u"−"_s + money::format(payslip.deduction)});
+    rows.append({u"<b>Thực lĩnh</b>"_s, QString(), QString(),
+                 u"<b>%1</b>"_s.arg(money::format(payslip.total))});
+    body += lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows, {1, 2, 3},
+                        {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
+
+    body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
+    if (!payslip.note.isEmpty())
+        body += field_row(u"Ghi chú"_s, H::html(payslip.note));
+    body += u"</table>"_s;
+
+    builder.add_sheet({.title = u"PHIẾU LƯƠNG"_s,
+                       .subtitle = u"Tháng %1"_s.arg(payslip.month.toString(u"MM/yyyy"_s)),
+                       .body_html = body,
+                       .signatures = {{u"Người nhận"_s, payslip.teacher_name, false},
+                                      {u"Người lập phiếu"_s, payslip.paid_by_name, true}},
+                       .stamp = {}});
+}
+
+DocumentBuilder PayslipDocument::build(const Letterhead &letterhead,
+                                       const QList<PayslipPrint> &payslips)
+{
+    DocumentBuilder builder(letterhead, DocumentBuilder::a5_portrait());
+    for (const PayslipPrint &payslip : payslips)
+        add_to(builder, payslip);
+    return builder;
+}
+
+QString PayslipDocument::file_name(const PayslipPrint &payslip)
+{
+    return DocumentBuilder::pdf_name(
+        u"PL_%1_%2"_s.arg(payslip.teacher_name, payslip.month.toString(u"MM-yyyy"_s)));
+}
+
+} // namespace vantora::documents

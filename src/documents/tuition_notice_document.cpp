@@ -1,0 +1,114 @@
+#include "documents/tuition_notice_document.h"
+
+#include "documents/document_html.h"
+#include "documents/qr_picture.h"
+#include "utils/money.h"
+#include "utils/money.h"
+#include "utils/vietqr.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::documents {
+
+std::int64_t TuitionNoticePrint::total_left() const
+{
+    std::int64_t total = 0;
+    for (const NoticeLinePrint &line : lines)
+        total += line.left();
+    return total;
+}
+
+Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoticePrint &notice,
+                                     const std::optional<ReceivingAccount> &account)
+{
+    using H = DocumentBuilder;
+    const QString month = notice.month.toString(u"MM/yyyy"_s);
+    const std::int64_t left = notice.total_left();
+
+    QString qr_cell;
+    if (account && left > 0) {
+        const QString memo = vietqr::tuition_memo(notice.student_code, notice.month);
+        const ResultWith<QString> payload = vietqr::build_payload(
+            {.bin = account->bin, .account_number = account->account_number, .amount = left,
+             .memo = memo});
+        if (!payload.ok)
+            return Result::failure(payload.message);
+        const ResultWith<QImage> picture = QrPicture::draw(*payload.value);
+        if (!picture.ok)
+            return Result::failure(picture.message);
+        const QString name = u"qr-%1-%2"_s.arg(builder.sheet_count()).arg(notice.student_code);
+        builder.add_image(name, *picture.value);
+        qr_cell = u"<td width=\"40%\" align=\"center\" valign=\"top\"><img src=\"%1\" "
+                  "width=\"150\" height=\"150\"><br><span class=\"muted\">Quét mã để chuyển "
+                  "khoản</span></td>"_s.arg(name);
+        qr_cell.prepend(u"<td width=\"60%\" valign=\"top\"><table cellspacing=\"0\" "
+                        "cellpadding=\"2\">"_s +
+                        field_row(u"Ngân hàng"_s, H::html(account->bank_name)) +
+                        field_row(u"Số tài khoản"_s, u"<b>%1</b>"_s.arg(
+                                                         H::html(account->account_number))) +
+                        field_row(u"Chủ tài khoản"_s, H::html(account->account_name)) +
+                        field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
+                        field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) +
+                        u"</table></td>"_s);
+    }
+
+    QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
+    body += field_row(u"Học sinh"_s, u"%1 (%2)"_s.arg(H::html(notice.student_name),
+                                                      H::html(notice.student_code)));
+    if (!notice.parent_name.isEmpty())
+        body += field_row(u"Phụ huynh"_s, H::html(notice.parent_name));
+    body += u"</table>"_s;
+
+    QList<QStringList> rows;
+    for (const NoticeLinePrint &line : notice.lines)
+        rows.append({u"%1 – %2"_s.arg(H::html(line.class_code), H::html(line.class_name)),
+                     money::format(line.amount), money::format(line.discount),
+                     money::format(line.paid), money::format(line.left())});
+    rows.append({u"<b>Còn phải nộp</b>"_s, QString(), QString(), QString(),
+                 u"<b>%1</b>"_s.arg(money::format(left))});
+    body += lines_table({u"Lớp"_s, u"Học phí"_s, u"Giảm"_s, u"Đã nộp"_s, u"Còn lại"_s}, rows,
+                        {1, 2, 3, 4}, {QString(), u"17%"_s, u"14%"_s, u"16%"_s, u"17%"_s});
+
+    body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(left))));
+    if (notice.due_date.isValid())
+        body += field_row(u"Hạn nộp"_s, notice.due_date.toString(u"dd/MM/yyyy"_s));
+    body += u"</table>"_s;
+    if (left <= 0)
+        body += u"<p align=\"center\"><b>Đã nộp đủ học phí tháng %1.</b></p>"_s.arg(month);
+    else if (!qr_cell.isEmpty())
+        body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                "style=\"margin-top:6px;\"><tr>%1</tr></table>"_s.arg(qr_cell);
+
+    builder.add_sheet({.title = u"THÔNG BÁO HỌC PHÍ"_s,
+                       .subtitle = u"Tháng %1"_s.arg(month),
+                       .body_html = body,
+                       .signatures = {{u"Người lập"_s, QString(), true}},
+                       .stamp = {}});
+    return Result::success();
+}
+
+ResultWith<DocumentBuilder> TuitionNoticeDocument::build(
+    const Letterhead &letterhead, const QList<TuitionNoticePrint> &notices,
+    const std::optional<ReceivingAccount> &account)
+{
+    DocumentBuilder builder(letterhead, DocumentBuilder::a5_portrait());
+    for (const TuitionNoticePrint &notice : notices) {
+        const Result added = add_to(builder, notice, account);
+        if (!added.ok)
+            return ResultWith<DocumentBuilder>::failure(added.message);
+    }
+    return ResultWith<DocumentBuilder>::success({}, std::move(builder));
+}
+
+QString TuitionNoticeDocument::file_name(const QList<TuitionNoticePrint> &notices)
+{
+    if (notices.isEmpty())
+        return DocumentBuilder::pdf_name(u"ThongBaoHocPhi"_s);
+    const QString month = notices.first().month.toString(u"MM-yyyy"_s);
+    if (notices.size() == 1)
+        return DocumentBuilder::pdf_name(u"TB_%1_%2"_s.arg(notices.first().student_code, month));
+    return DocumentBuilder::pdf_name(u"TB_%1"_s.arg(month));
+}
+
+} // namespace vantora::documents

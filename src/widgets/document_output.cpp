@@ -1,0 +1,89 @@
+#include "widgets/document_output.h"
+
+#include "documents/document_builder.h"
+#include "utils/file_manager.h"
+#include "utils/replaceable.h"
+#include "widgets/file_chooser.h"
+#include "widgets/message_box.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+namespace {
+
+class PrintDialogPresenter : public PrintPresenter
+{
+public:
+    bool print(QWidget *parent, const documents::DocumentBuilder &document) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(document.page_layout());
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(u"In"_s);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        document.print(printer);
+        return true;
+    }
+};
+
+Replaceable<PrintPresenter> &installed_presenter()
+{
+    static Replaceable<PrintPresenter> presenter(
+        []() -> std::unique_ptr<PrintPresenter> { return std::make_unique<PrintDialogPresenter>(); });
+    return presenter;
+}
+
+// The data folder's reports subfolder; the documents folder when this computer has none.
+QString reports_folder()
+{
+    try {
+        if (FileManager::instance().is_configured())
+            return FileManager::instance().get_subdir(u"report"_s);
+    } catch (const std::exception &) {
+        // An unwritable data folder only loses the proposal; the chooser still asks.
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+std::unique_ptr<PrintPresenter> set_print_presenter(std::unique_ptr<PrintPresenter> presenter)
+{
+    return installed_presenter().replace(std::move(presenter));
+}
+
+PrintPresenter &print_presenter()
+{
+    return installed_presenter().get();
+}
+
+QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,
+                          const QString &file_name)
+{
+    QString path = file_chooser().save_file(parent, u"Lưu PDF"_s,
+                                            QDir(reports_folder()).filePath(file_name),
+                                            u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        path += u".pdf"_s;
+    const Result written = document.write_pdf(path);
+    show_result(parent, written);
+    return written.ok ? path : QString();
+}
+
+void print_document(QWidget *parent, const documents::DocumentBuilder &document)
+{
+    print_presenter().print(parent, document);
+}
+
+} // namespace vantora

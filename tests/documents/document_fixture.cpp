@@ -1,0 +1,63 @@
+#include "document_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+
+void DocumentTest::TearDown()
+{
+    const QString keep = qEnvironmentVariable("VANTORA_KEEP_PDFS");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(keep);
+    const QString test = QString::fromUtf8(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (const QString &name : QDir(folder_.path()).entryList(QDir::Files)) {
+        QFile::remove(QDir(keep).filePath(test + u'-' + name));
+        QFile::copy(folder_.filePath(name), QDir(keep).filePath(test + u'-' + name));
+    }
+}
+
+documents::Letterhead DocumentTest::letterhead()
+{
+    QImage logo(240, 240, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(u"#2563EB"_s));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(10, 10, 220, 220);
+        painter.setPen(Qt::white);
+        QFont font(u"Noto Sans"_s);
+        font.setPixelSize(120);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(logo.rect(), Qt::AlignCenter, u"V"_s);
+    }
+    QImage signature(300, 120, QImage::Format_ARGB32);
+    signature.fill(Qt::transparent);
+    {
+        QPainter painter(&signature);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(u"#1E3A8A"_s), 5));
+        QPainterPath stroke(QPointF(10, 90));
+        stroke.cubicTo(60, 0, 110, 130, 160, 40);
+        stroke.cubicTo(200, 0, 230, 110, 290, 30);
+        painter.drawPath(stroke);
+    }
+    return {.name = u"Trung tâm Anh ngữ Ánh Dương"_s,
+            .address = u"12 Nguyễn Trãi, Phường Bến Thành, Quận 1, TP. Hồ Chí Minh"_s,
+            .phone = u"028 3822 1234"_s,
+            .tax_code = u"0312345678"_s,
+            .report_info = u"Cảm ơn quý phụ huynh đã tin tưởng Ánh Dương."_s,
+            .logo = logo,
+            .signature = signature};
+}
+
+} // namespace vantora::testing

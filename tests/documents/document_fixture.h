@@ -1,0 +1,25 @@
+#pragma once
+
+#include "documents/letterhead.h"
+#include "support/pdf_tools.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantora::testing {
+
+// A folder for the PDFs of one test (kept when VANTORA_KEEP_PDFS names a folder to copy them
+// to, for looking at them) and a center's letterhead with a logo and a signature picture.
+class DocumentTest : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+
+    QString path(const QString &name) const { return folder_.filePath(name); }
+    static documents::Letterhead letterhead();
+
+    QTemporaryDir folder_;
+};
+
+} // namespace vantora::testing
