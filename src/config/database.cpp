@@ -218,6 +218,8 @@ void ensure_indexes()
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
     create(QStringLiteral("cash_entries"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
+    // One receiving account per center, also when two computers store the first one at once.
+    create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 15u);
+    EXPECT_EQ(store::CommandCounter::count(), 16u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -258,6 +258,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
           QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("teacher_id_1_month_1")}},
         {QStringLiteral("cash_entries"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
+        {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;

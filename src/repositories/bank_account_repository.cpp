@@ -1,0 +1,33 @@
+#include "repositories/bank_account_repository.h"
+
+#include "models/base.h"
+#include "utils/clock.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vantora {
+
+std::optional<store::Document> BankAccountRepository::find_for_center(
+    const QString &center_id) const
+{
+    const auto id = models::to_object_id(center_id);
+    if (!id)
+        return std::nullopt;
+    return find_one({{u"center_id"_s, *id}});
+}
+
+std::optional<store::Document> BankAccountRepository::update_if_revision(
+    const QString &center_id, std::int64_t revision, const store::Document &fields) const
+{
+    const auto id = models::to_object_id(center_id);
+    if (!id)
+        return std::nullopt;
+    store::Document set = fields;
+    set.set(u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc()));
+    return collection().find_one_and_update(
+        {{u"center_id"_s, *id}, {u"revision"_s, revision}},
+        {{u"$set"_s, set}, {u"$inc"_s, store::Document{{u"revision"_s, 1}}}},
+        {.upsert = false, .return_new = true});
+}
+
+} // namespace vantora
