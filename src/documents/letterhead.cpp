@@ -1,5 +1,7 @@
 #include "documents/letterhead.h"
 
+#include "services/center_service.h"
+
 using namespace Qt::StringLiterals;
 
 namespace vantora::documents {
@@ -23,6 +25,12 @@ Letterhead Letterhead::from_center(const store::Document &center)
             .report_info = center.text(u"report_info"_s),
             .logo = picture(center, u"logo_path"_s),
             .signature = picture(center, u"signature_path"_s)};
+}
+
+Letterhead Letterhead::for_center(const QString &center_id)
+{
+    const std::optional<store::Document> center = CenterService().get_center(center_id);
+    return center ? from_center(*center) : Letterhead();
 }
 
 } // namespace vantora::documents

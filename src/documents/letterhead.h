@@ -21,6 +21,8 @@ struct Letterhead
 
     // From a center document; the pictures are read from their stored copies.
     static Letterhead from_center(const store::Document &center);
+    // The center's own, read from the database (one round trip); empty for an unknown center.
+    static Letterhead for_center(const QString &center_id);
 };
 
 } // namespace vantora::documents

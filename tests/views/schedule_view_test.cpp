@@ -3,11 +3,14 @@
 #include "models/class.h"
 #include "repositories/class_repository.h"
 #include "services/schedule_service.h"
+#include "support/pdf_tools.h"
 #include "support/study_records.h"
 #include "views/schedule/schedule_view.h"
 #include "views/schedule/week_grid.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -219,6 +222,38 @@ TEST_F(ScheduleViewTest, AFilterThatMatchesNothingSaysSo)
     auto *empty = view_->findChild<QLabel *>(u"scheduleEmptyLabel"_s);
     EXPECT_TRUE(empty->isVisibleTo(&*view_));
     EXPECT_EQ(empty->text(), u"Không có buổi học nào phù hợp với bộ lọc."_s);
+
+TEST_F(ScheduleViewTest, TheFilteredWeekIsSavedAsPdfAndPrinted)
+{
+    const QString data = configure_data_folder();
+    open(u"CENTER_ADMIN"_s);
+    choose(u"teacherFilter"_s, u"Người dùng gv.minh"_s);
+    const QString target = QDir(files_dir_.path()).filePath(u"tuan.pdf"_s);
+    chooser_->answers.push_back(target);
+    view_->findChild<QPushButton *>(u"savePdfButton"_s)->click();
+
+    ASSERT_EQ(chooser_->calls.size(), 1);
+    EXPECT_EQ(chooser_->calls[0].caption, u"Lưu PDF"_s);
+    EXPECT_EQ(QDir::fromNativeSeparators(chooser_->calls[0].dir),
+              QDir::fromNativeSeparators(data) + u"/reports/LichHoc_03-03-2025.pdf"_s);
+    EXPECT_EQ(box_texts(), QStringList{u"Thành công: Đã lưu %1."_s.arg(
+                               QDir::toNativeSeparators(target))});
+    const QString text = pdf_text(target).simplified();
+    EXPECT_TRUE(text.contains(u"LỊCH HỌC TRONG TUẦN"_s));
+    EXPECT_TRUE(text.contains(u"Tuần 03/03 – 09/03/2025 · Giáo viên: Người dùng gv.minh"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"VAN6A"_s));
+    EXPECT_TRUE(text.contains(u"Hà Nội"_s));
+    EXPECT_FALSE(text.contains(u"TOAN6A"_s));
+
+    view_->findChild<QPushButton *>(u"printButton"_s)->click();
+    ASSERT_EQ(printer_->printed.size(), 1);
+    EXPECT_EQ(pdf_page_size(printer_->printed[0]), u"842 x 595"_s);
+    EXPECT_TRUE(pdf_text(printer_->printed[0]).contains(u"VAN6A"_s));
+
+    // Cancelled: nothing written, nothing said.
+    view_->findChild<QPushButton *>(u"savePdfButton"_s)->click();
+    EXPECT_EQ(box_texts().size(), 1);
 }
 
 TEST_F(ScheduleViewTest, AnEmptyWeekSaysSo)

@@ -3,6 +3,7 @@
 #include "services/auth_service.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
+#include "support/recording_printer.h"
 #include "support/scripted_chooser.h"
 #include "support/test_accounts.h"
 #include "utils/file_opener.h"
@@ -55,6 +56,7 @@ protected:
 
     ScopedPresenter presenter_;
     ScopedChooser chooser_;
+    ScopedPrinter printer_;
     RecordingOpener *opener_ = nullptr;
     QTemporaryDir files_dir_;
 

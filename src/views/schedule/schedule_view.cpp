@@ -1,10 +1,12 @@
 #include "views/schedule/schedule_view.h"
 
+#include "documents/timetable_document.h"
 #include "services/auth_service.h"
 #include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/text_order.h"
 #include "views/schedule/week_grid.h"
+#include "widgets/document_output.h"
 #include "widgets/filter_row.h"
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
@@ -81,7 +83,18 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     filters->addWidget(week_label_);
     add_week_button(u"Tuần sau ›"_s, u"nextWeekButton"_s, 1);
     add_week_button(u"Tuần này"_s, u"thisWeekButton"_s, 0);
+    filters->addSpacing(12);
+    auto *save_pdf = new QPushButton(u"Lưu PDF"_s, this);
+    save_pdf->setObjectName(u"savePdfButton"_s);
+    style_outline_button(save_pdf);
+    auto *print = new QPushButton(u"In"_s, this);
+    print->setObjectName(u"printButton"_s);
+    style_outline_button(print, 80);
+    filters->addWidget(save_pdf);
+    filters->addWidget(print);
     layout->addLayout(filters);
+    connect(save_pdf, &QPushButton::clicked, this, guarded(this, &ScheduleView::_save_pdf));
+    connect(print, &QPushButton::clicked, this, guarded(this, &ScheduleView::_print));
     connect(teacher_filter_, &QComboBox::currentIndexChanged, this,
             guarded(this, &ScheduleView::_show_slots));
     connect(room_filter_, &QComboBox::currentIndexChanged, this,
@@ -152,7 +165,7 @@ void ScheduleView::_fill_filters()
     teacher_filter_->parentWidget()->setVisible(!teacher);
 }
 
-void ScheduleView::_show_slots()
+QList<ScheduleSlot> ScheduleView::_shown_slots() const
 {
     const QString teacher = teacher_filter_->currentData().toString();
     const QString room = room_filter_->currentData().toString();
@@ -161,10 +174,39 @@ void ScheduleView::_show_slots()
         if ((teacher.isEmpty() || slot.teacher_id == teacher) &&
             (room.isEmpty() || slot.room == room))
             shown.append(slot);
+    return shown;
+}
+
+void ScheduleView::_show_slots()
+{
+    const QList<ScheduleSlot> shown = _shown_slots();
     empty_label_->setText(slots_.isEmpty() ? u"Không có buổi học nào trong tuần này."_s
                                            : u"Không có buổi học nào phù hợp với bộ lọc."_s);
     empty_label_->setVisible(shown.isEmpty());
     grid_->set_slots(shown);
+}
+
+documents::DocumentBuilder ScheduleView::_timetable() const
+{
+    // The printed week is the one on screen: the same slots through the same filters.
+    QStringList chosen;
+    if (!teacher_filter_->currentData().toString().isEmpty())
+        chosen << u"Giáo viên: "_s + teacher_filter_->currentText();
+    if (!room_filter_->currentData().toString().isEmpty())
+        chosen << u"Phòng: "_s + room_filter_->currentText();
+    return documents::TimetableDocument::build(
+        documents::Letterhead::for_center(auth_.current_actor().center_id), monday_,
+        _shown_slots(), chosen.join(u" · "_s));
+}
+
+void ScheduleView::_save_pdf()
+{
+    save_document_pdf(this, _timetable(), documents::TimetableDocument::file_name(monday_));
+}
+
+void ScheduleView::_print()
+{
+    print_document(this, _timetable());
 }
 
 } // namespace vantora

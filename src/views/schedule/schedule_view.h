@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/document_builder.h"
 #include "services/schedule_service.h"
 #include "views/page.h"
 
@@ -34,6 +35,10 @@ Q_SIGNALS:
 private:
     void _fill_filters();
     void _show_slots();
+    QList<ScheduleSlot> _shown_slots() const;
+    documents::DocumentBuilder _timetable() const;
+    void _save_pdf();
+    void _print();
 
     AuthService &auth_;
     ScheduleService service_;
