@@ -276,6 +276,42 @@ void answer_box(const QString &name, const QString &title, const QString &text,
         });
 }
 
+// Accepts the save chooser's proposal (a name starting with the prefix, in the data folder's
+// reports subfolder), waits for the box that says it was saved, and checks the file is there.
+void save_pdf(const QString &name, const QString &data_folder, const QString &prefix)
+{
+    const QString reports = QDir(data_folder).filePath(u"reports"_s);
+    driver->add(
+        name + u"-dialog"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [name, reports, prefix] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            const QDir shown = dialog->directory();
+            if (QDir::cleanPath(shown.absolutePath()) != QDir::cleanPath(reports) ||
+                !file_name->text().startsWith(prefix)) {
+                std::fprintf(stderr, "e2e failed: the save chooser proposes %s in %s\n",
+                             qPrintable(file_name->text()), qPrintable(shown.absolutePath()));
+                std::_Exit(2);
+            }
+            driver->shot(name + u"-dialog"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(name + u"-saved"_s, u"Thành công"_s, QDir::toNativeSeparators(reports));
+    driver->add(
+        name + u"-file"_s, [] { return !active_dialog(); },
+        [reports, prefix] {
+            const QStringList found =
+                QDir(reports).entryList({prefix + u"*.pdf"_s}, QDir::Files);
+            if (found.isEmpty()) {
+                std::fprintf(stderr, "e2e failed: no %s*.pdf in %s\n", qPrintable(prefix),
+                             qPrintable(reports));
+                std::_Exit(2);
+            }
+            std::printf("saved: %s\n", qPrintable(QDir(reports).filePath(found.first())));
+        });
+}
+
 void log_in(const QString &name, const QString &username, const QString &password)
 {
     driver->add(
@@ -742,7 +778,12 @@ void script()
             auto *grid = main ? main->findChild<vantora::WeekGrid *>() : nullptr;
             return grid && grid->isVisible() && grid->cards().size() >= 1;
         },
-        [] { driver->shot(u"schedule-page"_s, window("vantora::MainWindow")); });
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"schedule-page"_s, main);
+            driver->click(button(main, u"Lưu PDF"_s));
+        });
+    save_pdf(u"schedule-pdf"_s, data_folder, u"LichHoc_"_s);
 
     // The month's tuition: the bills made, part of the student's bill collected and the rest in
     // a second receipt, the second receipt voided, and the debt it leaves.
