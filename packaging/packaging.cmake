@@ -34,7 +34,7 @@ if(WIN32)
     endif()
     install(TARGETS vantora RUNTIME DESTINATION ${VANTORA_PROGRAM_DIR}
         RUNTIME_DEPENDENCY_SET vantora_libraries)
-    # The DLLs of vcpkg's libraries (mongoc, bson, libxcrypt, xlsxwriter, csv, zlib); Qt's own come
+    # The DLLs of vcpkg's libraries (mongoc, bson, libxcrypt, xlsxwriter, qrencode, csv, zlib); Qt's own come
     # from windeployqt below, the system's stay the system's.
     install(RUNTIME_DEPENDENCY_SET vantora_libraries DESTINATION ${VANTORA_PROGRAM_DIR}
         PRE_EXCLUDE_REGEXES [[^api-ms-]] [[^ext-ms-]] [[^Qt6]]
