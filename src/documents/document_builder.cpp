@@ -90,8 +90,8 @@ Result DocumentBuilder::write_pdf(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(u"Không thể lưu file %1: %2"_s.arg(
-            QFileInfo(path).fileName(), file.errorString()));
+        return Result::failure(
+            u"Không thể lưu file %1: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(PDF_RESOLUTION);
@@ -101,8 +101,8 @@ Result DocumentBuilder::write_pdf(const QString &path) const
         render(writer);
     }
     if (!file.commit())
-        return Result::failure(u"Không thể lưu file %1: %2"_s.arg(
-            QFileInfo(path).fileName(), file.errorString()));
+        return Result::failure(
+            u"Không thể lưu file %1: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
     return Result::success(u"Đã lưu %1."_s.arg(QDir::toNativeSeparators(path)));
 }
 
@@ -156,16 +156,14 @@ void DocumentBuilder::prepare(QTextDocument &document, const Sheet &sheet) const
 {
     document.setDefaultFont(document_font(layout_.pageSize().id() == QPageSize::A5 ? 9.5 : 10));
     document.setDocumentMargin(0);
-    document.setDefaultStyleSheet(
-        u"table.lines { border-collapse: collapse; }"
-        "table.lines th { background-color: #EEF2F7; font-weight: 600; }"
-        "td.amount, th.amount { text-align: right; }"
-        ".muted { color: #555555; }"_s);
+    document.setDefaultStyleSheet(u"table.lines { border-collapse: collapse; }"
+                                  "table.lines th { background-color: #EEF2F7; font-weight: 600; }"
+                                  "td.amount, th.amount { text-align: right; }"
+                                  ".muted { color: #555555; }"_s);
     if (!letterhead_.logo.isNull())
         document.addResource(QTextDocument::ImageResource, QUrl(LOGO), letterhead_.logo);
     if (!letterhead_.signature.isNull())
-        document.addResource(QTextDocument::ImageResource, QUrl(SIGNATURE),
-                             letterhead_.signature);
+        document.addResource(QTextDocument::ImageResource, QUrl(SIGNATURE), letterhead_.signature);
     for (const auto &[name, image] : images_)
         document.addResource(QTextDocument::ImageResource, QUrl(name), image);
     document.setHtml(header_html(sheet) + sheet.body_html + footer_html(sheet));
@@ -193,11 +191,11 @@ QString DocumentBuilder::header_html(const Sheet &sheet) const
                         .arg(qRound(size.width()))
                         .arg(qRound(size.height()));
     }
-    QString out = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>%1"
-                  "<td valign=\"middle\"><p style=\"margin:0; font-size:12pt; "
-                  "font-weight:700;\">%2</p><p class=\"muted\" style=\"margin:0;\">%3</p>"
-                  "</td></tr></table><hr>"_s.arg(logo_cell, html(letterhead_.name),
-                                                 details.join(u"<br>"_s));
+    QString out =
+        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>%1"
+        "<td valign=\"middle\"><p style=\"margin:0; font-size:12pt; "
+        "font-weight:700;\">%2</p><p class=\"muted\" style=\"margin:0;\">%3</p>"
+        "</td></tr></table><hr>"_s.arg(logo_cell, html(letterhead_.name), details.join(u"<br>"_s));
     out += u"<p align=\"center\" style=\"margin-top:8px; margin-bottom:0; font-size:15pt; "
            "font-weight:700;\">%1</p>"_s.arg(html(sheet.title));
     if (!sheet.subtitle.isEmpty())
@@ -215,7 +213,8 @@ QString DocumentBuilder::footer_html(const Sheet &sheet) const
         const int width = alone ? 50 : 100 / int(sheet.signatures.size());
         const QString spacer = alone ? u"<td width=\"50%\"></td>"_s : QString();
         out += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-               "style=\"margin-top:10px;\"><tr>"_s + spacer;
+               "style=\"margin-top:10px;\"><tr>"_s +
+               spacer;
         for (const SignaturePlace &place : sheet.signatures)
             out += u"<td width=\"%1%\" align=\"center\"><b>%2</b><br><i class=\"muted\">"
                    "(Ký, ghi rõ họ tên)</i></td>"_s.arg(width)
@@ -230,8 +229,9 @@ QString DocumentBuilder::footer_html(const Sheet &sheet) const
                               .arg(qRound(size.width()))
                               .arg(qRound(size.height()));
             }
-            out += u"<td align=\"center\" valign=\"bottom\" height=\"56\">%1<br><b>%2</b></td>"_s
-                       .arg(picture, html(place.name));
+            out +=
+                u"<td align=\"center\" valign=\"bottom\" height=\"56\">%1<br><b>%2</b></td>"_s.arg(
+                    picture, html(place.name));
         }
         out += u"</tr></table>"_s;
     }

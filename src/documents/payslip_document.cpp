@@ -2,7 +2,6 @@
 
 #include "documents/document_html.h"
 #include "utils/money.h"
-#include "utils/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,17 +12,17 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
     using H = DocumentBuilder;
     QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
     body += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::html(payslip.teacher_name)));
-    body += field_row(u"Trạng thái"_s,
-                      payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
-                                         payslip.paid_at.toString(u"dd/MM/yyyy"_s))
-                                   : u"Chưa trả"_s);
+    body += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
+                                                          payslip.paid_at.toString(u"dd/MM/yyyy"_s))
+                                                    : u"Chưa trả"_s);
     body += u"</table>"_s;
 
     QList<QStringList> rows;
     std::int64_t earned = 0;
     for (const PayslipLinePrint &line : payslip.lines) {
         rows.append({u"%1 – %2"_s.arg(H::html(line.class_code), H::html(line.class_name)),
-                     QString::number(line.lessons), money::format(line.rate),
+                     QString::number(line.lessons),
+                     line.rate ? money::format(*line.rate) : u"Chưa có đơn giá"_s,
                      money::format(line.amount)});
         earned += line.amount;
     }
@@ -35,7 +34,8 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
     body += lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows, {1, 2, 3},
                         {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
 
-    body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body +=
+        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
     body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
     if (!payslip.note.isEmpty())
         body += field_row(u"Ghi chú"_s, H::html(payslip.note));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vantora::documents {
 
@@ -15,8 +16,8 @@ struct PayslipLinePrint
 {
     QString class_code;
     QString class_name;
-    int lessons = 0;
-    std::int64_t rate = 0;
+    std::int64_t lessons = 0;
+    std::optional<std::int64_t> rate; // none: the class has no rate yet
     std::int64_t amount = 0;
 };
 
@@ -31,7 +32,7 @@ struct PayslipPrint
     QString note;
     bool paid = false;
     QDateTime paid_at;
-    QString paid_by_name;
+    QString paid_by_name; // empty: written by hand
 };
 
 // "PHIẾU LƯƠNG" on an A5 page.

@@ -2,7 +2,6 @@
 
 #include "documents/document_html.h"
 #include "utils/money.h"
-#include "utils/money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,13 +18,14 @@ void ReceiptDocument::add_to(DocumentBuilder &builder, const ReceiptPrint &recei
 
     QList<QStringList> rows;
     for (const ReceiptLinePrint &line : receipt.lines)
-        rows.append({u"Lý do nộp: Học phí lớp %1 tháng %2"_s.arg(
-                         H::html(line.class_code), line.month.toString(u"MM/yyyy"_s)),
+        rows.append({u"Lý do nộp: Học phí lớp %1 tháng %2"_s.arg(H::html(line.class_code),
+                                                                 line.month.toString(u"MM/yyyy"_s)),
                      money::format(line.amount)});
     rows.append({u"<b>Tổng cộng</b>"_s, u"<b>%1</b>"_s.arg(money::format(receipt.total))});
     body += lines_table({u"Nội dung"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"32%"_s});
 
-    body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body +=
+        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
     body += field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(receipt.total)));
     body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(receipt.total))));
     body += field_row(u"Hình thức"_s, method_label(receipt.method));

@@ -8,15 +8,14 @@ namespace vantora::documents {
 
 namespace {
 
-const QStringList WEEKDAYS = {u"Thứ Hai"_s, u"Thứ Ba"_s, u"Thứ Tư"_s,   u"Thứ Năm"_s,
+const QStringList WEEKDAYS = {u"Thứ Hai"_s, u"Thứ Ba"_s,  u"Thứ Tư"_s,  u"Thứ Năm"_s,
                               u"Thứ Sáu"_s, u"Thứ Bảy"_s, u"Chủ nhật"_s};
 
 QString slot_html(const ScheduleSlot &slot)
 {
     using H = DocumentBuilder;
     QString out = u"<p style=\"margin:0 0 6px 0;\"><b>%1–%2</b><br><b>%3</b> %4"_s.arg(
-        H::html(slot.start), H::html(slot.end), H::html(slot.class_code),
-        H::html(slot.class_name));
+        H::html(slot.start), H::html(slot.end), H::html(slot.class_code), H::html(slot.class_name));
     if (!slot.teacher_name.isEmpty())
         out += u"<br><span class=\"muted\">GV: %1</span>"_s.arg(H::html(slot.teacher_name));
     if (!slot.room.isEmpty())
@@ -52,7 +51,7 @@ DocumentBuilder TimetableDocument::build(const Letterhead &letterhead, const QDa
         body += u"<p align=\"center\">Chưa có lớp nào có lịch học.</p>"_s;
 
     QString subtitle = u"Tuần %1 – %2"_s.arg(monday.toString(u"dd/MM"_s),
-                                              monday.addDays(6).toString(u"dd/MM/yyyy"_s));
+                                             monday.addDays(6).toString(u"dd/MM/yyyy"_s));
     if (!filter_text.isEmpty())
         subtitle += u" · "_s + filter_text;
     DocumentBuilder builder(letterhead, DocumentBuilder::a4_landscape());

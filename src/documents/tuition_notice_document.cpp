@@ -3,7 +3,6 @@
 #include "documents/document_html.h"
 #include "documents/qr_picture.h"
 #include "utils/money.h"
-#include "utils/money.h"
 #include "utils/vietqr.h"
 
 using namespace Qt::StringLiterals;
@@ -28,9 +27,11 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
     QString qr_cell;
     if (account && left > 0) {
         const QString memo = vietqr::tuition_memo(notice.student_code, notice.month);
-        const ResultWith<QString> payload = vietqr::build_payload(
-            {.bin = account->bin, .account_number = account->account_number, .amount = left,
-             .memo = memo});
+        const ResultWith<QString> payload =
+            vietqr::build_payload({.bin = account->bin,
+                                   .account_number = account->account_number,
+                                   .amount = left,
+                                   .memo = memo});
         if (!payload.ok)
             return Result::failure(payload.message);
         const ResultWith<QImage> picture = QrPicture::draw(*payload.value);
@@ -41,20 +42,19 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
         qr_cell = u"<td width=\"40%\" align=\"center\" valign=\"top\"><img src=\"%1\" "
                   "width=\"150\" height=\"150\"><br><span class=\"muted\">Quét mã để chuyển "
                   "khoản</span></td>"_s.arg(name);
-        qr_cell.prepend(u"<td width=\"60%\" valign=\"top\"><table cellspacing=\"0\" "
-                        "cellpadding=\"2\">"_s +
-                        field_row(u"Ngân hàng"_s, H::html(account->bank_name)) +
-                        field_row(u"Số tài khoản"_s, u"<b>%1</b>"_s.arg(
-                                                         H::html(account->account_number))) +
-                        field_row(u"Chủ tài khoản"_s, H::html(account->account_name)) +
-                        field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
-                        field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) +
-                        u"</table></td>"_s);
+        qr_cell.prepend(
+            u"<td width=\"60%\" valign=\"top\"><table cellspacing=\"0\" "
+            "cellpadding=\"2\">"_s +
+            field_row(u"Ngân hàng"_s, H::html(account->bank_name)) +
+            field_row(u"Số tài khoản"_s, u"<b>%1</b>"_s.arg(H::html(account->account_number))) +
+            field_row(u"Chủ tài khoản"_s, H::html(account->account_name)) +
+            field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
+            field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) + u"</table></td>"_s);
     }
 
     QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
-    body += field_row(u"Học sinh"_s, u"%1 (%2)"_s.arg(H::html(notice.student_name),
-                                                      H::html(notice.student_code)));
+    body += field_row(u"Học sinh"_s,
+                      u"%1 (%2)"_s.arg(H::html(notice.student_name), H::html(notice.student_code)));
     if (!notice.parent_name.isEmpty())
         body += field_row(u"Phụ huynh"_s, H::html(notice.parent_name));
     body += u"</table>"_s;
@@ -69,7 +69,8 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
     body += lines_table({u"Lớp"_s, u"Học phí"_s, u"Giảm"_s, u"Đã nộp"_s, u"Còn lại"_s}, rows,
                         {1, 2, 3, 4}, {QString(), u"17%"_s, u"14%"_s, u"16%"_s, u"17%"_s});
 
-    body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body +=
+        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
     body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(left))));
     if (notice.due_date.isValid())
         body += field_row(u"Hạn nộp"_s, notice.due_date.toString(u"dd/MM/yyyy"_s));
@@ -88,9 +89,9 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
     return Result::success();
 }
 
-ResultWith<DocumentBuilder> TuitionNoticeDocument::build(
-    const Letterhead &letterhead, const QList<TuitionNoticePrint> &notices,
-    const std::optional<ReceivingAccount> &account)
+ResultWith<DocumentBuilder>
+TuitionNoticeDocument::build(const Letterhead &letterhead, const QList<TuitionNoticePrint> &notices,
+                             const std::optional<ReceivingAccount> &account)
 {
     DocumentBuilder builder(letterhead, DocumentBuilder::a5_portrait());
     for (const TuitionNoticePrint &notice : notices) {

@@ -7,8 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
-std::optional<store::Document> BankAccountRepository::find_for_center(
-    const QString &center_id) const
+std::optional<store::Document>
+BankAccountRepository::find_for_center(const QString &center_id) const
 {
     const auto id = models::to_object_id(center_id);
     if (!id)
@@ -16,8 +16,9 @@ std::optional<store::Document> BankAccountRepository::find_for_center(
     return find_one({{u"center_id"_s, *id}});
 }
 
-std::optional<store::Document> BankAccountRepository::update_if_revision(
-    const QString &center_id, std::int64_t revision, const store::Document &fields) const
+std::optional<store::Document>
+BankAccountRepository::update_if_revision(const QString &center_id, std::int64_t revision,
+                                          const store::Document &fields) const
 {
     const auto id = models::to_object_id(center_id);
     if (!id)

@@ -42,8 +42,7 @@ std::optional<BankAccount> BankAccountService::get_account(const Actor &actor) c
 }
 
 ResultWith<BankAccount> BankAccountService::save_account(const models::BankAccountData &data,
-                                                         std::int64_t revision,
-                                                         const Actor &actor)
+                                                         std::int64_t revision, const Actor &actor)
 {
     using R = ResultWith<BankAccount>;
     if (!may_change(actor) || actor.center_id.isEmpty())

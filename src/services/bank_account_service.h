@@ -34,8 +34,8 @@ public:
     std::optional<BankAccount> get_account(const Actor &actor) const;
     // revision: the one read with get_account (0 when there was none). A save based on an older
     // reading is refused instead of overwriting what another computer stored meanwhile.
-    ResultWith<BankAccount> save_account(const models::BankAccountData &data,
-                                         std::int64_t revision, const Actor &actor);
+    ResultWith<BankAccount> save_account(const models::BankAccountData &data, std::int64_t revision,
+                                         const Actor &actor);
 
 private:
     BankAccountRepository accounts_;

@@ -7,22 +7,22 @@ using namespace Qt::StringLiterals;
 namespace vantora::vietqr {
 
 const QList<Bank> BANKS = {
-    {u"Vietcombank"_s, u"970436"_s},   {u"VietinBank"_s, u"970415"_s},
-    {u"BIDV"_s, u"970418"_s},          {u"Agribank"_s, u"970405"_s},
-    {u"Techcombank"_s, u"970407"_s},   {u"MB"_s, u"970422"_s},
-    {u"ACB"_s, u"970416"_s},           {u"VPBank"_s, u"970432"_s},
-    {u"TPBank"_s, u"970423"_s},        {u"Sacombank"_s, u"970403"_s},
-    {u"VIB"_s, u"970441"_s},           {u"HDBank"_s, u"970437"_s},
-    {u"SHB"_s, u"970443"_s},           {u"OCB"_s, u"970448"_s},
-    {u"MSB"_s, u"970426"_s},           {u"SeABank"_s, u"970440"_s},
-    {u"LPBank"_s, u"970449"_s},        {u"Eximbank"_s, u"970431"_s},
-    {u"Nam A Bank"_s, u"970428"_s},    {u"NCB"_s, u"970419"_s},
-    {u"SCB"_s, u"970429"_s},           {u"Vietbank"_s, u"970433"_s},
-    {u"VietABank"_s, u"970427"_s},     {u"ABBANK"_s, u"970425"_s},
-    {u"Bac A Bank"_s, u"970409"_s},    {u"BaoViet Bank"_s, u"970438"_s},
-    {u"Kienlongbank"_s, u"970452"_s},  {u"PVcomBank"_s, u"970412"_s},
-    {u"PGBank"_s, u"970430"_s},        {u"GPBank"_s, u"970408"_s},
-    {u"Saigonbank"_s, u"970400"_s},    {u"Viet Capital Bank"_s, u"970454"_s},
+    {u"Vietcombank"_s, u"970436"_s},  {u"VietinBank"_s, u"970415"_s},
+    {u"BIDV"_s, u"970418"_s},         {u"Agribank"_s, u"970405"_s},
+    {u"Techcombank"_s, u"970407"_s},  {u"MB"_s, u"970422"_s},
+    {u"ACB"_s, u"970416"_s},          {u"VPBank"_s, u"970432"_s},
+    {u"TPBank"_s, u"970423"_s},       {u"Sacombank"_s, u"970403"_s},
+    {u"VIB"_s, u"970441"_s},          {u"HDBank"_s, u"970437"_s},
+    {u"SHB"_s, u"970443"_s},          {u"OCB"_s, u"970448"_s},
+    {u"MSB"_s, u"970426"_s},          {u"SeABank"_s, u"970440"_s},
+    {u"LPBank"_s, u"970449"_s},       {u"Eximbank"_s, u"970431"_s},
+    {u"Nam A Bank"_s, u"970428"_s},   {u"NCB"_s, u"970419"_s},
+    {u"SCB"_s, u"970429"_s},          {u"Vietbank"_s, u"970433"_s},
+    {u"VietABank"_s, u"970427"_s},    {u"ABBANK"_s, u"970425"_s},
+    {u"Bac A Bank"_s, u"970409"_s},   {u"BaoViet Bank"_s, u"970438"_s},
+    {u"Kienlongbank"_s, u"970452"_s}, {u"PVcomBank"_s, u"970412"_s},
+    {u"PGBank"_s, u"970430"_s},       {u"GPBank"_s, u"970408"_s},
+    {u"Saigonbank"_s, u"970400"_s},   {u"Viet Capital Bank"_s, u"970454"_s},
 };
 
 namespace {
@@ -81,8 +81,7 @@ ResultWith<QString> build_payload(const Transfer &transfer)
 {
     if (!find_bank(transfer.bin))
         return ResultWith<QString>::failure(BANK_REFUSED);
-    if (!all_digits(transfer.account_number) ||
-        transfer.account_number.size() > MAX_ACCOUNT_DIGITS)
+    if (!all_digits(transfer.account_number) || transfer.account_number.size() > MAX_ACCOUNT_DIGITS)
         return ResultWith<QString>::failure(ACCOUNT_REFUSED);
     const QString amount = QString::number(transfer.amount);
     if (transfer.amount <= 0 || amount.size() > MAX_AMOUNT_DIGITS)
@@ -92,13 +91,12 @@ ResultWith<QString> build_payload(const Transfer &transfer)
     if (!printable_ascii || transfer.memo.size() > MAX_MEMO_LENGTH)
         return ResultWith<QString>::failure(MEMO_REFUSED);
 
-    const QString beneficiary = field(u"00"_s, transfer.bin) +
-                                field(u"01"_s, transfer.account_number);
+    const QString beneficiary =
+        field(u"00"_s, transfer.bin) + field(u"01"_s, transfer.account_number);
     const QString merchant = field(u"00"_s, NAPAS_GUID) + field(u"01"_s, beneficiary) +
                              field(u"02"_s, SERVICE_TO_ACCOUNT);
-    QString text = field(u"00"_s, u"01"_s) + field(u"01"_s, u"12"_s) +
-                   field(u"38"_s, merchant) + field(u"53"_s, u"704"_s) +
-                   field(u"54"_s, amount) + field(u"58"_s, u"VN"_s);
+    QString text = field(u"00"_s, u"01"_s) + field(u"01"_s, u"12"_s) + field(u"38"_s, merchant) +
+                   field(u"53"_s, u"704"_s) + field(u"54"_s, amount) + field(u"58"_s, u"VN"_s);
     if (!transfer.memo.isEmpty())
         text += field(u"62"_s, field(u"08"_s, transfer.memo));
     text += CRC_TAG + u"04"_s;

@@ -37,8 +37,9 @@ public:
 
 Replaceable<PrintPresenter> &installed_presenter()
 {
-    static Replaceable<PrintPresenter> presenter(
-        []() -> std::unique_ptr<PrintPresenter> { return std::make_unique<PrintDialogPresenter>(); });
+    static Replaceable<PrintPresenter> presenter([]() -> std::unique_ptr<PrintPresenter> {
+        return std::make_unique<PrintDialogPresenter>();
+    });
     return presenter;
 }
 
@@ -69,9 +70,8 @@ PrintPresenter &print_presenter()
 QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,
                           const QString &file_name)
 {
-    QString path = file_chooser().save_file(parent, u"Lưu PDF"_s,
-                                            QDir(reports_folder()).filePath(file_name),
-                                            u"PDF (*.pdf)"_s);
+    QString path = file_chooser().save_file(
+        parent, u"Lưu PDF"_s, QDir(reports_folder()).filePath(file_name), u"PDF (*.pdf)"_s);
     if (path.isEmpty())
         return {};
     if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))

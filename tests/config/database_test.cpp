@@ -319,9 +319,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Fifteen listings and all thirty-three definitions, the non-unique user name index among
+    // Sixteen listings and all thirty-four definitions, the non-unique user name index among
     // them.
-    EXPECT_EQ(store::CommandCounter::count(), 48u);
+    EXPECT_EQ(store::CommandCounter::count(), 50u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

@@ -15,8 +15,8 @@ void DocumentTest::TearDown()
     if (keep.isEmpty())
         return;
     QDir().mkpath(keep);
-    const QString test = QString::fromUtf8(
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const QString test =
+        QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (const QString &name : QDir(folder_.path()).entryList(QDir::Files)) {
         QFile::remove(QDir(keep).filePath(test + u'-' + name));
         QFile::copy(folder_.filePath(name), QDir(keep).filePath(test + u'-' + name));

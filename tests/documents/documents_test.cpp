@@ -59,11 +59,9 @@ TEST_F(DocumentTest, ReceiptReadsBackWithItsAmountsAndSignatures)
           u"Mã số thuế: 0312345678"_s, u"PHIẾU THU"_s, u"Số: PT000123"_s, u"05/12/2026"_s,
           u"Trần Thị Bích"_s, u"Nguyễn Văn An (HS00042)"_s,
           u"Lý do nộp: Học phí lớp ENG-A1 tháng 11/2026 1.500.000 đ"_s,
-          u"Lý do nộp: Học phí lớp MATH-7 tháng 12/2026 5.000 đ"_s,
-          u"Tổng cộng 1.505.000 đ"_s,
-          u"Bằng chữ: Một triệu năm trăm linh năm nghìn đồng"_s, u"Tiền mặt"_s,
-          u"Người nộp tiền"_s, u"Người thu tiền"_s, u"Lê Thu Hà"_s,
-          u"Cảm ơn quý phụ huynh đã tin tưởng Ánh Dương."_s})
+          u"Lý do nộp: Học phí lớp MATH-7 tháng 12/2026 5.000 đ"_s, u"Tổng cộng 1.505.000 đ"_s,
+          u"Bằng chữ: Một triệu năm trăm linh năm nghìn đồng"_s, u"Tiền mặt"_s, u"Người nộp tiền"_s,
+          u"Người thu tiền"_s, u"Lê Thu Hà"_s, u"Cảm ơn quý phụ huynh đã tin tưởng Ánh Dương."_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     EXPECT_FALSE(text.contains(u"ĐÃ HỦY"_s));
@@ -175,9 +173,9 @@ TEST_F(DocumentTest, NoticeQrCodesDecodeToTheirPayloads)
         const QString payload = codes.first();
         EXPECT_TRUE(vietqr::check_payload(payload).ok) << payload.toStdString();
         const QString memo = u"HP %1 12-2026"_s.arg(vietqr::without_tone_marks(c.code));
-        EXPECT_EQ(payload, *vietqr::build_payload({ACCOUNT.bin, ACCOUNT.account_number, c.left,
-                                                   memo})
-                                .value);
+        EXPECT_EQ(
+            payload,
+            *vietqr::build_payload({ACCOUNT.bin, ACCOUNT.account_number, c.left, memo}).value);
         const auto fields = vietqr::parse_fields(payload);
         ASSERT_TRUE(fields);
         EXPECT_EQ(vietqr::field_value(*fields, u"54"_s), QString::number(c.left));
@@ -193,7 +191,8 @@ TEST_F(DocumentTest, NoticeQrCodesDecodeToTheirPayloads)
         EXPECT_TRUE(text.contains(u"THÔNG BÁO HỌC PHÍ"_s));
         EXPECT_TRUE(text.contains(u"Tháng 12/2026"_s));
         EXPECT_TRUE(text.contains(u"Hạn nộp: 10/12/2026"_s));
-        EXPECT_TRUE(text.contains(u"Còn phải nộp "_s + money::format(c.left))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Còn phải nộp "_s + money::format(c.left)))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(u"Nội dung: "_s + memo));
         EXPECT_TRUE(text.contains(u"Số tài khoản: 0071000123456"_s));
     }
@@ -255,8 +254,7 @@ TEST_F(DocumentTest, NoticeWithAnUnusableAccountIsRefused)
 TEST(QrPicture, RefusesAWrongCrcAndKeepsItsQuietZone)
 {
     const QString payload =
-        *vietqr::build_payload({u"970436"_s, u"0123456789"_s, 250000, u"HP HS1 12-2026"_s})
-             .value;
+        *vietqr::build_payload({u"970436"_s, u"0123456789"_s, 250000, u"HP HS1 12-2026"_s}).value;
     QString wrong = payload;
     wrong[wrong.size() - 1] = wrong.back() == u'A' ? u'B' : u'A';
     const ResultWith<QImage> refused = QrPicture::draw(wrong);
@@ -273,8 +271,9 @@ TEST(QrPicture, RefusesAWrongCrcAndKeepsItsQuietZone)
     ASSERT_EQ((image.width() / module - 2 * QrPicture::QUIET_ZONE - 21) % 4, 0);
     for (int a = 0; a < image.width(); ++a)
         for (int b = 0; b < quiet; ++b)
-            for (const QPoint point : {QPoint(a, b), QPoint(b, a), QPoint(a, image.height() - 1 - b),
-                                       QPoint(image.width() - 1 - b, a)})
+            for (const QPoint point :
+                 {QPoint(a, b), QPoint(b, a), QPoint(a, image.height() - 1 - b),
+                  QPoint(image.width() - 1 - b, a)})
                 ASSERT_EQ(image.pixelColor(point), QColor(Qt::white)) << a << "," << b;
     // The finder pattern's corner starts right after the quiet zone.
     EXPECT_EQ(image.pixelColor(quiet, quiet), QColor(Qt::black));
@@ -285,7 +284,8 @@ TEST_F(DocumentTest, PayslipReadsBack)
     const PayslipPrint payslip{.teacher_name = u"Võ Thanh Tùng"_s,
                                .month = QDate(2026, 11, 1),
                                .lines = {{u"ENG-A1"_s, u"Tiếng Anh A1"_s, 8, 250000, 2000000},
-                                         {u"MATH-7"_s, u"Toán 7"_s, 12, 200000, 2400000}},
+                                         {u"MATH-7"_s, u"Toán 7"_s, 12, 200000, 2400000},
+                                         {u"ART"_s, u"Vẽ"_s, 2, std::nullopt, 0}},
                                .bonus = 500000,
                                .deduction = 100000,
                                .total = 4800000,
@@ -300,10 +300,10 @@ TEST_F(DocumentTest, PayslipReadsBack)
     for (const QString &expected :
          {u"PHIẾU LƯƠNG"_s, u"Tháng 11/2026"_s, u"Võ Thanh Tùng"_s,
           u"ENG-A1 – Tiếng Anh A1 8 250.000 đ 2.000.000 đ"_s,
-          u"MATH-7 – Toán 7 12 200.000 đ 2.400.000 đ"_s, u"Cộng tiền dạy 4.400.000 đ"_s,
-          u"Thưởng 500.000 đ"_s, u"Khấu trừ −100.000 đ"_s, u"Thực lĩnh 4.800.000 đ"_s,
-          u"Bằng chữ: Bốn triệu tám trăm nghìn đồng"_s, u"Đã trả lương ngày 03/12/2026"_s,
-          u"Người nhận"_s, u"Người lập phiếu"_s, u"Lê Thu Hà"_s})
+          u"MATH-7 – Toán 7 12 200.000 đ 2.400.000 đ"_s, u"ART – Vẽ 2 Chưa có đơn giá 0 đ"_s,
+          u"Cộng tiền dạy 4.400.000 đ"_s, u"Thưởng 500.000 đ"_s, u"Khấu trừ −100.000 đ"_s,
+          u"Thực lĩnh 4.800.000 đ"_s, u"Bằng chữ: Bốn triệu tám trăm nghìn đồng"_s,
+          u"Đã trả lương ngày 03/12/2026"_s, u"Người nhận"_s, u"Người lập phiếu"_s, u"Lê Thu Hà"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     EXPECT_EQ(PayslipDocument::file_name(payslip), u"PL_Vo_Thanh_Tung_11-2026.pdf"_s);
@@ -319,10 +319,10 @@ TEST_F(DocumentTest, TimetableIsTheWeekOnA4Landscape)
         {7, u"08:00"_s, u"09:30"_s, u"c2"_s, u"MATH-7"_s, u"Toán 7"_s, {}, {}, {}},
     };
     const QString file = path(u"timetable.pdf"_s);
-    ASSERT_TRUE(TimetableDocument::build(letterhead(), QDate(2026, 12, 21), slots,
-                                         u"Phòng: P.201"_s)
-                    .write_pdf(file)
-                    .ok);
+    ASSERT_TRUE(
+        TimetableDocument::build(letterhead(), QDate(2026, 12, 21), slots, u"Phòng: P.201"_s)
+            .write_pdf(file)
+            .ok);
     EXPECT_EQ(pdf_page_count(file), 1);
     EXPECT_EQ(pdf_page_size(file), A4_LANDSCAPE);
     const QString text = flat(pdf_text(file));
@@ -369,8 +369,7 @@ TEST_F(DocumentTest, LongTablesRepeatTheirHeaderOnEveryPage)
 TEST_F(DocumentTest, WriteFailsWithAMessageAndLeavesNoFile)
 {
     const QString file = path(u"missing/folder/x.pdf"_s);
-    const Result written =
-        ReceiptDocument::build(letterhead(), {sample_receipt()}).write_pdf(file);
+    const Result written = ReceiptDocument::build(letterhead(), {sample_receipt()}).write_pdf(file);
     EXPECT_FALSE(written.ok);
     EXPECT_TRUE(written.message.startsWith(u"Không thể lưu file x.pdf"_s));
     EXPECT_FALSE(QFile::exists(file));

@@ -21,7 +21,8 @@ protected:
     {
         ServiceTest::SetUp();
         center_ = insert_center(u"Ánh Dương"_s, u"AD"_s);
-        admin_ = center_admin_actor(insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_), center_);
+        admin_ =
+            center_admin_actor(insert_user(u"admin"_s, UserRole::CENTER_ADMIN, center_), center_);
         service_.emplace();
     }
 
@@ -89,13 +90,16 @@ TEST_F(BankAccountServiceTest, RefusalsWriteNothing)
         {{u"999999"_s, u"123"_s, u"A"_s}, admin_, u"Ngân hàng không có trong danh sách."_s},
         {{u"970436"_s, u"12A3"_s, u"A"_s}, admin_, u"Số tài khoản chỉ gồm chữ số, tối đa 19 số."_s},
         {{u"970436"_s, u""_s, u"A"_s}, admin_, u"Số tài khoản chỉ gồm chữ số, tối đa 19 số."_s},
-        {{u"970436"_s, u"12345678901234567890"_s, u"A"_s}, admin_,
+        {{u"970436"_s, u"12345678901234567890"_s, u"A"_s},
+         admin_,
          u"Số tài khoản chỉ gồm chữ số, tối đa 19 số."_s},
         {{u"970436"_s, u"123"_s, u"  "_s}, admin_, u"Vui lòng nhập tên chủ tài khoản."_s},
-        {{u"970436"_s, u"123"_s, QString(51, u'A')}, admin_,
+        {{u"970436"_s, u"123"_s, QString(51, u'A')},
+         admin_,
          u"Tên chủ tài khoản tối đa 50 ký tự."_s},
         {{u"970436"_s, u"123"_s, u"A"_s}, staff, u"Bạn không có quyền sửa tài khoản nhận tiền."_s},
-        {{u"970436"_s, u"123"_s, u"A"_s}, teacher,
+        {{u"970436"_s, u"123"_s, u"A"_s},
+         teacher,
          u"Bạn không có quyền sửa tài khoản nhận tiền."_s},
     };
     for (const Case &c : cases) {
@@ -115,8 +119,8 @@ TEST_F(BankAccountServiceTest, ASaveFromAnOutdatedReadingNeverOverwritesAnotherC
 {
     store::Client other(TestServer::get().uri(database_name_));
     // Both computers find no account; the other one stores its own first.
-    raw(other).insert_one(models::build_bank_account_doc(
-        center_, {u"970418"_s, u"555"_s, u"MAY KHAC"_s}, u"BIDV"_s));
+    raw(other).insert_one(
+        models::build_bank_account_doc(center_, {u"970418"_s, u"555"_s, u"MAY KHAC"_s}, u"BIDV"_s));
     const auto first = service_->save_account({u"970436"_s, u"111"_s, u"MAY NAY"_s}, 0, admin_);
     EXPECT_FALSE(first.ok);
     EXPECT_EQ(first.message, CHANGED_ELSEWHERE);
@@ -137,9 +141,8 @@ TEST_F(BankAccountServiceTest, ASaveFromAnOutdatedReadingNeverOverwritesAnotherC
         const BankAccount now = *service_->get_account(admin_);
         EXPECT_EQ(now.account_number, u"9%1"_s.arg(round));
         // Reopened, the save goes through.
-        const auto again =
-            service_->save_account({u"970436"_s, u"1%1"_s.arg(round), u"MAY NAY"_s},
-                                   now.revision, admin_);
+        const auto again = service_->save_account({u"970436"_s, u"1%1"_s.arg(round), u"MAY NAY"_s},
+                                                  now.revision, admin_);
         ASSERT_TRUE(again.ok) << again.message.toStdString();
         EXPECT_EQ(again.value->revision, now.revision + 1);
     }

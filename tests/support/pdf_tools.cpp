@@ -31,8 +31,7 @@ QStringList page_range(int page)
 QString pdf_text(const QString &pdf_path, int page)
 {
     return run(u"pdftotext"_s,
-               page_range(page) + QStringList{u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf_path,
-                                              u"-"_s});
+               page_range(page) + QStringList{u"-raw"_s, u"-enc"_s, u"UTF-8"_s, pdf_path, u"-"_s});
 }
 
 int pdf_page_count(const QString &pdf_path)
@@ -58,15 +57,15 @@ QImage pdf_page_image(const QString &pdf_path, int page, int dpi, const QString 
     const QFileInfo target(png_path);
     const QString root = target.absolutePath() + u'/' + target.completeBaseName();
     run(u"pdftoppm"_s, page_range(page) + QStringList{u"-r"_s, QString::number(dpi), u"-png"_s,
-                                                     u"-singlefile"_s, pdf_path, root});
+                                                      u"-singlefile"_s, pdf_path, root});
     return QImage(root + u".png"_s);
 }
 
 QStringList qr_codes(const QString &image_path)
 {
     // --raw prints each symbol's text alone; -q drops the statistics line.
-    const QString out = run(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, u"-Sdisable"_s,
-                                           u"-Sqrcode.enable"_s, image_path});
+    const QString out =
+        run(u"zbarimg"_s, {u"-q"_s, u"--raw"_s, u"-Sdisable"_s, u"-Sqrcode.enable"_s, image_path});
     return out.split(u'\n', Qt::SkipEmptyParts);
 }
 

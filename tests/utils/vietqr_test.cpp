@@ -19,8 +19,8 @@ TEST(VietQr, CrcIsCcittFalse)
 TEST(VietQr, PayloadMatchesAnIndependentEncoding)
 {
     // Written out by hand (field by field, CRC from Python's binascii.crc_hqx with 0xFFFF).
-    const ResultWith<QString> payload = vietqr::build_payload(
-        {u"970436"_s, u"0123456789"_s, 1500000, u"HP HS00001 12-2026"_s});
+    const ResultWith<QString> payload =
+        vietqr::build_payload({u"970436"_s, u"0123456789"_s, 1500000, u"HP HS00001 12-2026"_s});
     ASSERT_TRUE(payload.ok) << payload.message.toStdString();
     EXPECT_EQ(*payload.value,
               u"00020101021238540010A00000072701240006970436011001234567890208QRIBFTTA530370454"
@@ -53,8 +53,8 @@ TEST(VietQr, EveryFieldOfThePayload)
         QStringList tags;
         for (const vietqr::Field &field : *fields)
             tags.append(field.tag);
-        EXPECT_EQ(tags, (QStringList{u"00"_s, u"01"_s, u"38"_s, u"53"_s, u"54"_s, u"58"_s,
-                                     u"62"_s, u"63"_s}));
+        EXPECT_EQ(tags, (QStringList{u"00"_s, u"01"_s, u"38"_s, u"53"_s, u"54"_s, u"58"_s, u"62"_s,
+                                     u"63"_s}));
         EXPECT_EQ(vietqr::field_value(*fields, u"00"_s), u"01"_s);
         EXPECT_EQ(vietqr::field_value(*fields, u"01"_s), u"12"_s);
         const auto merchant = vietqr::parse_fields(vietqr::field_value(*fields, u"38"_s));
@@ -73,9 +73,9 @@ TEST(VietQr, EveryFieldOfThePayload)
         EXPECT_EQ(vietqr::field_value(*additional, u"08"_s), c.memo);
         const QString covered = payload.value->left(payload.value->size() - 4);
         EXPECT_TRUE(covered.endsWith(u"6304"_s));
-        EXPECT_EQ(vietqr::field_value(*fields, u"63"_s),
-                  u"%1"_s.arg(uint(vietqr::crc16(covered.toLatin1())), 4, 16, QChar(u'0'))
-                      .toUpper());
+        EXPECT_EQ(
+            vietqr::field_value(*fields, u"63"_s),
+            u"%1"_s.arg(uint(vietqr::crc16(covered.toLatin1())), 4, 16, QChar(u'0')).toUpper());
     }
 }
 

@@ -42,12 +42,12 @@ BankAccountDialog::BankAccountDialog(const Actor &actor, QWidget *parent)
     if (stored)
         bank_->setCurrentIndex(std::max(0, bank_->findData(stored->bin)));
     form->addRow(u"Ngân hàng *"_s, bank_);
-    number_ = add_line_edit_row(form, u"Số tài khoản *"_s,
-                                stored ? stored->account_number : QString());
+    number_ =
+        add_line_edit_row(form, u"Số tài khoản *"_s, stored ? stored->account_number : QString());
     number_->setObjectName(u"accountNumberEdit"_s);
     number_->setMaxLength(vietqr::MAX_ACCOUNT_DIGITS + 8);
-    name_ = add_line_edit_row(form, u"Chủ tài khoản *"_s,
-                              stored ? stored->account_name : QString());
+    name_ =
+        add_line_edit_row(form, u"Chủ tài khoản *"_s, stored ? stored->account_name : QString());
     name_->setObjectName(u"accountNameEdit"_s);
     name_->setPlaceholderText(u"VD: TRUNG TAM ANH NGU ANH DUONG"_s);
     layout->addLayout(form);
