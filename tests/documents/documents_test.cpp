@@ -312,11 +312,11 @@ TEST_F(DocumentTest, PayslipReadsBack)
 TEST_F(DocumentTest, TimetableIsTheWeekOnA4Landscape)
 {
     const QList<ScheduleSlot> slots = {
-        {3, u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
+        {3, QDate(2026, 12, 23), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
          u"Võ Thanh Tùng"_s, u"P.201"_s},
-        {1, u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
+        {1, QDate(2026, 12, 21), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
          u"Võ Thanh Tùng"_s, u"P.201"_s},
-        {7, u"08:00"_s, u"09:30"_s, u"c2"_s, u"MATH-7"_s, u"Toán 7"_s, {}, {}, {}},
+        {7, QDate(2026, 12, 27), u"08:00"_s, u"09:30"_s, u"c2"_s, u"MATH-7"_s, u"Toán 7"_s, {}, {}, {}},
     };
     const QString file = path(u"timetable.pdf"_s);
     ASSERT_TRUE(

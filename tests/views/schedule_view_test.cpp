@@ -222,6 +222,7 @@ TEST_F(ScheduleViewTest, AFilterThatMatchesNothingSaysSo)
     auto *empty = view_->findChild<QLabel *>(u"scheduleEmptyLabel"_s);
     EXPECT_TRUE(empty->isVisibleTo(&*view_));
     EXPECT_EQ(empty->text(), u"Không có buổi học nào phù hợp với bộ lọc."_s);
+}
 
 TEST_F(ScheduleViewTest, TheFilteredWeekIsSavedAsPdfAndPrinted)
 {
