@@ -29,6 +29,17 @@ store::Document count_stage()
     return {{u"$count"_s, u"n"_s}};
 }
 
+// The facets over one center's documents of a collection, in one aggregation; empty facets when
+// the server sends nothing back.
+store::Document center_facets(const QString &collection_name, const store::ObjectId &center,
+                              const store::Document &facets)
+{
+    const std::vector<store::Document> reply =
+        collection(collection_name)
+            .aggregate({match({{u"center_id"_s, center}}), store::Document{{u"$facet"_s, facets}}});
+    return reply.empty() ? store::Document{} : reply.front();
+}
+
 std::int64_t facet_count(const store::Document &facets, const QString &key)
 {
     const store::Array counted = facets.get(key).as_array();
@@ -112,16 +123,10 @@ std::vector<StudentFigures> StudyFigures::students_in_each(const QString &center
         facets.set(u"l%1"_s.arg(i),
                    store::Array{match({{u"left_at"_s, period.day_filter()}}), count_stage()});
     }
-    const std::vector<store::Document> reply =
-        collection(u"students"_s)
-            .aggregate(
-                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
-    if (reply.empty())
-        return figures;
+    const store::Document counts = center_facets(u"students"_s, *center, facets);
     for (std::size_t i = 0; i < periods.size(); ++i)
-        figures[i] = {facet_count(reply.front(), u"a%1"_s.arg(i)),
-                      facet_count(reply.front(), u"j%1"_s.arg(i)),
-                      facet_count(reply.front(), u"l%1"_s.arg(i))};
+        figures[i] = {facet_count(counts, u"a%1"_s.arg(i)), facet_count(counts, u"j%1"_s.arg(i)),
+                      facet_count(counts, u"l%1"_s.arg(i))};
     return figures;
 }
 
@@ -155,15 +160,12 @@ std::map<QString, AttendanceFigures> StudyFigures::attendance_by_class(const QSt
         {u"marked"_s, marks(lessons, false, u"class_id"_s)},
         {u"lessons"_s, store::Array{match(lessons), group_count(u"class_id"_s)}},
     };
-    const std::vector<store::Document> reply =
-        collection(u"lessons"_s).aggregate({store::Document{{u"$facet"_s, facets}}});
-    if (reply.empty())
-        return figures;
-    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"attended"_s).as_array()))
+    const store::Document counts = center_facets(u"lessons"_s, *center, facets);
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"attended"_s).as_array()))
         figures[klass].attended = n;
-    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"marked"_s).as_array()))
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"marked"_s).as_array()))
         figures[klass].marked = n;
-    for (const auto &[klass, n] : grouped_counts(reply.front().get(u"lessons"_s).as_array()))
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"lessons"_s).as_array()))
         figures[klass].lessons = n;
     return figures;
 }
@@ -182,16 +184,10 @@ StudyFigures::attendance_in_each(const QString &center_id, const std::vector<Per
         facets.set(u"m%1"_s.arg(i), marks(lessons, false));
         facets.set(u"n%1"_s.arg(i), store::Array{match(lessons), count_stage()});
     }
-    const std::vector<store::Document> reply =
-        collection(u"lessons"_s)
-            .aggregate(
-                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
-    if (reply.empty())
-        return figures;
+    const store::Document counts = center_facets(u"lessons"_s, *center, facets);
     for (std::size_t i = 0; i < periods.size(); ++i)
-        figures[i] = {facet_count(reply.front(), u"a%1"_s.arg(i)),
-                      facet_count(reply.front(), u"m%1"_s.arg(i)),
-                      facet_count(reply.front(), u"n%1"_s.arg(i))};
+        figures[i] = {facet_count(counts, u"a%1"_s.arg(i)), facet_count(counts, u"m%1"_s.arg(i)),
+                      facet_count(counts, u"n%1"_s.arg(i))};
     return figures;
 }
 
@@ -207,14 +203,9 @@ StudyFigures::lessons_by_teacher_in_each(const QString &center_id,
     for (std::size_t i = 0; i < periods.size(); ++i)
         facets.set(u"p%1"_s.arg(i), store::Array{match({{u"date"_s, periods[i].day_filter()}}),
                                                  group_count(u"teacher_id"_s)});
-    const std::vector<store::Document> reply =
-        collection(u"lessons"_s)
-            .aggregate(
-                {match({{u"center_id"_s, *center}}), store::Document{{u"$facet"_s, facets}}});
-    if (reply.empty())
-        return figures;
+    const store::Document counts = center_facets(u"lessons"_s, *center, facets);
     for (std::size_t i = 0; i < periods.size(); ++i)
-        figures[i] = grouped_counts(reply.front().get(u"p%1"_s.arg(i)).as_array());
+        figures[i] = grouped_counts(counts.get(u"p%1"_s.arg(i)).as_array());
     return figures;
 }
 

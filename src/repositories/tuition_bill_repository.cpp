@@ -26,6 +26,20 @@ Document center_filter(const QString &center_id)
     return {{u"center_id"_s, models::to_object_id(center_id)}};
 }
 
+// The center's valid receipt lines as {bill, paid}, appended to a pipeline over its bills.
+Document valid_payments(const store::ObjectId &center)
+{
+    return doc1(u"$unionWith"_s,
+                Document{{u"coll"_s, u"receipts"_s},
+                         {u"pipeline"_s,
+                          Array{doc1(u"$match"_s, Document{{u"center_id"_s, center},
+                                                           {u"status"_s, models::RECEIPT_VALID}}),
+                                doc1(u"$unwind"_s, u"$lines"_s),
+                                doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                                             {u"bill"_s, u"$lines.bill_id"_s},
+                                                             {u"paid"_s, u"$lines.amount"_s}})}}});
+}
+
 } // namespace
 
 std::vector<Document> TuitionBillRepository::find_month(const QString &center_id,
@@ -186,15 +200,7 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
                                    {u"status"_s, models::BILL_OPEN}}),
         doc1(u"$project"_s,
              Document{{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}, {u"amount"_s, 1}, {u"discount"_s, 1}}),
-        doc1(u"$unionWith"_s,
-             Document{{u"coll"_s, u"receipts"_s},
-                      {u"pipeline"_s,
-                       Array{doc1(u"$match"_s, Document{{u"center_id"_s, *center},
-                                                        {u"status"_s, models::RECEIPT_VALID}}),
-                             doc1(u"$unwind"_s, u"$lines"_s),
-                             doc1(u"$project"_s, Document{{u"_id"_s, 0},
-                                                          {u"bill"_s, u"$lines.bill_id"_s},
-                                                          {u"paid"_s, u"$lines.amount"_s}})}}}),
+        valid_payments(*center),
         doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
                                    {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
                                    {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
@@ -248,15 +254,7 @@ TuitionBillRepository::figures_by_class(const QString &center_id, const QString 
                                      {u"class_id"_s, 1},
                                      {u"amount"_s, 1},
                                      {u"discount"_s, 1}}),
-        doc1(u"$unionWith"_s,
-             Document{{u"coll"_s, u"receipts"_s},
-                      {u"pipeline"_s,
-                       Array{doc1(u"$match"_s, Document{{u"center_id"_s, *center},
-                                                        {u"status"_s, models::RECEIPT_VALID}}),
-                             doc1(u"$unwind"_s, u"$lines"_s),
-                             doc1(u"$project"_s, Document{{u"_id"_s, 0},
-                                                          {u"bill"_s, u"$lines.bill_id"_s},
-                                                          {u"paid"_s, u"$lines.amount"_s}})}}}),
+        valid_payments(*center),
         doc1(u"$sort"_s, doc1(u"class_id"_s, -1)),
         doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
                                    {u"class_id"_s, doc1(u"$first"_s, u"$class_id"_s)},
