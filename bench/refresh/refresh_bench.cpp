@@ -5,6 +5,7 @@
 #include "login_screen_watcher.h"
 #include "money_bench.h"
 #include "per_row_baseline.h"
+#include "reports_bench.h"
 #include "silent_presenter.h"
 #include "students_bench.h"
 #include "study_bench.h"
@@ -136,6 +137,7 @@ Report RefreshBench::run()
     StudyBench::pair_baselines(report);
     TuitionBench::pair_baselines(report);
     MoneyBench::pair_baselines(report);
+    ReportsBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -276,6 +278,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
             StudyBench::measure_insert_growth(runs, add);
         if (options_.tuition)
             TuitionBench::measure(auth, runs, mode.delayed, add, report);
+        ReportsBench::measure(auth, runs, add, report);
     }
 
     auth.logout();
