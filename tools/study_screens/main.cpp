@@ -1,7 +1,7 @@
 // Fills a center with a dozen classes, their students and a few weeks of lessons, signs its
-// administrator in and photographs the schedule and attendance pages (before and after a save)
-// and the tuition page of a month at 1200×750 and 1920×1080 with ImageMagick's `import`. Run it on
-// an X display of its own:
+// administrator in and photographs the schedule and attendance pages (before and after a save),
+// the tuition page of a month and the reports page of the month and of the year at 1200×750 and
+// 1920×1080 with ImageMagick's `import`. Run it on an X display of its own:
 //   study_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
@@ -24,6 +24,7 @@
 #include "views/tuition/tuition_dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -259,6 +260,16 @@ int main(int argc, char **argv)
         });
         dialog_watch.start(100);
         QTest::mouseClick(visible_button(&window, u"+  Thu học phí"_s), Qt::LeftButton);
+    }
+    // The report of the month and of the year, with the attendance and the tuition above.
+    open_menu(&window, u"Báo cáo"_s);
+    auto *kind = window.findChild<QComboBox *>(u"reportKindCombo"_s);
+    for (const QSize size : {QSize(1200, 750), QSize(1920, 1080)}) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        kind->setCurrentIndex(0);
+        shot(u"reports-month-%1"_s.arg(size.width()));
+        kind->setCurrentIndex(1);
+        shot(u"reports-year-%1"_s.arg(size.width()));
     }
     window.hide();
     close_connection();
