@@ -943,6 +943,44 @@ void script()
         },
         [] { driver->shot(u"dashboard-money"_s, window("vantora::MainWindow")); });
 
+    // The month's report, saved as a workbook into the data folder's reports folder through the
+    // file dialog.
+    const QString workbook = QDir(data_folder).filePath(u"reports/bao-cao-thang.xlsx"_s);
+    open_menu(u"open-reports"_s, u"Báo cáo"_s);
+    driver->add(
+        u"reports-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            QPushButton *excel = main && !active_dialog() ? button(main, u"Xuất Excel"_s) : nullptr;
+            return excel && excel->isVisible() &&
+                   !main->findChildren<QLabel *>(u"reportSectionTitle"_s).isEmpty();
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"reports-month"_s, main);
+            driver->click(button(main, u"Xuất Excel"_s));
+        });
+    driver->add(
+        u"reports-excel-dialog"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [workbook] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            name->clear();
+            type_into(name, workbook);
+            driver->shot(u"reports-excel-dialog"_s);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    answer_box(u"reports-excel-saved"_s, u"Thành công"_s, u"bao-cao-thang.xlsx"_s);
+    driver->add(
+        u"reports-excel-file"_s, [] { return !active_dialog(); },
+        [workbook] {
+            if (QFileInfo(workbook).size() <= 0) {
+                std::fprintf(stderr, "e2e failed: no workbook at %s\n", qPrintable(workbook));
+                std::_Exit(2);
+            }
+        });
+
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.
     const QString new_password = u"AnhDuong@2026"_s;
