@@ -24,12 +24,13 @@ BankAccount from_doc(const store::Document &doc)
             doc.text(u"account_name"_s), doc.get(u"revision"_s).as_int64()};
 }
 
-bool may_change(const Actor &actor)
-{
-    return actor.role == UserRole::CENTER_ADMIN || actor.role == UserRole::ACCOUNTANT;
-}
-
 } // namespace
+
+bool BankAccountService::can_change(const Actor &actor)
+{
+    return !actor.center_id.isEmpty() &&
+           (actor.role == UserRole::CENTER_ADMIN || actor.role == UserRole::ACCOUNTANT);
+}
 
 std::optional<BankAccount> BankAccountService::get_account(const Actor &actor) const
 {
@@ -45,7 +46,7 @@ ResultWith<BankAccount> BankAccountService::save_account(const models::BankAccou
                                                          std::int64_t revision, const Actor &actor)
 {
     using R = ResultWith<BankAccount>;
-    if (!may_change(actor) || actor.center_id.isEmpty())
+    if (!can_change(actor))
         return R::failure(NOT_ALLOWED);
     const models::BankAccountData clean{
         data.bin.trimmed(),

@@ -31,6 +31,9 @@ class BankAccountService
 public:
     static constexpr int MAX_NAME_LENGTH = 50;
 
+    // The center's administrator and accountants.
+    static bool can_change(const Actor &actor);
+
     std::optional<BankAccount> get_account(const Actor &actor) const;
     // revision: the one read with get_account (0 when there was none). A save based on an older
     // reading is refused instead of overwriting what another computer stored meanwhile.

@@ -571,6 +571,41 @@ ResultWith<ReceiptRecord> TuitionService::get_receipt(const QString &receipt_id,
     return R::success({}, _record(*receipt, names, bills));
 }
 
+ResultWith<std::vector<ReceiptRecord>> TuitionService::get_month_receipts(const QString &month,
+                                                                          const Actor &actor) const
+{
+    using R = ResultWith<std::vector<ReceiptRecord>>;
+    if (!can_use(actor))
+        return R::failure(NO_RIGHT);
+    const auto first = models::month_first_day(month);
+    if (!first)
+        return R::failure(u"Tháng không hợp lệ."_s);
+    const models::MonthSpan span = models::local_month_span(*first);
+    const std::vector<store::Document> receipts =
+        receipts_.find_between(actor.center_id, span.from, span.to);
+    QStringList bill_ids;
+    QStringList student_ids;
+    QStringList user_ids;
+    for (const store::Document &receipt : receipts) {
+        for (const models::ReceiptLine &line : models::receipt_lines(receipt.get(u"lines"_s)))
+            bill_ids << line.bill_id;
+        student_ids << id_text(receipt.get(u"student_id"_s));
+        user_ids << id_text(receipt.get(u"collected_by"_s));
+    }
+    bill_ids.removeDuplicates();
+    student_ids.removeDuplicates();
+    user_ids.removeDuplicates();
+    std::map<QString, store::Document> bills;
+    for (store::Document &bill : bills_.find_by_ids(bill_ids))
+        bills.emplace(id_text(bill.get(u"_id"_s)), std::move(bill));
+    const Names names = _names(student_ids, actor.center_id, user_ids);
+    std::vector<ReceiptRecord> records;
+    records.reserve(receipts.size());
+    for (const store::Document &receipt : receipts)
+        records.push_back(_record(receipt, names, bills));
+    return R::success({}, std::move(records));
+}
+
 Result TuitionService::update_bill(const QString &bill_id, const BillChange &change,
                                    const Actor &actor)
 {

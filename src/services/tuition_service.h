@@ -124,6 +124,10 @@ public:
     ResultWith<ReceiptRecord> collect(const models::ReceiptData &data, const Actor &actor);
     Result void_receipt(const QString &receipt_id, const QString &reason, const Actor &actor);
     ResultWith<ReceiptRecord> get_receipt(const QString &receipt_id, const Actor &actor) const;
+    // The receipts paid within the month, by number, each line with its class and month (for
+    // printing them all): three round trips.
+    ResultWith<std::vector<ReceiptRecord>> get_month_receipts(const QString &month,
+                                                              const Actor &actor) const;
 
     struct BillChange
     {

@@ -2,16 +2,20 @@
 
 #include "documents/document_builder.h"
 #include "utils/file_manager.h"
+#include "utils/guarded.h"
 #include "utils/replaceable.h"
 #include "widgets/file_chooser.h"
 #include "widgets/message_box.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +88,40 @@ QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &doc
 void print_document(QWidget *parent, const documents::DocumentBuilder &document)
 {
     print_presenter().print(parent, document);
+}
+
+void attach_print_menu(QPushButton *button, PrintJobSource source)
+{
+    auto *menu = new QMenu(button);
+    QAction *print = menu->addAction(u"In"_s);
+    print->setObjectName(u"printAction"_s);
+    QAction *save = menu->addAction(u"Lưu PDF"_s);
+    save->setObjectName(u"savePdfAction"_s);
+    QObject::connect(print, &QAction::triggered, button, guarded([button, source] {
+                         if (const std::optional<PrintJob> job = source())
+                             print_document(button->window(), job->document);
+                     }));
+    QObject::connect(save, &QAction::triggered, button, guarded([button, source] {
+                         if (const std::optional<PrintJob> job = source())
+                             save_document_pdf(button->window(), job->document, job->file_name);
+                     }));
+    button->setMenu(menu);
+}
+
+void offer_print(QWidget *parent, const QString &title, const QString &message,
+                 const QString &print_text, const PrintJobSource &source)
+{
+    enum Choice { PRINT, SAVE };
+    const int choice = choose(parent, title, message, {print_text, u"Lưu PDF"_s, u"Đóng"_s});
+    if (choice != PRINT && choice != SAVE)
+        return;
+    const std::optional<PrintJob> job = source();
+    if (!job)
+        return;
+    if (choice == PRINT)
+        print_document(parent, job->document);
+    else
+        save_document_pdf(parent, job->document, job->file_name);
 }
 
 } // namespace vantora

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "documents/document_builder.h"
+
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
+class QPushButton;
 class QWidget;
 
 namespace vantora {
-
-namespace documents {
-class DocumentBuilder;
-}
 
 // The system's print dialog goes through one presenter so tests can stand in for it.
 class PrintPresenter
@@ -31,5 +33,22 @@ QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &doc
                           const QString &file_name);
 // "In": the print dialog, then the printer.
 void print_document(QWidget *parent, const documents::DocumentBuilder &document);
+
+// A document ready to go out, with the name "Lưu PDF" proposes for it.
+struct PrintJob
+{
+    documents::DocumentBuilder document;
+    QString file_name;
+};
+// Makes the job at the moment the user asks for it, from fresh data; nullopt when it cannot be
+// made (the reason has been shown).
+using PrintJobSource = std::function<std::optional<PrintJob>()>;
+
+// The button opens a menu of "In" and "Lưu PDF".
+void attach_print_menu(QPushButton *button, PrintJobSource source);
+// A success message that offers its document at once: the print button (say "In phiếu thu"),
+// "Lưu PDF" and "Đóng".
+void offer_print(QWidget *parent, const QString &title, const QString &message,
+                 const QString &print_text, const PrintJobSource &source);
 
 } // namespace vantora

@@ -35,6 +35,22 @@ public:
         box.exec();
         return box.clickedButton() == box.button(QMessageBox::Yes);
     }
+
+    int choose(QWidget *parent, const QString &title, const QString &message,
+               const QStringList &buttons) override
+    {
+        QMessageBox box(QMessageBox::Information, title, message, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
+        QList<QPushButton *> added;
+        for (const QString &text : buttons)
+            added << box.addButton(text, QMessageBox::AcceptRole);
+        if (!added.isEmpty()) {
+            box.setDefaultButton(added.first());
+            box.setEscapeButton(added.last());
+        }
+        box.exec();
+        return int(added.indexOf(qobject_cast<QPushButton *>(box.clickedButton())));
+    }
 };
 
 Replaceable<MessagePresenter> &installed_presenter()
@@ -75,6 +91,12 @@ void show_error(QWidget *parent, const QString &title, const QString &message)
 bool confirm(QWidget *parent, const QString &title, const QString &message)
 {
     return message_presenter().ask(parent, title, message);
+}
+
+int choose(QWidget *parent, const QString &title, const QString &message,
+           const QStringList &buttons)
+{
+    return message_presenter().choose(parent, title, message, buttons);
 }
 
 bool show_result(QWidget *parent, bool ok, const QString &message)

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,16 +19,27 @@ public:
                       const QString &message) = 0;
     // Yes/No question whose default and escape answer is No.
     virtual bool ask(QWidget *parent, const QString &title, const QString &message) = 0;
+    // An information box offering the buttons: the index of the one clicked, the first being the
+    // default; -1 when closed otherwise. Presenters that answer nothing just show the message.
+    virtual int choose(QWidget *parent, const QString &title, const QString &message,
+                       const QStringList & /*buttons*/)
+    {
+        show(parent, QMessageBox::Information, title, message);
+        return -1;
+    }
 };
 
 // Installs a presenter (nullptr restores the QMessageBox one); returns the previous one.
-std::unique_ptr<MessagePresenter> set_message_presenter(std::unique_ptr<MessagePresenter> presenter);
+std::unique_ptr<MessagePresenter>
+set_message_presenter(std::unique_ptr<MessagePresenter> presenter);
 MessagePresenter &message_presenter();
 
 void show_info(QWidget *parent, const QString &title, const QString &message);
 void show_warning(QWidget *parent, const QString &title, const QString &message);
 void show_error(QWidget *parent, const QString &title, const QString &message);
 bool confirm(QWidget *parent, const QString &title, const QString &message);
+int choose(QWidget *parent, const QString &title, const QString &message,
+           const QStringList &buttons);
 
 // A service's outcome with its message unchanged: "Thành công" on success, a "Lỗi" warning
 // otherwise. Returns whether it succeeded.

@@ -9,6 +9,7 @@
 #include "services/class_service.h"
 #include "services/dashboard_service.h"
 #include "services/student_service.h"
+#include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
 #include "store/client.h"
 #include "store/command_counter.h"
@@ -679,6 +680,105 @@ TEST_F(TwoInstallationsTest, AnInstallationStoppingBetweenWritesLeavesNoHalfRece
         if (stored.text(u"status"_s) == models::RECEIPT_VOID) {
             EXPECT_EQ(stored.text(u"void_reason"_s), u"Không ghi xong (máy thu mất kết nối)."_s);
         }
+}
+
+TEST_F(TuitionServiceTest, NoticesListWhatIsLeftOfTheMonthInFixedRoundTrips)
+{
+    using Change = TuitionService::BillChange;
+    const QString english = add_class(u"TA2"_s, 800'000);
+    insert_enrollment(center_, english, student_, QDate(2023, 1, 5));
+    const QString binh = insert_student(center_, 2, u"Trần Bình"_s);
+    insert_enrollment(center_, klass_, binh, QDate(2023, 1, 5));
+    const QString chi = insert_student(center_, 3, u"Lê Chi"_s);
+    insert_enrollment(center_, klass_, chi, QDate(2023, 1, 5));
+    const QString an_bill = bill_of(student_, klass_);
+    ASSERT_TRUE(service_->update_bill(an_bill, Change{FEE, 100'000, {}, {}}, admin_).ok);
+    ASSERT_TRUE(service_->collect(receipt({{an_bill, 400'000}}), admin_).ok);
+    ASSERT_TRUE(service_->collect(receipt({{bill_of(chi, klass_), FEE}}, chi), admin_).ok);
+    const TuitionNoticeService notices;
+
+    store::CommandCounter::reset();
+    const auto month = notices.month_notices(MAY, {}, staff_);
+    const auto trips = store::CommandCounter::count();
+    ASSERT_TRUE(month.ok) << month.message.toStdString();
+    // Chi has paid everything: no page for her.
+    ASSERT_EQ(month.value->notices.size(), 2u);
+    const NoticeRecord &an = month.value->notices[0];
+    EXPECT_EQ(an.student_code, u"HS00001"_s);
+    ASSERT_EQ(an.lines.size(), 2);
+    EXPECT_EQ(an.lines[0].class_code, u"TA1"_s);
+    EXPECT_EQ(an.lines[0].discount, 100'000);
+    EXPECT_EQ(an.lines[0].paid, 400'000);
+    EXPECT_EQ(an.lines[1].class_name, u"Lớp TA2"_s);
+    EXPECT_EQ(an.left(), 1'000'000 + 800'000);
+    EXPECT_EQ(an.due_date, QDate(2024, 5, 10));
+    EXPECT_EQ(month.value->notices[1].student_name, u"Trần Bình"_s);
+
+    const auto english_only = notices.month_notices(MAY, english, staff_);
+    ASSERT_TRUE(english_only.ok);
+    ASSERT_EQ(english_only.value->notices.size(), 1u);
+    EXPECT_EQ(english_only.value->notices[0].left(), 800'000);
+    // Asked for by name, a paid-up student's notice still prints (it says so).
+    const auto paid_up = notices.student_notice(chi, MAY, staff_);
+    ASSERT_TRUE(paid_up.ok);
+    EXPECT_EQ(paid_up.value->notices[0].left(), 0);
+
+    for (int number = 4; number < 14; ++number)
+        insert_enrollment(center_, klass_, insert_student(center_, number, u"Học sinh"_s),
+                          QDate(2023, 1, 5));
+    service_->make_month_bills(MAY, {}, admin_);
+    store::CommandCounter::reset();
+    EXPECT_EQ(notices.month_notices(MAY, {}, staff_).value->notices.size(), 12u);
+    EXPECT_EQ(store::CommandCounter::count(), trips);
+}
+
+TEST_F(TuitionServiceTest, NoticesAreRefusedWithAReason)
+{
+    bill_of(student_, klass_);
+    const QString stranger = insert_student(other_center_, 9, u"Người Khác"_s);
+    const Actor teacher{insert_user(u"gv"_s, UserRole::TEACHER, center_), u"gv"_s,
+                        UserRole::TEACHER, center_};
+    const TuitionNoticeService notices;
+    const struct
+    {
+        ResultWith<TuitionNotices> result;
+        QString message;
+    } cases[] = {
+        {notices.month_notices(MAY, {}, teacher), TuitionService::NO_RIGHT},
+        {notices.month_notices(u"2024-13"_s, {}, admin_), u"Tháng không hợp lệ."_s},
+        {notices.month_notices(u"2024-06"_s, {}, admin_),
+         u"Không có học sinh nào còn nợ học phí tháng 06/2024."_s},
+        {notices.student_notice(student_, u"2024-06"_s, admin_),
+         u"Học sinh không có phiếu học phí tháng 06/2024."_s},
+        {notices.student_notice(stranger, MAY, admin_),
+         u"Học sinh không có phiếu học phí tháng 05/2024."_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(c.result.ok);
+        EXPECT_EQ(c.result.message, c.message);
+    }
+}
+
+TEST_F(TuitionServiceTest, TheMonthsReceiptsNameEveryLinesClassAndMonth)
+{
+    const QString april = bill_of(student_, klass_, u"2024-04"_s);
+    const QString may = bill_of(student_, klass_);
+    ASSERT_TRUE(service_->collect(receipt({{april, FEE}, {may, 600'000}}), admin_).ok);
+    ASSERT_TRUE(service_->collect(receipt({{may, 100'000}}), staff_).ok);
+    store::CommandCounter::reset();
+    const auto receipts = service_->get_month_receipts(MAY, staff_);
+    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    ASSERT_TRUE(receipts.ok);
+    ASSERT_EQ(receipts.value->size(), 2u);
+    const ReceiptRecord &first = receipts.value->at(0);
+    EXPECT_EQ(first.number, u"PT000001"_s);
+    ASSERT_EQ(first.lines.size(), 2);
+    EXPECT_EQ(first.lines[0].class_code + u' ' + first.lines[0].month, u"TA1 2024-04"_s);
+    EXPECT_EQ(first.lines[1].class_code + u' ' + first.lines[1].month, u"TA1 2024-05"_s);
+    EXPECT_EQ(first.collector_name, u"Admin Trung Tâm"_s);
+    EXPECT_EQ(receipts.value->at(1).collector_name, u"Nhân Viên"_s);
+    EXPECT_FALSE(
+        service_->get_month_receipts(MAY, {u"x"_s, u"x"_s, UserRole::TEACHER, center_}).ok);
 }
 
 } // namespace

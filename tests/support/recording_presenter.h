@@ -17,16 +17,17 @@ public:
         QMessageBox::Icon icon;
         QString title;
         QString text;
+        QStringList buttons; // those a choice offered
     };
 
     void show(QWidget *, QMessageBox::Icon icon, const QString &title,
               const QString &message) override
     {
-        boxes.append({icon, title, message});
+        boxes.append({icon, title, message, {}});
     }
     bool ask(QWidget *, const QString &title, const QString &message) override
     {
-        boxes.append({QMessageBox::Question, title, message});
+        boxes.append({QMessageBox::Question, title, message, {}});
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -34,8 +35,21 @@ public:
         return answer;
     }
 
+    // Choices are answered from their own queue (closed, -1, when it is empty).
+    int choose(QWidget *, const QString &title, const QString &message,
+               const QStringList &buttons) override
+    {
+        boxes.append({QMessageBox::Information, title, message, buttons});
+        if (choices.empty())
+            return -1;
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
+
     QList<Box> boxes;
     std::deque<bool> answers;
+    std::deque<int> choices;
 };
 
 // Installs a RecordingPresenter for the scope and restores the previous one afterwards.

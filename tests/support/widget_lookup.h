@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -35,6 +37,20 @@ inline QLineEdit *line_edit(const QWidget &parent, const QString &name)
     auto *edit = parent.findChild<QLineEdit *>(name);
     EXPECT_NE(edit, nullptr) << name.toStdString();
     return edit;
+}
+
+// Chooses the entry of the button's menu with this text, as a click on it would; a button
+// without it fails the test.
+inline void choose_from_menu(const QPushButton *button, const QString &text)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr) << button->text().toStdString();
+    for (QAction *action : button->menu()->actions())
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
 }
 
 // Shows the window and makes it the active one, so that focus and typed keys reach it.

@@ -3,9 +3,11 @@
 #include "config/database.h"
 #include "models/lesson.h"
 #include "store/database.h"
+#include "support/pdf_tools.h"
 #include "support/printers.h"
 #include "support/study_records.h"
 #include "support/ui_script.h"
+#include "support/widget_lookup.h"
 #include "utils/clock.h"
 #include "views/finance/cash_entry_dialog.h"
 #include "views/finance/finance_view.h"
@@ -13,6 +15,7 @@
 #include "views/income/pay_dialogs.h"
 #include "widgets/dialog_footer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,8 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     EXPECT_EQ(box_texts().at(0), u"Lỗi: Số tiền không hợp lệ."_s);
     EXPECT_EQ(cell(table, 0, CLASSES), u"TOAN6A: 1 buổi × 180.000 đ = 180.000 đ"_s);
 
+    // Nothing to print before the month is closed.
+    EXPECT_EQ(find_button(*view.actions_at(0), u"In phiếu lương"_s), nullptr);
     UiScript close;
     close.on<CloseMonthDialog>([](CloseMonthDialog &dialog) {
         dialog.findChild<QLineEdit *>(u"bonusEdit"_s)->setText(u"20 000"_s);
@@ -92,6 +97,22 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     view.pay(0);
     EXPECT_TRUE(cell(table, 0, STATUS).startsWith(u"Đã trả"_s));
     EXPECT_TRUE(box_texts().last().startsWith(u"Thành công: Đã trả lương"_s));
+
+    const QString data = configure_data_folder();
+    const QString payslip = files_dir_.filePath(u"phieu_luong.pdf"_s);
+    chooser_->answers = {payslip};
+    choose_from_menu(find_button(*view.actions_at(0), u"In phiếu lương"_s), u"Lưu PDF"_s);
+    ASSERT_EQ(chooser_->calls.size(), 1);
+    EXPECT_EQ(QDir::fromNativeSeparators(chooser_->calls[0].dir),
+              QDir::fromNativeSeparators(data) + u"/reports/PL_Nguoi_dung_gv_lan_"_s +
+                  clock::today().toString(u"MM-yyyy"_s) + u".pdf"_s);
+    const QString text = pdf_text(payslip).simplified();
+    for (const QString &expected :
+         {u"PHIẾU LƯƠNG"_s, u"Người dùng gv.lan"_s, u"TOAN6A – Lớp TOAN6A 1 180.000 đ 180.000 đ"_s,
+          u"Thưởng 20.000 đ"_s, u"Thực lĩnh 200.000 đ"_s, u"Bằng chữ: Hai trăm nghìn đồng"_s,
+          u"Đã trả lương ngày"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
 
     const QString path = files_dir_.filePath(u"luong.xlsx"_s);
     chooser_->answers = {path};

@@ -106,7 +106,7 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     ASSERT_EQ(bills->rowCount(), 2);
     EXPECT_EQ(column_texts(bills, STUDENT), (QStringList{u"Nguyễn Văn An"_s, u"Trần Bình"_s}));
     EXPECT_EQ(bills->item(0, STATE)->text(), u"Chưa thu"_s);
-    EXPECT_EQ(button_texts(bills, 0, ACTIONS), (QStringList{u"Sửa"_s, u"Hủy"_s}));
+    EXPECT_EQ(button_texts(bills, 0, ACTIONS), (QStringList{u"Thông báo"_s, u"Sửa"_s, u"Hủy"_s}));
 
     collect(u"HS00001"_s, u"500.000"_s);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 500.000 đ – phiếu thu PT000001."_s);
@@ -115,7 +115,7 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     collect(u"Nguyễn Văn An"_s, u"1000000"_s);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 1.000.000 đ – phiếu thu PT000002."_s);
     EXPECT_EQ(bills->item(0, STATE)->text(), u"Đã thu"_s);
-    EXPECT_EQ(button_texts(bills, 0, ACTIONS), QStringList{u"Sửa"_s});
+    EXPECT_EQ(button_texts(bills, 0, ACTIONS), (QStringList{u"Thông báo"_s, u"Sửa"_s}));
 
     // A typed amount that is no amount is refused in the dialog.
     collect(u"HS00002"_s, u"1.500.000,5"_s);
@@ -133,7 +133,7 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     button(receipts, 1, R_ACTIONS, u"Hủy"_s)->click();
     EXPECT_EQ(boxes().last(), u"Thành công|Đã hủy phiếu thu PT000002."_s);
     EXPECT_EQ(receipts->item(1, R_STATE)->text(), u"Đã hủy"_s);
-    EXPECT_TRUE(button_texts(receipts, 1, R_ACTIONS).isEmpty());
+    EXPECT_EQ(button_texts(receipts, 1, R_ACTIONS), QStringList{u"In phiếu thu"_s});
     EXPECT_EQ(bills->item(0, LEFT)->text(), u"1.000.000 đ"_s);
 
     auto *tabs = view_->findChild<QTabWidget *>(u"tuitionTabs"_s);
@@ -159,7 +159,8 @@ TEST_F(TuitionViewTest, StaffCollectButCannotVoid)
                                       {u"x"_s, u"x"_s, UserRole::CENTER_ADMIN, center_});
     open_as(u"CENTER_ADMIN"_s);
     collect(u"HS00002"_s, u"100.000"_s);
-    EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS), QStringList{u"Hủy"_s});
+    EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS),
+              (QStringList{u"In phiếu thu"_s, u"Hủy"_s}));
 
     const QString staff = add_user(u"nv"_s, u"STAFF"_s, center_);
     store::Document grant{{u"permissions"_s, store::Array{QString(u"tuition"_s)}}};
@@ -168,7 +169,8 @@ TEST_F(TuitionViewTest, StaffCollectButCannotVoid)
     ASSERT_TRUE(auth_->login(u"nv"_s, TEST_PASSWORD).ok);
     view_.emplace(*auth_);
     view_->refresh();
-    EXPECT_TRUE(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS).isEmpty());
+    EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS),
+              QStringList{u"In phiếu thu"_s});
     EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 2);
 }
 

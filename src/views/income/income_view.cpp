@@ -1,11 +1,13 @@
 #include "views/income/income_view.h"
 
+#include "documents/print_records.h"
 #include "services/auth_service.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
 #include "widgets/action_cell.h"
 #include "widgets/data_table.h"
+#include "widgets/document_output.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
 #include "widgets/month_edit.h"
@@ -168,10 +170,26 @@ void IncomeView::refresh()
                 actions->add_button(u"Đã trả lương"_s, u"primary"_s,
                                     guarded([this, row] { pay(row); }));
         }
+        // A payslip exists once the month is closed; before that there is nothing to hand over.
+        if (!record.status.isEmpty())
+            attach_print_menu(actions->add_button(u"In phiếu lương"_s, u"outline"_s),
+                              [this, row] { return payslip_job(row); });
         actions->place_in(table_, row, ACTIONS);
     }
     fit_columns_to_contents(table_, {CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
     table_->resizeRowsToContents();
+}
+
+std::optional<PrintJob> IncomeView::payslip_job(int row) const
+{
+    const PayslipRecord *record = record_at(row);
+    if (!record)
+        return std::nullopt;
+    const documents::PayslipPrint print = documents::payslip_print(*record);
+    return PrintJob{
+        documents::PayslipDocument::build(
+            documents::Letterhead::for_center(auth_.current_actor().center_id), {print}),
+        documents::PayslipDocument::file_name(print)};
 }
 
 void IncomeView::open_rates(int row)

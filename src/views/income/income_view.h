@@ -2,6 +2,7 @@
 
 #include "services/pay_service.h"
 #include "views/page.h"
+#include "widgets/document_output.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +27,7 @@ public:
 
     // The record shown on the row (for printing a payslip).
     const PayslipRecord *record_at(int row) const;
-    // Where a row's actions go; printing adds its button here.
+    // The row's action buttons.
     QWidget *actions_at(int row) const;
 
     void open_rates(int row);
@@ -35,6 +36,9 @@ public:
     void export_xlsx();
 
 private:
+    // "In phiếu lương" of the row.
+    std::optional<PrintJob> payslip_job(int row) const;
+
     AuthService &auth_;
     PayService service_;
     MonthEdit *month_;

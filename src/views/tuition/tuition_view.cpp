@@ -1,11 +1,14 @@
 #include "views/tuition/tuition_view.h"
 
+#include "documents/print_records.h"
 #include "models/tuition_bill.h"
 #include "services/auth_service.h"
+#include "services/bank_account_service.h"
 #include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "views/tuition/bank_account_dialog.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "widgets/action_cell.h"
 #include "widgets/data_table.h"
@@ -104,6 +107,10 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
 
     auto *toolbar = new ToolbarCard(u"Quản lý học phí"_s,
                                     u"Phiếu học phí theo tháng, phiếu thu và công nợ."_s, this);
+    bank_account_button_ =
+        toolbar->add_button(u"Tài khoản nhận tiền"_s, u"bankAccountButton"_s, u"outline"_s, 170);
+    connect(bank_account_button_, &QPushButton::clicked, this,
+            guarded([this] { _open_bank_account(); }));
     QPushButton *export_button =
         toolbar->add_button(u"Xuất Excel"_s, u"exportTuitionButton"_s, u"outline"_s, 120);
     connect(export_button, &QPushButton::clicked, this, guarded([this] { _export(); }));
@@ -128,6 +135,22 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     add_captioned(filters, row, u"Tháng"_s, month_edit_);
     class_filter_ = add_filter_combo(filters, row, u"Lớp"_s, u"tuitionClassFilter"_s, 200);
     row->addStretch();
+    // The notices of the class chosen, or of the whole month; every receipt of the month.
+    auto *notices = new QPushButton(u"In thông báo"_s, filters);
+    notices->setObjectName(u"printNoticesButton"_s);
+    notices->setToolTip(u"Thông báo học phí tháng đang chọn cho mọi học sinh còn nợ của lớp "
+                        u"đang chọn (hoặc của cả trung tâm), mỗi học sinh một trang."_s);
+    style_outline_button(notices, 130);
+    attach_print_menu(notices, [this] {
+        return _notice_job(notices_.month_notices(month(), class_filter_->currentData().toString(),
+                                                  auth_.current_actor()));
+    });
+    row->addWidget(notices);
+    auto *receipts = new QPushButton(u"In tất cả phiếu thu"_s, filters);
+    receipts->setObjectName(u"printMonthReceiptsButton"_s);
+    style_outline_button(receipts, 170);
+    attach_print_menu(receipts, [this] { return _month_receipts_job(); });
+    row->addWidget(receipts);
     layout->addWidget(filters);
     // A line of its own: beside the filters it would not fit the narrowest window.
     totals_ = new QLabel(this);
@@ -190,6 +213,7 @@ void TuitionView::_show_first_pages()
 
 void TuitionView::refresh()
 {
+    bank_account_button_->setVisible(BankAccountService::can_change(auth_.current_actor()));
     _load_month();
     if (tabs_->currentIndex() == DEBTS_TAB)
         _load_debts();
@@ -250,6 +274,10 @@ void TuitionView::_fill_bills(int page)
         if (entry.bill.text(u"status"_s) != models::BILL_OPEN)
             continue;
         auto *cell = new ActionCell();
+        const QString student_id = id_text(entry.bill.get(u"student_id"_s));
+        attach_print_menu(cell->add_button(u"Thông báo"_s, u"outline"_s), [this, student_id] {
+            return _notice_job(notices_.student_notice(student_id, month(), auth_.current_actor()));
+        });
         cell->add_button(u"Sửa"_s, u"outline"_s,
                          guarded([this, row] { _edit_bill(bill_rows_[std::size_t(row)]); }));
         if (entry.paid == 0)
@@ -289,8 +317,10 @@ void TuitionView::_fill_receipts(int page)
         if (!valid)
             state->setToolTip(receipt.void_reason);
         receipts_table_->setItem(row, R_STATE, state);
-        // Printing adds its button to this cell.
         auto *cell = new ActionCell();
+        const QString receipt_id = receipt.id;
+        attach_print_menu(cell->add_button(u"In phiếu thu"_s, u"outline"_s),
+                          [this, receipt_id] { return _receipt_job(receipt_id); });
         if (valid && may_void)
             cell->add_button(u"Hủy"_s, u"danger"_s,
                              guarded([this, index] { _void_receipt(receipt_rows_[index]); }));
@@ -353,10 +383,76 @@ void TuitionView::open_collect_dialog()
     if (dialog.exec() != QDialog::Accepted || !dialog.receipt())
         return;
     const ReceiptRecord receipt = *dialog.receipt();
-    show_info(this, u"Thành công"_s,
-              u"Đã thu %1 – phiếu thu %2."_s.arg(money::format(receipt.total), receipt.number));
-    Q_EMIT receipt_collected(receipt);
     refresh();
+    Q_EMIT receipt_collected(receipt);
+    // The parent is usually still at the desk: the paper receipt is one click away.
+    offer_print(this, u"Thành công"_s,
+                u"Đã thu %1 – phiếu thu %2."_s.arg(money::format(receipt.total), receipt.number),
+                u"In phiếu thu"_s, [this, receipt] { return _collected_job(receipt); });
+}
+
+void TuitionView::_open_bank_account()
+{
+    BankAccountDialog dialog(auth_.current_actor(), this);
+    dialog.exec();
+}
+
+std::optional<PrintJob> TuitionView::_collected_job(const ReceiptRecord &receipt)
+{
+    const documents::ReceiptPrint print = documents::receipt_print(receipt);
+    return PrintJob{
+        documents::ReceiptDocument::build(
+            documents::Letterhead::for_center(auth_.current_actor().center_id), {print}),
+        documents::ReceiptDocument::file_name(print)};
+}
+
+std::optional<PrintJob> TuitionView::_receipt_job(const QString &receipt_id)
+{
+    // Read again: another computer may have voided it since the list was shown.
+    const auto receipt = service_.get_receipt(receipt_id, auth_.current_actor());
+    if (!receipt.ok) {
+        show_result(this, receipt);
+        return std::nullopt;
+    }
+    return _collected_job(*receipt.value);
+}
+
+std::optional<PrintJob> TuitionView::_month_receipts_job()
+{
+    const auto receipts = service_.get_month_receipts(month(), auth_.current_actor());
+    if (!receipts.ok || receipts.value->empty()) {
+        show_result(this, false,
+                    receipts.ok ? u"Không có phiếu thu nào trong tháng %1."_s.arg(
+                                      models::month_label(month()))
+                                : receipts.message);
+        return std::nullopt;
+    }
+    QList<documents::ReceiptPrint> prints;
+    for (const ReceiptRecord &receipt : *receipts.value)
+        prints.append(documents::receipt_print(receipt));
+    return PrintJob{documents::ReceiptDocument::build(
+                        documents::Letterhead::for_center(auth_.current_actor().center_id), prints),
+                    documents::DocumentBuilder::pdf_name(
+                        u"PhieuThu_%1"_s.arg(month_edit_->date().toString(u"MM-yyyy"_s)))};
+}
+
+std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices> &notices)
+{
+    if (!notices.ok) {
+        show_result(this, notices);
+        return std::nullopt;
+    }
+    QList<documents::TuitionNoticePrint> prints;
+    for (const NoticeRecord &notice : notices.value->notices)
+        prints.append(documents::notice_print(notice));
+    auto built = documents::TuitionNoticeDocument::build(
+        documents::Letterhead::for_center(auth_.current_actor().center_id), prints,
+        documents::receiving_account(notices.value->account));
+    if (!built.ok) {
+        show_result(this, built);
+        return std::nullopt;
+    }
+    return PrintJob{std::move(*built.value), documents::TuitionNoticeDocument::file_name(prints)};
 }
 
 void TuitionView::_edit_bill(const BillRow &row)

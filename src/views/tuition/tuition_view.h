@@ -1,7 +1,9 @@
 #pragma once
 
+#include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
 #include "views/page.h"
+#include "widgets/document_output.h"
 
 class QComboBox;
 class QDateEdit;
@@ -34,7 +36,7 @@ public:
     void open_collect_dialog();
 
 Q_SIGNALS:
-    // A receipt was just collected (printing takes it from here).
+    // A receipt was just collected.
     void receipt_collected(const vantora::ReceiptRecord &receipt);
 
 private:
@@ -51,9 +53,17 @@ private:
     void _edit_bill(const BillRow &row);
     void _cancel_bill(const BillRow &row);
     void _void_receipt(const ReceiptRecord &receipt);
+    void _open_bank_account();
+    // What the print buttons send out, read at the moment they are pressed.
+    std::optional<PrintJob> _receipt_job(const QString &receipt_id);
+    std::optional<PrintJob> _collected_job(const ReceiptRecord &receipt);
+    std::optional<PrintJob> _month_receipts_job();
+    std::optional<PrintJob> _notice_job(const ResultWith<TuitionNotices> &notices);
 
     AuthService &auth_;
     TuitionService service_;
+    TuitionNoticeService notices_;
+    QPushButton *bank_account_button_ = nullptr;
     QDateEdit *month_edit_ = nullptr;
     QComboBox *class_filter_ = nullptr;
     QLabel *totals_ = nullptr;
