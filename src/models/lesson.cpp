@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "utils/clean_text.h"
 #include "utils/id_text.h"
+#include "utils/study_constants.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +41,22 @@ QList<AttendanceMark> attendance_marks(const store::Value &attendance)
             {id_text(mark.get(u"student_id"_s)), mark.text(u"status"_s), mark.text(u"note"_s)});
     }
     return marks;
+}
+
+AttendanceCounts count_marks(const QList<AttendanceMark> &marks)
+{
+    AttendanceCounts counts;
+    for (const AttendanceMark &mark : marks) {
+        if (mark.status == ATTENDANCE_PRESENT)
+            ++counts.present;
+        else if (mark.status == ATTENDANCE_LATE)
+            ++counts.late;
+        else if (mark.status == ATTENDANCE_EXCUSED)
+            ++counts.excused;
+        else if (mark.status == ATTENDANCE_ABSENT)
+            ++counts.absent;
+    }
+    return counts;
 }
 
 } // namespace vantora::models

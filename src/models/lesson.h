@@ -33,4 +33,20 @@ store::Document build_lesson_doc(const QString &center_id, const LessonData &dat
                                  const QString &marked_by);
 QList<AttendanceMark> attendance_marks(const store::Value &attendance);
 
+// How many marks of each state. A late student came to the lesson: "Có mặt" counts present and
+// late alike, here, in the attendance rate and in the reports.
+struct AttendanceCounts
+{
+    int present = 0;
+    int late = 0;
+    int excused = 0;
+    int absent = 0;
+
+    int attended() const { return present + late; }
+    int away() const { return excused + absent; }
+    int total() const { return attended() + away(); }
+};
+
+AttendanceCounts count_marks(const QList<AttendanceMark> &marks);
+
 } // namespace vantora::models

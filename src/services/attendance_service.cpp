@@ -27,6 +27,7 @@ const QString ATTENDANCE_MODULE = u"attendance"_s;
 const QString CLASS_NOT_FOUND = u"Không tìm thấy lớp học."_s;
 const QString TIME_FORMAT = u"HH:mm"_s;
 const QString DAY_FORMAT = u"dd/MM/yyyy"_s;
+const QString FUTURE_DAY = u"Không thể điểm danh cho ngày trong tương lai."_s;
 const QString STALE_PAGE =
     u"Buổi học đã được điểm danh ở máy khác. Vui lòng tải lại trước khi sửa."_s;
 
@@ -45,6 +46,23 @@ RosterEntry roster_entry(const QString &student_id, const store::Document *stude
             true};
 }
 
+// How far a lesson from start to end ("HH:mm") is from the time, in seconds (0 during it); none
+// for a time that cannot be read.
+std::optional<int> distance_to_lesson(const QString &start_text, const QString &end_text,
+                                      const QTime &time)
+{
+    const QTime start = QTime::fromString(start_text, TIME_FORMAT);
+    const QTime end = QTime::fromString(end_text, TIME_FORMAT);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    return time < start ? time.secsTo(start) : std::max(0, end.secsTo(time));
+}
+
+QTime local_time_now()
+{
+    return clock::now_utc().toLocalTime().time();
+}
+
 // How far the class's nearest slot that weekday is from the time, in seconds (0 inside one);
 // none when it does not meet that day.
 std::optional<int> distance_to_slot(const store::Document &klass, const QDate &day,
@@ -58,15 +76,26 @@ std::optional<int> distance_to_slot(const store::Document &klass, const QDate &d
     for (const models::ClassSlot &slot : models::class_slots(klass.get(u"schedule"_s))) {
         if (slot.weekday != day.dayOfWeek())
             continue;
-        const QTime start = QTime::fromString(slot.start, TIME_FORMAT);
-        const QTime end = QTime::fromString(slot.end, TIME_FORMAT);
-        if (!start.isValid() || !end.isValid())
-            continue;
-        const int distance = time < start ? time.secsTo(start) : std::max(0, end.secsTo(time));
-        if (!nearest || distance < *nearest)
+        const auto distance = distance_to_lesson(slot.start, slot.end, time);
+        if (distance && (!nearest || *distance < *nearest))
             nearest = distance;
     }
     return nearest;
+}
+
+// The session nearest the time; the first one on a tie.
+int nearest_session(const QList<AttendanceSession> &sessions, const QTime &time)
+{
+    int chosen = 0;
+    std::optional<int> best;
+    for (int i = 0; i < sessions.size(); ++i) {
+        const auto distance = distance_to_lesson(sessions[i].start, sessions[i].end, time);
+        if (distance && (!best || *distance < *best)) {
+            best = distance;
+            chosen = i;
+        }
+    }
+    return chosen;
 }
 
 std::optional<store::DateTime> lesson_revision(const std::optional<store::Document> &lesson)
@@ -93,16 +122,7 @@ LessonSummary lesson_summary(const store::Document &lesson)
     summary.start = lesson.text(u"start"_s);
     summary.end = lesson.text(u"end"_s);
     summary.note = lesson.text(u"note"_s);
-    for (const models::AttendanceMark &mark :
-         models::attendance_marks(lesson.get(u"attendance"_s))) {
-        ++summary.total;
-        if (mark.status == ATTENDANCE_PRESENT || mark.status == ATTENDANCE_LATE)
-            ++summary.attended;
-        else
-            ++summary.absent;
-        if (mark.status == ATTENDANCE_LATE)
-            ++summary.late;
-    }
+    summary.counts = models::count_marks(models::attendance_marks(lesson.get(u"attendance"_s)));
     return summary;
 }
 
@@ -115,6 +135,24 @@ QString attendance_rate_text(const AttendanceRate &rate)
     const auto percent =
         qRound(100.0 * static_cast<double>(rate.attended) / static_cast<double>(rate.total));
     return u"Chuyên cần: %1/%2 buổi (%3%)"_s.arg(rate.attended).arg(rate.total).arg(percent);
+}
+
+QString attendance_counts_text(const models::AttendanceCounts &counts, int roster_size)
+{
+    QString text = u"Có mặt: %1/%2 (đi muộn %3) · Vắng có phép: %4 · Vắng không phép: %5"_s
+                       .arg(counts.attended())
+                       .arg(roster_size)
+                       .arg(counts.late)
+                       .arg(counts.excused)
+                       .arg(counts.absent);
+    if (const int unmarked = roster_size - counts.total(); unmarked > 0)
+        text += u" · Chưa điểm danh: %1"_s.arg(unmarked);
+    return text;
+}
+
+QString no_students_text(const QDate &day)
+{
+    return u"Lớp không có học sinh nào ngày %1."_s.arg(day.toString(DAY_FORMAT));
 }
 
 std::vector<store::Document> AttendanceService::classes_for(const Actor &actor,
@@ -140,7 +178,7 @@ AttendancePage AttendanceService::load_page(const Actor &actor, const QString &c
         });
     // Without a choice, the class meeting nearest to this time of that day.
     if (chosen == page.classes.end()) {
-        const QTime now = clock::now_utc().toLocalTime().time();
+        const QTime now = local_time_now();
         std::optional<int> best;
         for (auto klass = page.classes.begin(); klass != page.classes.end(); ++klass) {
             const auto distance = distance_to_slot(*klass, day, now);
@@ -150,7 +188,8 @@ AttendancePage AttendanceService::load_page(const Actor &actor, const QString &c
             }
         }
     }
-    page.sheet = _build_sheet(chosen == page.classes.end() ? page.classes.front() : *chosen, day);
+    page.sheet =
+        _build_sheet(actor, chosen == page.classes.end() ? page.classes.front() : *chosen, day);
     return page;
 }
 
@@ -160,7 +199,7 @@ AttendanceService::get_sheet(const Actor &actor, const QString &class_id, const 
     const auto klass = _markable_class(actor, class_id);
     if (!klass || !day.isValid())
         return std::nullopt;
-    return _build_sheet(*klass, day);
+    return _build_sheet(actor, *klass, day);
 }
 
 ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
@@ -171,9 +210,8 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
         return R::failure(u"Chưa chọn lớp học."_s);
     if (!input.day.isValid())
         return R::failure(u"Ngày điểm danh không hợp lệ."_s);
-    const QDate today = clock::today();
-    if (input.day > today)
-        return R::failure(u"Không thể điểm danh cho ngày trong tương lai."_s);
+    if (input.day > clock::today())
+        return R::failure(FUTURE_DAY);
     const QString start = clean_text(input.start);
     const QString end = clean_text(input.end);
     if (!is_time(start) || !is_time(end))
@@ -185,8 +223,8 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
     const auto klass = _markable_class(actor, clean_text(input.class_id), &refusal);
     if (!klass)
         return R::failure(refusal);
-    if (actor.role == UserRole::TEACHER && input.day < today.addDays(-MAX_TEACHER_DAYS))
-        return R::failure(u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
+    if (const QString day_refusal = _day_refusal(actor, input.day); !day_refusal.isEmpty())
+        return R::failure(day_refusal);
 
     models::LessonData data;
     data.class_id = id_text(klass->get(u"_id"_s));
@@ -225,6 +263,10 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
         marked << mark.student_id;
         data.attendance.append(mark);
     }
+    // A lesson without marks would count as taught, for the teacher's pay too.
+    if (data.attendance.isEmpty())
+        return R::failure(markable.isEmpty() ? no_students_text(input.day)
+                                             : u"Chưa điểm danh học sinh nào."_s);
 
     const store::Document lesson = models::build_lesson_doc(actor.center_id, data, actor.id);
     QString lesson_id;
@@ -275,6 +317,15 @@ std::map<QString, std::int64_t> AttendanceService::lessons_taught(const QStringL
     return lessons_.count_by_teachers(teacher_ids, first, first.addMonths(1).addDays(-1));
 }
 
+QString AttendanceService::_day_refusal(const Actor &actor, const QDate &day)
+{
+    if (day > clock::today())
+        return FUTURE_DAY;
+    if (actor.role == UserRole::TEACHER && day < clock::today().addDays(-MAX_TEACHER_DAYS))
+        return u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s;
+    return {};
+}
+
 std::optional<store::Document> AttendanceService::_markable_class(const Actor &actor,
                                                                   const QString &class_id,
                                                                   QString *refusal) const
@@ -296,12 +347,14 @@ std::optional<store::Document> AttendanceService::_markable_class(const Actor &a
     return klass;
 }
 
-AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc,
+AttendanceSheet AttendanceService::_build_sheet(const Actor &actor,
+                                                const store::Document &class_doc,
                                                 const QDate &day) const
 {
     AttendanceSheet sheet;
     sheet.class_doc = class_doc;
     sheet.day = day;
+    sheet.read_only_reason = _day_refusal(actor, day);
     const QString class_id = id_text(class_doc.get(u"_id"_s));
     // The day's lessons are the newest up to that day, so one read gives both lists.
     const EnrollmentRepository::ClassDay found =
@@ -359,6 +412,7 @@ AttendanceSheet AttendanceService::_build_sheet(const store::Document &class_doc
     }
     for (auto &[start, session] : sessions)
         sheet.sessions.append(session);
+    sheet.chosen_session = nearest_session(sheet.sessions, local_time_now());
 
     for (const store::Document &lesson : found.lessons)
         sheet.recent.append(lesson_summary(lesson));

@@ -52,10 +52,7 @@ struct LessonSummary
     QDate date;
     QString start;
     QString end;
-    int attended = 0; // present or late
-    int late = 0;
-    int absent = 0; // excused or not
-    int total = 0;
+    models::AttendanceCounts counts;
     QString note;
 };
 
@@ -69,6 +66,10 @@ struct AttendanceSheet
     QList<AttendanceSession> sessions;
     QList<RosterEntry> roster;   // the day's roster without marks, for an entered time
     QList<LessonSummary> recent; // the newest lessons up to the day, newest first
+    // The session the page opens on: the one nearest the current time of day.
+    int chosen_session = 0;
+    // Why the actor may only look at this day (empty when the marks can be saved).
+    QString read_only_reason;
 };
 
 struct AttendancePage
@@ -100,6 +101,12 @@ struct AttendanceRate
 
 // "Chuyên cần: 18/20 buổi (90%)".
 QString attendance_rate_text(const AttendanceRate &rate);
+// The counts line of a roster of `roster_size` students, some of them not marked yet:
+// "Có mặt: 20/25 (đi muộn 2) · Vắng có phép: 1 · Vắng không phép: 2 · Chưa điểm danh: 2".
+QString attendance_counts_text(const models::AttendanceCounts &counts, int roster_size);
+// What a save of a day without students is refused with, and what the page shows instead of an
+// empty roster.
+QString no_students_text(const QDate &day);
 
 // Attendance is taken and corrected here. Center administrators and staff with the key may mark
 // any class of their center on any past day; a teacher only the classes taught, at most
@@ -118,7 +125,7 @@ public:
     // first): three queries.
     AttendancePage load_page(const Actor &actor, const QString &class_id, const QDate &day,
                              bool include_finished = false) const;
-    // The sheet of one class; none when the class is not the actor's to mark.
+    // The sheet of one class; none when the class is not the actor's to see.
     std::optional<AttendanceSheet> get_sheet(const Actor &actor, const QString &class_id,
                                              const QDate &day) const;
     // Stores the lesson, or corrects the one stored for that class, day and start time, unless
@@ -132,10 +139,13 @@ public:
                                                    const QDate &month) const;
 
 private:
+    // Why the actor cannot save marks of that day (empty when they can).
+    static QString _day_refusal(const Actor &actor, const QDate &day);
     // The stored class when the actor may mark it; the refusal message otherwise.
     std::optional<store::Document> _markable_class(const Actor &actor, const QString &class_id,
                                                    QString *refusal = nullptr) const;
-    AttendanceSheet _build_sheet(const store::Document &class_doc, const QDate &day) const;
+    AttendanceSheet _build_sheet(const Actor &actor, const store::Document &class_doc,
+                                 const QDate &day) const;
 
     ClassRepository classes_;
     EnrollmentRepository enrollments_;

@@ -16,12 +16,12 @@
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
-#include "views/tuition/tuition_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/search/search_results_dialog.h"
 #include "views/settings/settings_view.h"
 #include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
+#include "views/tuition/tuition_view.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
 #include "widgets/header.h"
@@ -105,6 +105,9 @@ MainWindow::MainWindow(AuthService &auth, const QList<PageRegistration> &pages, 
     connect(header_, &Header::search_requested, this, guarded(this, &MainWindow::_on_search));
     connect(header_, &Header::change_password_requested, this,
             guarded([this] { ChangePasswordDialog(auth_, this).exec(); }));
+    if (auto *schedule = qobject_cast<ScheduleView *>(page(u"schedule"_s)))
+        connect(schedule, &ScheduleView::attendance_requested, this,
+                guarded(this, &MainWindow::_open_attendance));
     if (auto *dashboard = qobject_cast<DashboardView *>(page(u"dashboard"_s)))
         connect(dashboard, &DashboardView::create_center_requested, this,
                 guarded(this, &MainWindow::_on_create_center));
@@ -186,6 +189,20 @@ void MainWindow::_on_create_center()
     navigate_to(key);
     if (auto *centers = qobject_cast<CentersView *>(page(key)))
         centers->open_create_dialog();
+}
+
+void MainWindow::_open_attendance(const QString &class_id, const QDate &day, const QString &start)
+{
+    const QString key = u"attendance"_s;
+    auto *attendance = qobject_cast<AttendanceView *>(page(key));
+    // Staff may see the schedule without taking attendance.
+    if (!attendance || !auth_.has_permission(key))
+        return;
+    sidebar_->set_active(key);
+    // Shown first and loaded once, on the lesson asked for.
+    stack_->setCurrentWidget(attendance);
+    header_->set_title(page_title(key));
+    attendance->open_lesson(class_id, day, start);
 }
 
 void MainWindow::_on_search(const QString &keyword)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QDate;
 class QStackedWidget;
 
 namespace vantora {
@@ -66,6 +67,7 @@ private:
     void _on_logout();
     void _on_search(const QString &keyword);
     void _on_create_center();
+    void _open_attendance(const QString &class_id, const QDate &day, const QString &start);
 
     AuthService &auth_;
     SettingsService settings_;

@@ -422,14 +422,18 @@ TEST_F(AttendanceServiceTest, RulesByRoleAndDay)
         {"no class chosen", admin(), {}, 0, u"Chưa chọn lớp học."_s},
         {"a class that does not exist", admin(), u"64b7f0a1c2d3e4f5a6b7c8d9"_s, 0, not_found},
     };
+    // An and Bình joined 60 days ago, Chi long before.
+    const QString chi = insert_student(center_, 3, u"Đỗ Chi"_s);
+    insert_enrollment(center_, math_, chi, TODAY.addDays(-400), TODAY.addDays(-300));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.who);
         const std::size_t lessons_before = stored_lessons().size();
         const std::size_t audits_before = audit_records().size();
-        // The students joined 60 days ago; a page shows the lesson as stored now.
+        // A page shows the lesson as stored now.
         const auto result = service_->save_attendance(
             c.actor, correction(c.class_id, TODAY.addDays(-c.days_back),
-                                c.days_back > 60 ? Marks{} : marks(u"present"_s, u"late"_s)));
+                                c.days_back > 60 ? Marks{{chi, u"present"_s, {}}}
+                                                 : marks(u"present"_s, u"late"_s)));
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(result.ok) << result.message.toStdString();
             EXPECT_TRUE(lessons_->find_lesson(c.class_id, TODAY.addDays(-c.days_back), u"18:00"_s));
@@ -441,6 +445,114 @@ TEST_F(AttendanceServiceTest, RulesByRoleAndDay)
             EXPECT_EQ(audit_records().size(), audits_before);
         }
     }
+}
+
+TEST_F(AttendanceServiceTest, ATeachersDayBeyondTheLimitIsShownReadOnlyWithTheReason)
+{
+    struct Case
+    {
+        const char *who;
+        Actor actor;
+        int days_back;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"admin a month back", admin(), 30, {}},
+        {"teacher today", teacher(), 0, {}},
+        {"teacher 7 days back", teacher(), 7, {}},
+        {"teacher 8 days back", teacher(), 8, u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        const auto sheet = service_->get_sheet(c.actor, math_, TODAY.addDays(-c.days_back));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->read_only_reason, c.reason);
+        const AttendancePage page =
+            service_->load_page(c.actor, math_, TODAY.addDays(-c.days_back));
+        ASSERT_TRUE(page.sheet);
+        EXPECT_EQ(page.sheet->read_only_reason, c.reason);
+    }
+}
+
+TEST_F(AttendanceServiceTest, OfTwoLessonsOnADayTheOneNearestTheTimeIsChosen)
+{
+    const QString twice =
+        insert_class(center_, u"ANH9"_s, teacher_,
+                     {{3, u"18:00"_s, u"19:30"_s, {}}, {3, u"08:00"_s, u"09:30"_s, {}}}, u"P301"_s);
+    struct Case
+    {
+        QTime now;
+        QString start;
+    };
+    for (const Case &c : {Case{QTime(6, 0), u"08:00"_s}, Case{QTime(9, 0), u"08:00"_s},
+                          Case{QTime(13, 30), u"08:00"_s}, Case{QTime(14, 0), u"18:00"_s},
+                          Case{QTime(18, 45), u"18:00"_s}, Case{QTime(22, 0), u"18:00"_s}}) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        clock::set_clock_for_tests([&] { return QDateTime(TODAY, c.now, Qt::LocalTime).toUTC(); });
+        const auto sheet = service_->get_sheet(admin(), twice, TODAY);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->sessions.size(), 2);
+        EXPECT_EQ(sheet->sessions[sheet->chosen_session].start, c.start);
+    }
+}
+
+TEST_F(AttendanceServiceTest, ASaveWithoutMarksStoresNothing)
+{
+    struct Case
+    {
+        const char *what;
+        QString class_id;
+        Marks marks;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"a class without students",
+         literature_,
+         {},
+         u"Lớp không có học sinh nào ngày 01/05/2024."_s},
+        {"a roster left unmarked", math_, {}, u"Chưa điểm danh học sinh nào."_s},
+        {"only rows without a state",
+         math_,
+         {{an_, {}, u"ghi chú"_s}},
+         u"Chưa điểm danh học sinh nào."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto lesson = input(c.class_id, TODAY, c.marks);
+        const auto result = service_->save_attendance(admin(), lesson);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, c.refusal);
+    }
+    EXPECT_TRUE(stored_lessons().empty());
+    EXPECT_TRUE(audit_records().empty());
+}
+
+TEST_F(AttendanceServiceTest, TheCountsLineCountsLateStudentsAsPresent)
+{
+    struct Case
+    {
+        models::AttendanceCounts counts;
+        int roster;
+        QString text;
+    };
+    for (const Case &c : {
+             Case{{2, 1, 0, 1},
+                  4,
+                  u"Có mặt: 3/4 (đi muộn 1) · Vắng có phép: 0 · Vắng không phép: 1"_s},
+             Case{{0, 0, 1, 0},
+                  3,
+                  u"Có mặt: 0/3 (đi muộn 0) · Vắng có phép: 1 · Vắng không phép: 0 · "
+                  "Chưa điểm danh: 2"_s},
+         }) {
+        EXPECT_EQ(attendance_counts_text(c.counts, c.roster), c.text);
+    }
+    const auto counts = models::count_marks({{an_, u"late"_s, {}},
+                                             {binh_, u"present"_s, {}},
+                                             {an_, u"excused"_s, {}},
+                                             {binh_, {}, {}}});
+    EXPECT_EQ(counts.attended(), 2);
+    EXPECT_EQ(counts.away(), 1);
+    EXPECT_EQ(counts.total(), 3);
 }
 
 TEST_F(AttendanceServiceTest, TheLessonTimeIsChecked)
@@ -484,10 +596,11 @@ TEST_F(AttendanceServiceTest, TheSheetGivesTheDaysSlotsStoredMarksAndRecentLesso
     EXPECT_EQ(today->sessions[0].roster[0].status, u"late"_s);
     ASSERT_EQ(today->recent.size(), 2);
     EXPECT_EQ(today->recent[0].date, TODAY);
-    EXPECT_EQ(today->recent[0].attended, 2);
-    EXPECT_EQ(today->recent[1].attended, 1);
-    EXPECT_EQ(today->recent[1].absent, 1);
-    EXPECT_EQ(today->recent[1].total, 2);
+    EXPECT_EQ(today->recent[0].counts.attended(), 2);
+    EXPECT_EQ(today->recent[0].counts.late, 1);
+    EXPECT_EQ(today->recent[1].counts.attended(), 1);
+    EXPECT_EQ(today->recent[1].counts.absent, 1);
+    EXPECT_EQ(today->recent[1].counts.total(), 2);
 
     // Thursday: no slot and nothing stored, so the time is entered; the roster is unmarked.
     const auto thursday = service_->get_sheet(admin(), math_, TODAY.addDays(-6));
@@ -541,8 +654,14 @@ TEST_F(AttendanceServiceTest, TheRateIsComputedFromStoredLessons)
 TEST_F(AttendanceServiceTest, LessonsTaughtAreCountedPerTeacherInTheMonth)
 {
     for (const QDate &day : {QDate(2024, 4, 3), QDate(2024, 4, 24), QDate(2024, 5, 1)})
-        ASSERT_TRUE(service_->save_attendance(admin(), input(math_, day, {})).ok);
-    ASSERT_TRUE(service_->save_attendance(admin(), input(literature_, QDate(2024, 4, 30), {})).ok);
+        ASSERT_TRUE(
+            service_->save_attendance(admin(), input(math_, day, marks(u"present"_s, u"present"_s)))
+                .ok);
+    insert_enrollment(center_, literature_, an_, QDate(2024, 4, 1));
+    ASSERT_TRUE(service_
+                    ->save_attendance(
+                        admin(), input(literature_, QDate(2024, 4, 30), {{an_, u"present"_s, {}}}))
+                    .ok);
     const auto april = service_->lessons_taught({teacher_, other_teacher_}, QDate(2024, 4, 17));
     EXPECT_EQ(april, (std::map<QString, std::int64_t>{{teacher_, 2}, {other_teacher_, 1}}));
     EXPECT_EQ(service_->lessons_taught({teacher_}, TODAY),

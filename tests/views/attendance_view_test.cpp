@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(AttendanceViewTest, SavingNeedsEveryStudentMarkedThenStoresAndShowsTheLes
     mark(2, u"absent"_s);
     view_->findChild<QLineEdit *>(u"lessonNoteEdit"_s)->setText(u"Kiểm tra 15 phút"_s);
     EXPECT_EQ(view_->findChild<QLabel *>(u"countsLabel"_s)->text(),
-              u"Có mặt: 2 · Đi muộn: 0 · Vắng có phép: 0 · Vắng không phép: 1"_s);
+              u"Có mặt: 2/3 (đi muộn 0) · Vắng có phép: 0 · Vắng không phép: 1"_s);
     click(u"saveAttendanceButton"_s);
     EXPECT_EQ(box_texts().last(), u"Thành công: Đã lưu điểm danh lớp TOAN6A ngày 05/03/2025."_s);
 
@@ -184,17 +185,144 @@ TEST_F(AttendanceViewTest, ADayWithoutASlotTakesTheEnteredTime)
     EXPECT_EQ(box_texts().last(), u"Lỗi: Giờ kết thúc phải sau giờ bắt đầu."_s);
 }
 
-TEST_F(AttendanceViewTest, ATeacherIsRefusedBeyondSevenDays)
+TEST_F(AttendanceViewTest, ATeacherSeesADayBeyondSevenDaysReadOnlyWithTheReason)
 {
+    models::LessonData data{math_,
+                            TODAY.addDays(-14),
+                            u"18:00"_s,
+                            u"19:30"_s,
+                            lan_,
+                            {},
+                            {{students_[0], u"present"_s, {}},
+                             {students_[1], u"absent"_s, {}},
+                             {students_[2], u"present"_s, {}}}};
+    LessonRepository().insert(models::build_lesson_doc(center_, data, lan_));
     open(u"TEACHER"_s);
     day()->setDate(TODAY.addDays(-14));
-    click(u"allPresentButton"_s);
-    click(u"saveAttendanceButton"_s);
-    EXPECT_EQ(box_texts().last(), u"Lỗi: Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
-    EXPECT_TRUE(lessons().empty());
+    EXPECT_EQ(view_->findChild<QLabel *>(u"lessonStateLabel"_s)->text(),
+              u"Chỉ xem: Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
+    EXPECT_EQ(roster()->status_at(1), u"absent"_s);
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"saveAttendanceButton"_s)->isEnabled());
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"allPresentButton"_s)->isEnabled());
+    EXPECT_FALSE(roster()->cellWidget(0, 2)->findChild<QRadioButton *>()->isEnabled());
+    EXPECT_TRUE(roster()->cellWidget(0, 6)->property("readOnly").toBool());
+    roster()->setCurrentCell(1, 1);
+    QTest::keyClick(roster(), Qt::Key_1);
+    EXPECT_EQ(roster()->status_at(1), u"absent"_s);
+
+    // Seven days back is still the teacher's to correct.
+    day()->setDate(TODAY.addDays(-7));
+    EXPECT_TRUE(view_->findChild<QPushButton *>(u"saveAttendanceButton"_s)->isEnabled());
+    EXPECT_TRUE(roster()->cellWidget(0, 2)->findChild<QRadioButton *>()->isEnabled());
+    EXPECT_EQ(view_->findChild<QLabel *>(u"lessonStateLabel"_s)->text(),
+              u"Chưa điểm danh buổi này."_s);
     // The day cannot be set in the future.
     day()->setDate(TODAY.addDays(1));
     EXPECT_EQ(day()->date(), TODAY);
+}
+
+TEST_F(AttendanceViewTest, TheRosterIsMarkedByKeyboard)
+{
+    open();
+    roster()->setFocus();
+    EXPECT_EQ(roster()->currentRow(), 0);
+    // Each state by its digit and by its letter; the next student becomes current.
+    struct Case
+    {
+        Qt::Key key;
+        QString status;
+    };
+    for (const Case &c :
+         {Case{Qt::Key_1, u"present"_s}, Case{Qt::Key_C, u"present"_s}, Case{Qt::Key_2, u"late"_s},
+          Case{Qt::Key_M, u"late"_s}, Case{Qt::Key_3, u"excused"_s}, Case{Qt::Key_P, u"excused"_s},
+          Case{Qt::Key_4, u"absent"_s}, Case{Qt::Key_K, u"absent"_s}}) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        roster()->setCurrentCell(0, 1);
+        QTest::keyClick(roster(), c.key);
+        EXPECT_EQ(roster()->status_at(0), c.status);
+        EXPECT_EQ(roster()->currentRow(), 1);
+    }
+    QTest::keyClick(roster(), Qt::Key_M);
+    EXPECT_EQ(roster()->currentRow(), 2);
+    QTest::keyClick(roster(), Qt::Key_Up);
+    EXPECT_EQ(roster()->currentRow(), 1);
+    QTest::keyClick(roster(), Qt::Key_Down);
+    QTest::keyClick(roster(), Qt::Key_C);
+    // The last row stays current; other keys mark nothing.
+    EXPECT_EQ(roster()->currentRow(), 2);
+    QTest::keyClick(roster(), Qt::Key_5);
+    QTest::keyClick(roster(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ((QStringList{roster()->status_at(0), roster()->status_at(1), roster()->status_at(2)}),
+              (QStringList{u"absent"_s, u"late"_s, u"present"_s}));
+    // The current row is the selected one, and shown as such.
+    EXPECT_EQ(roster()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(roster()->selectionModel()->selectedRows()[0].row(), 2);
+    EXPECT_EQ(view_->findChild<QLabel *>(u"countsLabel"_s)->text(),
+              u"Có mặt: 2/3 (đi muộn 1) · Vắng có phép: 0 · Vắng không phép: 1"_s);
+    EXPECT_TRUE(view_->findChild<QLabel *>(u"rosterKeysLabel"_s)
+                    ->text()
+                    .contains(u"4 hoặc K: Vắng không phép"_s));
+
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã lưu điểm danh lớp TOAN6A ngày 05/03/2025."_s);
+    // The recent lessons count the late student as present too.
+    ASSERT_EQ(recent()->rowCount(), 1);
+    EXPECT_EQ(recent()->item(0, 3)->text(), u"2/3"_s);
+    EXPECT_EQ(recent()->item(0, 4)->text(), u"1"_s);
+    EXPECT_EQ(recent()->item(0, 5)->text(), u"1"_s);
+}
+
+TEST_F(AttendanceViewTest, ARefusedSaveHighlightsTheUnmarkedRowsUntilMarked)
+{
+    open();
+    mark(0, u"present"_s);
+    EXPECT_FALSE(roster()->is_highlighted(1));
+    click(u"saveAttendanceButton"_s);
+    EXPECT_EQ(box_texts(), QStringList{u"Lỗi: Còn 2 học sinh chưa được điểm danh."_s});
+    EXPECT_EQ((QList<bool>{roster()->is_highlighted(0), roster()->is_highlighted(1),
+                           roster()->is_highlighted(2)}),
+              (QList<bool>{false, true, true}));
+    EXPECT_EQ(roster()->currentRow(), 1);
+    QTest::keyClick(roster(), Qt::Key_P);
+    EXPECT_FALSE(roster()->is_highlighted(1));
+    EXPECT_TRUE(roster()->is_highlighted(2));
+    mark(2, u"late"_s);
+    EXPECT_FALSE(roster()->is_highlighted(2));
+    EXPECT_TRUE(lessons().empty());
+}
+
+TEST_F(AttendanceViewTest, AClassWithoutStudentsSaysSoAndSavesNothing)
+{
+    open();
+    combo(u"classCombo"_s)
+        ->setCurrentIndex(combo(u"classCombo"_s)->findText(u"ANH6A – Lớp ANH6A"_s));
+    auto *empty = view_->findChild<QLabel *>(u"noStudentsLabel"_s);
+    EXPECT_TRUE(empty->isVisibleTo(&*view_));
+    EXPECT_EQ(empty->text(), u"Lớp không có học sinh nào ngày 05/03/2025."_s);
+    EXPECT_FALSE(roster()->isVisibleTo(&*view_));
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"saveAttendanceButton"_s)->isEnabled());
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"allPresentButton"_s)->isEnabled());
+
+    combo(u"classCombo"_s)
+        ->setCurrentIndex(combo(u"classCombo"_s)->findText(u"TOAN6A – Lớp TOAN6A"_s));
+    EXPECT_FALSE(empty->isVisibleTo(&*view_));
+    EXPECT_TRUE(view_->findChild<QPushButton *>(u"saveAttendanceButton"_s)->isEnabled());
+}
+
+TEST_F(AttendanceViewTest, OfTwoLessonsThatDayTheOneNearestNowIsShown)
+{
+    // The fixture's clock stands at 14:07 UTC.
+    const QString twice =
+        insert_class(center_, u"VAN6A"_s, lan_,
+                     {{3, u"08:00"_s, u"09:00"_s, {}}, {3, u"19:00"_s, u"20:30"_s, {}}});
+    // In UTC the evening lesson is the nearer one.
+    const QTime now = QDateTime(TODAY, QTime(14, 7), Qt::UTC).toLocalTime().time();
+    const QString nearest =
+        now.secsTo(QTime(19, 0)) < QTime(9, 0).secsTo(now) ? u"19:00–20:30"_s : u"08:00–09:00"_s;
+    open();
+    combo(u"classCombo"_s)->setCurrentIndex(combo(u"classCombo"_s)->findData(twice));
+    EXPECT_EQ(combo(u"sessionCombo"_s)->count(), 2);
+    EXPECT_EQ(combo(u"sessionCombo"_s)->currentText(), nearest);
 }
 
 TEST_F(AttendanceViewTest, WithoutClassesThePageSaysSo)

@@ -13,11 +13,14 @@
 #include "support/ui_script.h"
 #include "utils/file_manager.h"
 #include "views/account_screen_test.h"
+#include "views/attendance/attendance_view.h"
+#include "views/attendance/roster_table.h"
 #include "views/centers/centers_view.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
+#include "views/schedule/schedule_view.h"
 #include "views/search/search_results_dialog.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
@@ -26,6 +29,7 @@
 #include "widgets/sidebar_button.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -328,17 +332,55 @@ protected:
         return {key, [](AuthService &auth) { return new View(auth); }};
     }
 
-    void open_screens(UserRole role)
+    void open_screens(UserRole role, const QStringList &permissions = {})
     {
         configure_data_folder();
-        log_in(role);
+        log_in(role, permissions);
         window_ = std::make_unique<MainWindow>(
-            *auth_, QList<MainWindow::PageRegistration>{
-                        screen<DashboardView>(u"dashboard"_s), screen<CentersView>(u"centers"_s),
-                        screen<FilesView>(u"files"_s), screen<UsersView>(u"users"_s)});
+            *auth_,
+            QList<MainWindow::PageRegistration>{
+                screen<DashboardView>(u"dashboard"_s), screen<CentersView>(u"centers"_s),
+                screen<FilesView>(u"files"_s), screen<UsersView>(u"users"_s),
+                screen<ScheduleView>(u"schedule"_s), screen<AttendanceView>(u"attendance"_s)});
         ASSERT_TRUE(window_->initialize());
     }
 };
+
+TEST_F(MainWindowScreensTest, ALessonClickedInTheWeekOpensItsAttendance)
+{
+    // Two lessons that day and another class: the one clicked is shown, not the nearest.
+    const QDate day = QDate::currentDate().addDays(-7);
+    insert_class(center_, u"ANH6A"_s, {}, {{day.dayOfWeek(), u"07:00"_s, u"08:00"_s, {}}});
+    const QString math = insert_class(center_, u"TOAN6A"_s, {},
+                                      {{day.dayOfWeek(), u"08:00"_s, u"09:30"_s, {}},
+                                       {day.dayOfWeek(), u"18:00"_s, u"19:30"_s, {}}});
+    insert_enrollment(center_, math, insert_student(center_, 1, u"Nguyễn Văn An"_s),
+                      day.addDays(-30));
+    open_screens(UserRole::CENTER_ADMIN);
+    window_->navigate_to(u"schedule"_s);
+
+    Q_EMIT qobject_cast<ScheduleView *>(window_->page(u"schedule"_s))
+        ->attendance_requested(math, day, u"18:00"_s);
+    Page *attendance = window_->page(u"attendance"_s);
+    EXPECT_EQ(window_->current_page(), attendance);
+    EXPECT_EQ(active_entries(), QStringList{u"attendance"_s});
+    EXPECT_EQ(window_->header()->title(), u"Điểm danh"_s);
+    EXPECT_EQ(attendance->findChild<QComboBox *>(u"classCombo"_s)->currentData().toString(), math);
+    EXPECT_EQ(attendance->findChild<QDateEdit *>(u"dayEdit"_s)->date(), day);
+    EXPECT_EQ(attendance->findChild<QComboBox *>(u"sessionCombo"_s)->currentText(),
+              u"18:00–19:30"_s);
+    EXPECT_EQ(attendance->findChild<RosterTable *>()->rowCount(), 1);
+}
+
+TEST_F(MainWindowScreensTest, ALessonClickedByStaffWithoutAttendanceStaysOnTheSchedule)
+{
+    const QString math = insert_class(center_, u"TOAN6A"_s, {}, {{1, u"08:00"_s, u"09:30"_s, {}}});
+    open_screens(UserRole::STAFF, {u"schedule"_s});
+    window_->navigate_to(u"schedule"_s);
+    Q_EMIT qobject_cast<ScheduleView *>(window_->page(u"schedule"_s))
+        ->attendance_requested(math, QDate::currentDate(), u"08:00"_s);
+    EXPECT_EQ(window_->current_page(), window_->page(u"schedule"_s));
+}
 
 TEST_F(MainWindowScreensTest, TheDashboardsRequestOpensTheCreateCenterDialog)
 {

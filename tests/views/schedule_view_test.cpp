@@ -211,6 +211,7 @@ TEST_F(ScheduleViewTest, AClickOnALessonAsksForItsAttendanceThatDay)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0][1].toDate(), QDate(2025, 3, 5));
     EXPECT_FALSE(asked[0][0].toString().isEmpty());
+    EXPECT_EQ(asked[0][2].toString(), u"18:00"_s);
 }
 
 TEST_F(ScheduleViewTest, AFilterThatMatchesNothingSaysSo)
@@ -237,8 +238,8 @@ TEST_F(ScheduleViewTest, TheFilteredWeekIsSavedAsPdfAndPrinted)
     EXPECT_EQ(chooser_->calls[0].caption, u"Lưu PDF"_s);
     EXPECT_EQ(QDir::fromNativeSeparators(chooser_->calls[0].dir),
               QDir::fromNativeSeparators(data) + u"/reports/LichHoc_03-03-2025.pdf"_s);
-    EXPECT_EQ(box_texts(), QStringList{u"Thành công: Đã lưu %1."_s.arg(
-                               QDir::toNativeSeparators(target))});
+    EXPECT_EQ(box_texts(),
+              QStringList{u"Thành công: Đã lưu %1."_s.arg(QDir::toNativeSeparators(target))});
     const QString text = pdf_text(target).simplified();
     EXPECT_TRUE(text.contains(u"LỊCH HỌC TRONG TUẦN"_s));
     EXPECT_TRUE(text.contains(u"Tuần 03/03 – 09/03/2025 · Giáo viên: Người dùng gv.minh"_s))

@@ -110,6 +110,17 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
 
     roster_ = new RosterTable(content_);
     body->addWidget(roster_, 1);
+    no_students_label_ = make_hint(u"noStudentsLabel"_s, content_);
+    no_students_label_->setAlignment(Qt::AlignCenter);
+    no_students_label_->setMinimumHeight(120);
+    no_students_label_->setStyleSheet(
+        u"color: %1; font-size: 14px; background: %2; border: 1px "
+        "solid %3; border-radius: 10px;"_s.arg(TEXT_SECONDARY, CARD_BG, BORDER_COLOR));
+    body->addWidget(no_students_label_, 1);
+    keys_label_ = make_hint(u"rosterKeysLabel"_s, content_);
+    keys_label_->setText(RosterTable::key_hint());
+    keys_label_->setWordWrap(true);
+    body->addWidget(keys_label_);
 
     auto *actions = new QHBoxLayout;
     lesson_note_ = new QLineEdit(content_);
@@ -171,6 +182,20 @@ void AttendanceView::refresh()
     _load(_chosen_class_id());
 }
 
+void AttendanceView::open_lesson(const QString &class_id, const QDate &day, const QString &start)
+{
+    {
+        const QSignalBlocker blocker(day_edit_);
+        day_edit_->setMaximumDate(clock::today());
+        day_edit_->setDate(day);
+    }
+    _load(class_id);
+    for (int i = 0; sheet_ && i < sheet_->sessions.size(); ++i)
+        if (sheet_->sessions[i].start == start)
+            session_combo_->setCurrentIndex(i);
+    roster_->setFocus();
+}
+
 QString AttendanceView::_chosen_class_id() const
 {
     return class_combo_->currentData().toString();
@@ -211,6 +236,10 @@ void AttendanceView::_show_sheet()
     const bool has_sessions = sheet_ && !sheet_->sessions.isEmpty();
     session_combo_->parentWidget()->setVisible(has_sessions);
     time_box_->parentWidget()->setVisible(!has_sessions);
+    if (has_sessions) {
+        const QSignalBlocker blocker(session_combo_);
+        session_combo_->setCurrentIndex(sheet_->chosen_session);
+    }
     _show_session();
     _show_recent();
 }
@@ -220,11 +249,28 @@ void AttendanceView::_show_session()
     const int index = session_combo_->currentIndex();
     const bool in_session = sheet_ && index >= 0 && index < sheet_->sessions.size();
     const AttendanceSession *session = in_session ? &sheet_->sessions[index] : nullptr;
+    const bool read_only = sheet_ && !sheet_->read_only_reason.isEmpty();
+    roster_->set_read_only(read_only);
     roster_->set_roster(session ? session->roster
                                 : (sheet_ ? sheet_->roster : QList<RosterEntry>{}));
     lesson_note_->setText(session ? session->note : QString());
+    lesson_note_->setReadOnly(read_only);
+    start_edit_->setReadOnly(read_only);
+    end_edit_->setReadOnly(read_only);
+    const bool has_students = roster_->rowCount() > 0;
+    roster_->setVisible(has_students);
+    keys_label_->setVisible(has_students && !read_only);
+    no_students_label_->setVisible(!has_students);
+    if (sheet_)
+        no_students_label_->setText(no_students_text(sheet_->day));
+    all_present_button_->setEnabled(has_students && !read_only);
+    save_button_->setEnabled(has_students && !read_only);
+    state_label_->setStyleSheet(u"color: %1; font-size: 13px; background: transparent;"_s.arg(
+        read_only ? WARNING_COLOR : TEXT_SECONDARY));
     if (!sheet_)
         state_label_->clear();
+    else if (read_only)
+        state_label_->setText(u"Chỉ xem: %1"_s.arg(sheet_->read_only_reason));
     else if (session && session->stored)
         state_label_->setText(u"Đã điểm danh buổi này. Lưu lại để sửa."_s);
     else if (sheet_->day.dayOfWeek() && !session)
@@ -242,18 +288,19 @@ void AttendanceView::_show_recent()
     recent_table_->setRowCount(int(sheet_->recent.size()));
     for (int row = 0; row < recent_table_->rowCount(); ++row) {
         const LessonSummary &lesson = sheet_->recent[row];
+        const models::AttendanceCounts &counts = lesson.counts;
         const QString texts[] = {
             lesson.date.toString(DAY_FORMAT),
             weekday_name(lesson.date.dayOfWeek()),
             u"%1–%2"_s.arg(lesson.start, lesson.end),
-            u"%1/%2"_s.arg(lesson.attended).arg(lesson.total),
-            QString::number(lesson.late),
-            QString::number(lesson.absent),
+            u"%1/%2"_s.arg(counts.attended()).arg(counts.total()),
+            QString::number(counts.late),
+            QString::number(counts.away()),
             lesson.note,
         };
         for (int column = 0; column < int(std::size(texts)); ++column)
             recent_table_->setItem(row, column,
-                                   make_table_item(texts[column], column == 5 && lesson.absent > 0
+                                   make_table_item(texts[column], column == 5 && counts.away() > 0
                                                                       ? DANGER_COLOR
                                                                       : QString()));
     }
@@ -261,23 +308,14 @@ void AttendanceView::_show_recent()
 
 void AttendanceView::_update_counts()
 {
-    int counts[4] = {};
-    const QList<models::AttendanceMark> marks = roster_->marks();
-    for (const models::AttendanceMark &mark : marks)
-        for (int i = 0; i < ATTENDANCE_STATUSES.size(); ++i)
-            if (ATTENDANCE_STATUSES[i].value == mark.status)
-                ++counts[i];
-    QStringList parts;
-    for (int i = 0; i < ATTENDANCE_STATUSES.size(); ++i)
-        parts << u"%1: %2"_s.arg(ATTENDANCE_STATUSES[i].label).arg(counts[i]);
-    if (const int unmarked = roster_->unmarked_count())
-        parts << u"Chưa điểm danh: %1"_s.arg(unmarked);
-    counts_label_->setText(parts.join(u" · "_s));
+    counts_label_->setText(
+        attendance_counts_text(models::count_marks(roster_->marks()), roster_->rowCount()));
 }
 
 void AttendanceView::_save()
 {
     if (const int unmarked = roster_->unmarked_count()) {
+        roster_->highlight_unmarked();
         show_warning(this, u"Lỗi"_s, u"Còn %1 học sinh chưa được điểm danh."_s.arg(unmarked));
         return;
     }

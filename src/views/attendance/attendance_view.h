@@ -20,7 +20,8 @@ class AuthService;
 class RosterTable;
 
 // "Điểm danh": a class and a day (today at first), the lesson's time, the roster with a state
-// and a note per student, and the class's recent lessons below.
+// and a note per student, and the class's recent lessons below. A day the user may not change
+// is shown read-only with the reason.
 class AttendanceView : public Page
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
 
     bool reloads_on_visit() const override { return true; }
     void refresh() override;
+    // Shows the class's lesson of that day starting at `start` (a card of the week grid).
+    void open_lesson(const QString &class_id, const QDate &day, const QString &start);
 
 private:
     void _load(const QString &class_id);
@@ -55,6 +58,8 @@ private:
     QTimeEdit *end_edit_;
     QLabel *state_label_;
     RosterTable *roster_;
+    QLabel *no_students_label_;
+    QLabel *keys_label_;
     QLineEdit *lesson_note_;
     QLabel *counts_label_;
     QPushButton *all_present_button_;

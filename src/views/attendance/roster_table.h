@@ -11,7 +11,9 @@ class QLineEdit;
 
 namespace vantora {
 
-// The students of one lesson, a choice of the four states and a note on each row.
+// The students of one lesson, a choice of the four states and a note on each row. Worked by
+// keyboard too: Up/Down move between students, 1–4 or a state's letter mark the current one and
+// go on to the next.
 class RosterTable : public QTableWidget
 {
     Q_OBJECT
@@ -27,11 +29,27 @@ public:
     // The state chosen on a row ("" when none).
     QString status_at(int row) const;
     void set_status(int row, const QString &status);
+    // Shows the rows still without a state (after a refused save) until they are marked, and
+    // makes the first of them current.
+    void highlight_unmarked();
+    bool is_highlighted(int row) const;
+    // States and notes shown but not changed.
+    void set_read_only(bool read_only);
+    bool is_read_only() const { return read_only_; }
+
+    // "Phím tắt: ↑/↓ chọn học sinh · 1 hoặc C: Có mặt · …".
+    static QString key_hint();
 
 Q_SIGNALS:
     void marks_changed();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void _mark_current(int state);
+    void _paint_highlights();
+
     struct Row
     {
         QString student_id;
@@ -39,6 +57,8 @@ private:
         QLineEdit *note;
     };
     QList<Row> rows_;
+    bool highlighting_ = false;
+    bool read_only_ = false;
 };
 
 } // namespace vantora

@@ -122,7 +122,7 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     connect(grid_, &WeekGrid::card_clicked, this, [this](const ScheduleSlot &slot) {
         // Lessons still to come have no attendance yet.
         if (slot.date <= clock::today())
-            Q_EMIT attendance_requested(slot.class_id, slot.date);
+            Q_EMIT attendance_requested(slot.class_id, slot.date, slot.start);
     });
 }
 
@@ -195,8 +195,8 @@ documents::DocumentBuilder ScheduleView::_timetable() const
     if (!room_filter_->currentData().toString().isEmpty())
         chosen << u"Phòng: "_s + room_filter_->currentText();
     return documents::TimetableDocument::build(
-        documents::Letterhead::for_center(auth_.current_actor().center_id), monday_,
-        _shown_slots(), chosen.join(u" · "_s));
+        documents::Letterhead::for_center(auth_.current_actor().center_id), monday_, _shown_slots(),
+        chosen.join(u" · "_s));
 }
 
 void ScheduleView::_save_pdf()

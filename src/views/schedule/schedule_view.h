@@ -30,7 +30,8 @@ public:
     void show_week(int weeks_from_shown);
 
 Q_SIGNALS:
-    void attendance_requested(const QString &class_id, const QDate &day);
+    // A lesson of today or earlier was clicked: its class, day and start time ("HH:mm").
+    void attendance_requested(const QString &class_id, const QDate &day, const QString &start);
 
 private:
     void _fill_filters();
