@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,6 +31,17 @@ QVBoxLayout *add_scrolled_dialog_body(QDialog *dialog, const QString &content_na
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     return body;
+}
+
+void size_within_window(QDialog *dialog, const QSize &preferred)
+{
+    // A margin around it, so that the window's edge shows it is the window's dialog.
+    constexpr int MARGIN = 10;
+    QSize room = dialog->screen()->availableGeometry().size();
+    if (const QWidget *parent = dialog->parentWidget())
+        room = room.boundedTo(parent->window()->size());
+    room -= QSize(2 * MARGIN, 2 * MARGIN);
+    dialog->resize(preferred.boundedTo(room).expandedTo(dialog->minimumSize()));
 }
 
 } // namespace vantora

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QSize;
 class QVBoxLayout;
 
 namespace vantora {
@@ -12,5 +13,8 @@ namespace vantora {
 // margins 24/24/24/16 and spacing 16. The banded footer goes below it. Returns the content's
 // layout.
 QVBoxLayout *add_scrolled_dialog_body(QDialog *dialog, const QString &content_name);
+// Gives the dialog its preferred size, or less where its parent's window (or else the screen) is
+// smaller, so that it opens inside the window with its footer in view and scrolls inside.
+void size_within_window(QDialog *dialog, const QSize &preferred);
 
 } // namespace vantora

@@ -45,6 +45,7 @@ QPushButton[class="outline"] {
 QPushButton[class="outline"]:hover {
     background-color: @PRIMARY_LIGHT@; border-color: @PRIMARY_COLOR@;
 }
+vantora--ActionCell QPushButton { padding: 5px 12px; min-height: 18px; }
 QLineEdit, QTextEdit, QComboBox, QSpinBox, QDateEdit {
     border: 1px solid @BORDER_COLOR@; border-radius: 8px; padding: 10px 12px;
     background-color: @INPUT_BG@; color: @TEXT_PRIMARY@;

@@ -1,10 +1,15 @@
 #include "views/main_window.h"
 
 #include "config/settings.h"
+#include "models/class.h"
 #include "models/file.h"
+#include "models/user.h"
 #include "repositories/audit_log_repository.h"
+#include "repositories/class_repository.h"
 #include "repositories/file_repository.h"
+#include "repositories/user_repository.h"
 #include "services/auth_service.h"
+#include "services/class_service.h"
 #include "store/command_counter.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
@@ -16,14 +21,19 @@
 #include "views/attendance/attendance_view.h"
 #include "views/attendance/roster_table.h"
 #include "views/centers/centers_view.h"
+#include "views/classes/classes_view.h"
+#include "views/classes/roster_dialog.h"
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/search/search_results_dialog.h"
+#include "views/students/student_dialog.h"
+#include "views/teachers/teachers_view.h"
 #include "views/users/user_dialogs.h"
 #include "views/users/users_view.h"
+#include "widgets/dialog_footer.h"
 #include "widgets/header.h"
 #include "widgets/sidebar.h"
 #include "widgets/sidebar_button.h"
@@ -33,6 +43,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -341,7 +353,8 @@ protected:
             QList<MainWindow::PageRegistration>{
                 screen<DashboardView>(u"dashboard"_s), screen<CentersView>(u"centers"_s),
                 screen<FilesView>(u"files"_s), screen<UsersView>(u"users"_s),
-                screen<ScheduleView>(u"schedule"_s), screen<AttendanceView>(u"attendance"_s)});
+                screen<ScheduleView>(u"schedule"_s), screen<AttendanceView>(u"attendance"_s),
+                screen<ClassesView>(u"classes"_s), screen<TeachersView>(u"teachers"_s)});
         ASSERT_TRUE(window_->initialize());
     }
 };
@@ -370,6 +383,117 @@ TEST_F(MainWindowScreensTest, ALessonClickedInTheWeekOpensItsAttendance)
     EXPECT_EQ(attendance->findChild<QComboBox *>(u"sessionCombo"_s)->currentText(),
               u"18:00–19:30"_s);
     EXPECT_EQ(attendance->findChild<RosterTable *>()->rowCount(), 1);
+}
+
+// Shown whole inside the window: not cut by its edges, and as wide as its contents ask.
+void expect_whole(QWidget *widget, QWidget *window)
+{
+    ASSERT_TRUE(widget);
+    SCOPED_TRACE(widget->objectName().toStdString());
+    EXPECT_TRUE(widget->isVisible());
+    const QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    EXPECT_TRUE(window->rect().contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_GE(widget->width(), widget->sizeHint().width());
+}
+
+// Every column of the table inside its view, none behind a horizontal scroll bar.
+void expect_columns_in_view(QTableWidget *table)
+{
+    ASSERT_TRUE(table);
+    SCOPED_TRACE(table->objectName().toStdString());
+    int width = 0;
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += table->isColumnHidden(column) ? 0 : table->columnWidth(column);
+    EXPECT_LE(width, table->viewport()->width());
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(MainWindowScreensTest, AtTheMinimumWindowThePagesShowTheirColumnsAndSelectorsWhole)
+{
+    QStringList teachers;
+    for (const QString &name : {u"Nguyễn Thị Phương Thảo"_s, u"Trần Văn Minh"_s})
+        teachers << UserRepository().insert(models::build_user_doc(
+            u"gv%1"_s.arg(teachers.size() + 1), u"x"_s, name, u"TEACHER"_s, center_,
+            u"giaovien%1.anhduong@gmail.com"_s.arg(teachers.size() + 1)));
+    QString longest;
+    for (int i = 0; i < 8; ++i) {
+        models::ClassData data;
+        data.code = u"IELTS%1A"_s.arg(i + 1);
+        data.name = u"IELTS Foundation – luyện đề nâng cao %1"_s.arg(i + 1);
+        data.subject = u"Tiếng Anh"_s;
+        data.teacher_id = teachers[i % 2];
+        data.tuition_fee = 1'500'000;
+        data.status = i == 0 ? u"upcoming"_s : u"active"_s;
+        data.capacity = 25;
+        data.schedule = {{1, u"17:45"_s, u"19:15"_s, {}},
+                         {3, u"17:45"_s, u"19:15"_s, {}},
+                         {QDate::currentDate().dayOfWeek(), u"19:30"_s, u"21:00"_s, {}}};
+        const QString id = ClassRepository().insert(models::build_class_doc(center_, data));
+        if (i == 1)
+            longest = id;
+    }
+    for (int n = 1; n <= 12; ++n)
+        insert_enrollment(center_, longest, insert_student(center_, n, u"Học sinh số %1"_s.arg(n)),
+                          QDate::currentDate().addDays(-30));
+    open_screens(UserRole::CENTER_ADMIN);
+    window_->resize(1200, 750);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+
+    window_->navigate_to(u"classes"_s);
+    QApplication::processEvents();
+    auto *classes = window_->page(u"classes"_s)->findChild<QTableWidget *>(u"classesTable"_s);
+    expect_columns_in_view(classes);
+    for (QPushButton *button : classes->findChildren<QPushButton *>())
+        if (button->isVisibleTo(classes))
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+
+    window_->navigate_to(u"teachers"_s);
+    QApplication::processEvents();
+    expect_columns_in_view(
+        window_->page(u"teachers"_s)->findChild<QTableWidget *>(u"teachersTable"_s));
+
+    Q_EMIT qobject_cast<ScheduleView *>(window_->page(u"schedule"_s))
+        ->attendance_requested(longest, QDate::currentDate(), u"19:30"_s);
+    QApplication::processEvents();
+    Page *attendance = window_->page(u"attendance"_s);
+    for (const QString &name : {u"classCombo"_s, u"dayEdit"_s, u"sessionCombo"_s})
+        expect_whole(attendance->findChild<QWidget *>(name), window_.get());
+    auto *roster = attendance->findChild<RosterTable *>();
+    ASSERT_EQ(roster->rowCount(), 12);
+    EXPECT_LE(roster->rowViewportPosition(9) + roster->rowHeight(9), roster->viewport()->height());
+    const QPoint roster_top = roster->viewport()->mapTo(window_.get(), QPoint(0, 0));
+    EXPECT_LE(roster_top.y() + roster->rowViewportPosition(9) + roster->rowHeight(9),
+              window_->height());
+    expect_columns_in_view(roster);
+
+    // The roster of the class shows ten students and more; the student dialog opens inside the
+    // window with its buttons in view and scrolls.
+    window_->navigate_to(u"classes"_s);
+    ClassService classes_service;
+    RosterDialog roster_dialog(classes_service, *ClassRepository().find_by_id(longest),
+                               auth_->current_actor(), false, window_.get());
+    roster_dialog.show();
+    QApplication::processEvents();
+    auto *enrolled = roster_dialog.findChild<QTableWidget *>(u"rosterTable"_s);
+    ASSERT_EQ(enrolled->rowCount(), 12);
+    EXPECT_LE(enrolled->rowViewportPosition(9) + enrolled->rowHeight(9),
+              enrolled->viewport()->height());
+    EXPECT_LE(roster_dialog.height(), window_->height());
+
+    StudentDialog student(
+        std::nullopt, false, [](const models::StudentData &) { return Result{}; }, window_.get());
+    student.show();
+    QApplication::processEvents();
+    EXPECT_LE(student.height(), window_->height());
+    for (QPushButton *button : student.findChild<DialogFooter *>()->findChildren<QPushButton *>())
+        if (button->isVisibleTo(&student)) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QRect shown(button->mapTo(&student, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(student.rect().contains(shown));
+        }
+    EXPECT_GT(student.findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWindowScreensTest, ALessonClickedByStaffWithoutAttendanceStaysOnTheSchedule)

@@ -21,6 +21,7 @@
 #include "utils/id_text.h"
 #include "utils/security.h"
 #include "views/main_window.h"
+#include "views/page.h"
 #include "views/tuition/tuition_dialogs.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ int main(int argc, char **argv)
     for (const QString &name : {u"Trần Văn Minh"_s, u"Lê Thu Hà"_s, u"Phạm Quốc Bảo"_s,
                                 u"Đỗ Ngọc Ánh"_s, u"Vũ Hải Nam"_s})
         teachers << UserRepository().insert(models::build_user_doc(
-            u"gv%1"_s.arg(teachers.size() + 1), hash, name, u"TEACHER"_s, center_id));
+            u"gv%1"_s.arg(teachers.size() + 1), hash, name, u"TEACHER"_s, center_id,
+            u"giaovien%1.anhduong@gmail.com"_s.arg(teachers.size() + 1)));
 
     const QDate today = clock::today();
     const Plan plans[] = {
@@ -206,6 +208,25 @@ int main(int argc, char **argv)
     box_watch.start(100);
     QTest::mouseClick(visible_button(&window, u"Lưu điểm danh"_s), Qt::LeftButton);
     shot(u"attendance-after"_s);
+
+    // The study pages at the window's minimum and at full HD: the classes list with a class's
+    // roster, the teachers, the week, and the attendance with its selectors and roster.
+    for (const QSize size : standard_sizes()) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        const QString width = QString::number(size.width());
+        open_menu(&window, u"Lớp học"_s);
+        shot(u"classes-"_s + width);
+        shoot_next_modal(u"classes-roster-"_s + width);
+        QTest::mouseClick(visible_button(window.page(u"classes"_s), u"Học sinh"_s), Qt::LeftButton);
+        open_menu(&window, u"Giáo viên"_s);
+        shot(u"teachers-"_s + width);
+        open_menu(&window, u"Lịch học"_s);
+        shot(u"schedule-"_s + width);
+        open_menu(&window, u"Điểm danh"_s);
+        window.findChild<QWidget *>(u"rosterTable"_s)->setFocus();
+        shot(u"attendance-"_s + width);
+    }
+    window.setGeometry(0, 0, 1600, 1000);
 
     // A month of tuition: fees on classes up to about 150 enrollments, the month's bills, and
     // receipts in full, in part and by transfer; the page at the window's minimum and full HD.

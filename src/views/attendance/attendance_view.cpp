@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -59,40 +60,56 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     : Page(parent)
     , auth_(auth)
 {
-    QVBoxLayout *layout = make_page_layout();
-    layout->addWidget(new ToolbarCard(
-        u"Điểm danh"_s, u"Điểm danh học sinh theo buổi học và xem các buổi gần đây."_s, this));
+    // The page scrolls at the window's minimum: the selectors and ten rows of the roster come
+    // first, the recent lessons below them.
+    QWidget *page = make_scrolled_content();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(12);
+    auto *toolbar = new ToolbarCard(
+        u"Điểm danh"_s, u"Điểm danh học sinh theo buổi học và xem các buổi gần đây."_s, page);
+    all_present_button_ =
+        toolbar->add_button(u"Tất cả có mặt"_s, u"allPresentButton"_s, u"outline"_s, 140);
+    save_button_ =
+        toolbar->add_button(u"Lưu điểm danh"_s, u"saveAttendanceButton"_s, u"primary"_s, 160);
+    save_button_->setToolTip(u"Ctrl+S"_s);
+    layout->addWidget(toolbar);
 
-    empty_label_ = make_hint(u"attendanceEmptyLabel"_s, this);
+    empty_label_ = make_hint(u"attendanceEmptyLabel"_s, page);
     empty_label_->setText(u"Chưa có lớp học nào để điểm danh."_s);
     empty_label_->setAlignment(Qt::AlignCenter);
     layout->addWidget(empty_label_, 1);
 
-    content_ = new QWidget(this);
+    content_ = new QWidget(page);
     auto *body = new QVBoxLayout(content_);
     body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(12);
+    body->setSpacing(8);
     layout->addWidget(content_, 1);
 
-    auto *choice = new QHBoxLayout;
+    // The class on a line of its own, so that long class names show whole; the day and the
+    // lesson time below it.
+    auto *class_row = new QHBoxLayout;
     class_combo_ = new QComboBox;
     class_combo_->setObjectName(u"classCombo"_s);
-    class_combo_->setMinimumWidth(260);
-    add_captioned(content_, choice, u"Lớp học"_s, class_combo_);
+    class_combo_->setMinimumWidth(280);
+    class_row->setStretchFactor(add_captioned(content_, class_row, u"Lớp học"_s, class_combo_), 1);
+    finished_box_ = new QCheckBox(u"Cả lớp đã kết thúc"_s, content_);
+    finished_box_->setObjectName(u"finishedClassesBox"_s);
+    class_row->addWidget(finished_box_);
+    body->addLayout(class_row);
+
+    auto *lesson_row = new QHBoxLayout;
     day_edit_ = new QDateEdit(clock::today());
     day_edit_->setObjectName(u"dayEdit"_s);
     day_edit_->setDisplayFormat(DAY_FORMAT);
     day_edit_->setCalendarPopup(true);
-    day_edit_->setMinimumWidth(130);
-    add_captioned(content_, choice, u"Ngày"_s, day_edit_);
-    finished_box_ = new QCheckBox(u"Cả lớp đã kết thúc"_s, content_);
-    finished_box_->setObjectName(u"finishedClassesBox"_s);
-    choice->addWidget(finished_box_, 0, Qt::AlignBottom);
+    day_edit_->setMinimumWidth(150);
+    add_captioned(content_, lesson_row, u"Ngày"_s, day_edit_);
     session_combo_ = new QComboBox;
     session_combo_->setObjectName(u"sessionCombo"_s);
-    session_combo_->setMinimumWidth(200);
+    session_combo_->setMinimumWidth(230);
     session_combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    add_captioned(content_, choice, u"Giờ học"_s, session_combo_);
+    add_captioned(content_, lesson_row, u"Giờ học"_s, session_combo_);
     // Without a slot that weekday the time is entered.
     time_box_ = new QWidget(content_);
     auto *times = new QHBoxLayout(time_box_);
@@ -102,11 +119,20 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     times->addWidget(start_edit_);
     times->addWidget(new QLabel(u"–"_s, time_box_));
     times->addWidget(end_edit_);
-    add_captioned(content_, choice, u"Giờ học"_s, time_box_);
-    choice->addStretch();
+    add_captioned(content_, lesson_row, u"Giờ học"_s, time_box_);
+    lesson_row->addSpacing(8);
     state_label_ = make_hint(u"lessonStateLabel"_s, content_);
-    choice->addWidget(state_label_);
-    body->addLayout(choice);
+    state_label_->setWordWrap(true);
+    lesson_row->addWidget(state_label_, 1);
+    body->addLayout(lesson_row);
+
+    auto *note_row = new QHBoxLayout;
+    lesson_note_ = new QLineEdit(content_);
+    lesson_note_->setObjectName(u"lessonNoteEdit"_s);
+    lesson_note_->setPlaceholderText(u"Nội dung, ghi chú buổi học"_s);
+    QWidget *note_box = add_captioned(content_, note_row, u"Ghi chú buổi học"_s, lesson_note_);
+    note_row->setStretchFactor(note_box, 1);
+    body->addLayout(note_row);
 
     roster_ = new RosterTable(content_);
     body->addWidget(roster_, 1);
@@ -117,31 +143,16 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
         u"color: %1; font-size: 14px; background: %2; border: 1px "
         "solid %3; border-radius: 10px;"_s.arg(TEXT_SECONDARY, CARD_BG, BORDER_COLOR));
     body->addWidget(no_students_label_, 1);
+    counts_label_ = make_hint(u"countsLabel"_s, content_);
+    counts_label_->setStyleSheet(
+        u"color: %1; font-size: 13px; font-weight: 600; background: transparent;"_s.arg(
+            TEXT_PRIMARY));
+    body->addWidget(counts_label_);
     keys_label_ = make_hint(u"rosterKeysLabel"_s, content_);
-    keys_label_->setText(RosterTable::key_hint());
+    keys_label_->setText(RosterTable::key_hint() + u" · Ctrl+S: lưu"_s);
     keys_label_->setWordWrap(true);
     body->addWidget(keys_label_);
-
-    auto *actions = new QHBoxLayout;
-    lesson_note_ = new QLineEdit(content_);
-    lesson_note_->setObjectName(u"lessonNoteEdit"_s);
-    lesson_note_->setPlaceholderText(u"Nội dung, ghi chú buổi học"_s);
-    add_captioned(content_, actions, u"Ghi chú buổi học"_s, lesson_note_);
-    lesson_note_->setMinimumWidth(320);
-    counts_label_ = make_hint(u"countsLabel"_s, content_);
-    actions->addWidget(counts_label_);
-    actions->addStretch();
-    all_present_button_ = new QPushButton(u"Tất cả có mặt"_s, content_);
-    all_present_button_->setObjectName(u"allPresentButton"_s);
-    all_present_button_->setMinimumHeight(42);
-    style_outline_button(all_present_button_, 140);
-    actions->addWidget(all_present_button_);
-    save_button_ = new QPushButton(u"Lưu điểm danh"_s, content_);
-    save_button_->setObjectName(u"saveAttendanceButton"_s);
-    save_button_->setMinimumHeight(42);
-    style_primary_button(save_button_, 160);
-    actions->addWidget(save_button_);
-    body->addLayout(actions);
+    body->addSpacing(8);
 
     auto *recent_title = new QLabel(u"Buổi học gần đây"_s, content_);
     recent_title->setStyleSheet(u"font-size: 15px; font-weight: 700; background: transparent;"_s);
@@ -169,6 +180,12 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     connect(all_present_button_, &QPushButton::clicked, this,
             guarded([this] { roster_->mark_all(ATTENDANCE_PRESENT); }));
     connect(save_button_, &QPushButton::clicked, this, guarded(this, &AttendanceView::_save));
+    auto *save_keys = new QShortcut(QKeySequence::Save, this);
+    save_keys->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save_keys, &QShortcut::activated, this, guarded([this] {
+                if (save_button_->isVisible() && save_button_->isEnabled())
+                    _save();
+            }));
     connect(recent_table_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (sheet_ && row < sheet_->recent.size())
             day_edit_->setDate(sheet_->recent[row].date);
@@ -208,6 +225,8 @@ void AttendanceView::_load(const QString &class_id)
     sheet_ = page.sheet;
     empty_label_->setVisible(page.classes.empty());
     content_->setVisible(!page.classes.empty());
+    all_present_button_->setVisible(!page.classes.empty());
+    save_button_->setVisible(!page.classes.empty());
     _fill_classes(page.classes, sheet_ ? id_text(sheet_->class_doc.get(u"_id"_s)) : QString());
     _show_sheet();
 }

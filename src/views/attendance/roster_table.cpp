@@ -22,6 +22,9 @@ namespace {
 enum Column { CODE, NAME, FIRST_STATE, NOTE = FIRST_STATE + 4, COLUMN_COUNT };
 
 const QColor UNMARKED_BACKGROUND(0xFE, 0xF3, 0xC7);
+constexpr int ROW_HEIGHT = 32;
+// Rows shown whole at the window's minimum size.
+constexpr int MIN_VISIBLE_ROWS = 10;
 
 // The letter of each state, beside its digit 1–4: the first letters that tell them apart.
 struct StateKey
@@ -74,7 +77,7 @@ RosterTable::RosterTable(QWidget *parent)
     for (int column = FIRST_STATE; column < NOTE; ++column)
         horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(40);
+    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -82,11 +85,21 @@ RosterTable::RosterTable(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setTabKeyNavigation(false);
     // The current student stands out, more so while the table has the keyboard.
+    // Less padding than the other tables, so that ten rows and their note fields fit.
     setStyleSheet(
-        u"QTableWidget#rosterTable::item:selected { background: %1; color: %2; "
+        u"QHeaderView::section { padding: 6px 8px; }"
+        "QTableWidget#rosterTable::item { padding: 2px 8px; }"
+        "QTableWidget#rosterTable::item:selected { background: %1; color: %2; "
         "border-top: 1px solid %3; border-bottom: 1px solid %3; }"
         "QTableWidget#rosterTable:focus::item:selected { border-top: 2px solid %3; "
         "border-bottom: 2px solid %3; }"_s.arg(PRIMARY_LIGHT, TEXT_PRIMARY, PRIMARY_COLOR));
+}
+
+QSize RosterTable::minimumSizeHint() const
+{
+    return {QTableWidget::minimumSizeHint().width(), horizontalHeader()->sizeHint().height() +
+                                                         MIN_VISIBLE_ROWS * ROW_HEIGHT +
+                                                         2 * frameWidth()};
 }
 
 QString RosterTable::key_hint()

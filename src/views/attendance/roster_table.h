@@ -37,6 +37,9 @@ public:
     void set_read_only(bool read_only);
     bool is_read_only() const { return read_only_; }
 
+    // Tall enough for ten students.
+    QSize minimumSizeHint() const override;
+
     // "Phím tắt: ↑/↓ chọn học sinh · 1 hoặc C: Có mặt · …".
     static QString key_hint();
 

@@ -9,6 +9,7 @@
 #include "views/classes/class_dialog.h"
 #include "views/classes/roster_dialog.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/filter_bar.h"
 #include "widgets/pager.h"
@@ -73,6 +74,8 @@ ClassesView::ClassesView(AuthService &auth, QWidget *parent)
     layout->addWidget(empty_label_);
 
     table_ = make_data_table(COLUMN_HEADERS, NAME, u"classesTable"_s, this);
+    columns_ =
+        new ColumnFit(table_, {CODE, HEAD_COUNT, FEE, STATUS}, {NAME, SUBJECT, TEACHER, SCHEDULE});
     layout->addWidget(table_, 1);
 
     auto *footer = new QHBoxLayout;
@@ -126,7 +129,7 @@ void ClassesView::_load_page(int page)
     table_->setRowCount(int(result.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         _fill_row(row, result.rows[std::size_t(row)], manage);
-    fit_columns_to_contents(table_, {CODE, SUBJECT, TEACHER, SCHEDULE, HEAD_COUNT, FEE, STATUS});
+    columns_->apply();
 }
 
 void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)

@@ -11,6 +11,7 @@ class QTableWidget;
 
 namespace vantora {
 
+class ColumnFit;
 class AuthService;
 class FilterBar;
 class Pager;
@@ -48,6 +49,7 @@ private:
     FilterBar *filter_;
     QLabel *empty_label_;
     QTableWidget *table_;
+    ColumnFit *columns_;
     QLabel *count_label_;
     Pager *pager_;
 };

@@ -6,6 +6,7 @@
 #include "views/classes/enroll_dialog.h"
 #include "widgets/action_cell.h"
 #include "widgets/data_table.h"
+#include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
@@ -44,7 +45,9 @@ RosterDialog::RosterDialog(ClassService &service, const store::Document &klass, 
     , read_only_(read_only)
 {
     setWindowTitle(u"Học sinh lớp %1"_s.arg(code_));
-    setMinimumSize(760, 520);
+    setMinimumSize(760, 420);
+    // Ten students and more at the window's minimum size.
+    size_within_window(this, QSize(860, 760));
     style_dialog(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

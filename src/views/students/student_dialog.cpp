@@ -74,7 +74,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
     setWindowTitle(!existing   ? u"Thêm học sinh"_s
                    : read_only ? u"Thông tin học sinh"_s
                                : u"Sửa học sinh"_s);
-    setMinimumSize(600, 760);
+    setMinimumSize(600, 420);
+    size_within_window(this, QSize(600, 760));
     style_dialog(this);
     QVBoxLayout *body = add_scrolled_dialog_body(this, u"studentDialogContent"_s);
     QWidget *content = body->parentWidget();

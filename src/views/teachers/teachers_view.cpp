@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/id_text.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
@@ -40,6 +41,8 @@ TeachersView::TeachersView(AuthService &auth, QWidget *parent)
     table_ = make_data_table({u"Họ tên"_s, u"Tên đăng nhập"_s, u"Email"_s, u"Lớp phụ trách"_s,
                               u"Số buổi/tuần"_s, u"Buổi đã dạy tháng này"_s, u"Trạng thái"_s},
                              CLASSES, u"teachersTable"_s, this);
+    columns_ =
+        new ColumnFit(table_, {USERNAME, EMAIL, WEEKLY, THIS_MONTH, STATUS}, {CLASSES, NAME});
     layout->addWidget(table_, 1);
 }
 
@@ -71,7 +74,7 @@ void TeachersView::refresh()
                         active ? make_table_item(u"✅ Hoạt động"_s, SUCCESS_COLOR)
                                : make_table_item(u"🔒 Đã khóa"_s, DANGER_COLOR));
     }
-    fit_columns_to_contents(table_, {NAME, USERNAME, EMAIL, WEEKLY, THIS_MONTH, STATUS});
+    columns_->apply();
 }
 
 void TeachersView::open_record(const QString &id)

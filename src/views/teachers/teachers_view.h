@@ -8,6 +8,7 @@ class QTableWidget;
 
 namespace vantora {
 
+class ColumnFit;
 class AuthService;
 
 // "Giáo viên": the center's teacher accounts with the classes they teach, their weekly lessons
@@ -28,6 +29,7 @@ private:
     TeacherService service_;
     QLabel *empty_label_;
     QTableWidget *table_;
+    ColumnFit *columns_;
 };
 
 } // namespace vantora
