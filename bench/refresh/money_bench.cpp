@@ -144,7 +144,7 @@ void MoneyBench::seed(const QString &center_id)
                 center_id,
                 {models::CASH_EXPENSE, categories[e % categories.size()], 350'000,
                  month.first.addDays(e % 28), u"Chi phí"_s, models::METHOD_CASH},
-                {}));
+                {}, clock::now_utc()));
     }
     database.collection(u"payslips"_s).insert_many(payslips);
     database.collection(u"cash_entries"_s).insert_many(entries);

@@ -98,14 +98,22 @@ std::int64_t product_debts(const TuitionService &service, const Actor &actor)
 
 void TuitionBench::seed(const QString &center_id)
 {
+    // The study classes only (5,000 students in 200 classes): the students page's own classes
+    // stay free, so that they make no bills.
+    store::Array class_ids;
+    for (const store::Document &klass :
+         get_database()
+             .collection(u"classes"_s)
+             .find({{u"center_id"_s, models::to_object_id(center_id)},
+                    {u"code"_s, store::Document{{u"$regex"_s, u"^"_s + CLASS_PREFIX}}}}))
+        class_ids.push_back(klass.get(u"_id"_s));
+    const store::Document in_classes{{u"$in"_s, class_ids}};
     get_database()
         .collection(u"classes"_s)
-        .update_many({{u"center_id"_s, models::to_object_id(center_id)}},
+        .update_many({{u"_id"_s, in_classes}},
                      {{u"$set"_s, store::Document{{u"tuition_fee"_s, FEE}}}});
     const std::vector<store::Document> enrollments =
-        get_database()
-            .collection(u"enrollments"_s)
-            .find({{u"center_id"_s, models::to_object_id(center_id)}});
+        get_database().collection(u"enrollments"_s).find({{u"class_id"_s, in_classes}});
     std::map<QString, QStringList> bills_of; // student -> bill ids, oldest first
     std::vector<store::Document> bills;
     for (int back = MONTHS - 1; back >= 0; --back) {
@@ -134,8 +142,8 @@ void TuitionBench::seed(const QString &center_id)
             data.payer_name = u"Phụ huynh"_s;
             for (int i = from; i < from + count && i < ids.size(); ++i)
                 data.lines.append({ids[i], FEE});
-            store::Document receipt =
-                models::build_receipt_doc(center_id, models::receipt_number(++number), data, {});
+            store::Document receipt = models::build_receipt_doc(
+                center_id, models::receipt_number(++number), data, {}, clock::now_utc());
             receipt.set(u"status"_s, models::RECEIPT_VALID);
             receipts.push_back(std::move(receipt));
         }

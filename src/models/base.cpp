@@ -61,7 +61,12 @@ std::optional<store::ObjectId> to_object_id(const Value &value)
 
 Document base_fields(const QString &center_id)
 {
-    const store::DateTime now = store::DateTime::from_qdatetime(clock::now_utc());
+    return base_fields(center_id, clock::now_utc());
+}
+
+Document base_fields(const QString &center_id, const QDateTime &at)
+{
+    const store::DateTime now = store::DateTime::from_qdatetime(at);
     Document fields{{QStringLiteral("created_at"), now}, {QStringLiteral("updated_at"), now}};
     if (!center_id.isEmpty())
         fields.set(QStringLiteral("center_id"), to_object_id(center_id));

@@ -2,6 +2,7 @@
 
 #include "store/document.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,8 @@ std::optional<store::ObjectId> to_object_id(const QString &value);
 std::optional<store::ObjectId> to_object_id(const store::Value &value);
 // created_at and updated_at from one reading of the clock, plus center_id when non-empty.
 store::Document base_fields(const QString &center_id = {});
+// The same stamped with the given instant (the database server's time).
+store::Document base_fields(const QString &center_id, const QDateTime &at);
 // A text cleaned as every typed text is (utils/clean_text); other values unchanged.
 store::Value clean_value(const store::Value &value);
 // A copy in which identifiers and date-times become text (see the implementation for the rules).

@@ -36,9 +36,9 @@ const QStringList &all_categories(const QString &kind)
 }
 
 store::Document build_cash_entry_doc(const QString &center_id, const CashEntryData &data,
-                                     const QString &created_by)
+                                     const QString &created_by, const QDateTime &at)
 {
-    store::Document doc = base_fields(center_id);
+    store::Document doc = base_fields(center_id, at);
     doc.set(u"kind"_s, data.kind);
     doc.set(u"category"_s, data.category);
     doc.set(u"amount"_s, data.amount);

@@ -3,6 +3,7 @@
 #include "store/document.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +37,8 @@ struct CashEntryData
 };
 
 // A valid manual entry of the cash book.
+// created_at and updated_at are at (the server's time).
 store::Document build_cash_entry_doc(const QString &center_id, const CashEntryData &data,
-                                     const QString &created_by);
+                                     const QString &created_by, const QDateTime &at);
 
 } // namespace vantora::models

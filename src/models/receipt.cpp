@@ -24,9 +24,10 @@ std::optional<int> receipt_number_value(const QString &number)
 }
 
 store::Document build_receipt_doc(const QString &center_id, const QString &number,
-                                  const ReceiptData &data, const QString &collected_by)
+                                  const ReceiptData &data, const QString &collected_by,
+                                  const QDateTime &at)
 {
-    store::Document doc = base_fields(center_id);
+    store::Document doc = base_fields(center_id, at);
     store::Array lines;
     std::int64_t total = 0;
     for (const ReceiptLine &line : data.lines) {

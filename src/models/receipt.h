@@ -2,6 +2,7 @@
 
 #include "store/document.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -36,11 +37,13 @@ struct ReceiptData
     QString note;
 };
 
-// A whole receipt, total the sum of its lines, paid_at the moment it was made. It is written
+// A whole receipt, total the sum of its lines, paid_at the moment it was made (at, the
+// server's time, is also its created_at and updated_at). It is written
 // void without a reason or void time (not yet confirmed) and becomes valid once its collection
 // is confirmed, so an installation that stops between the two writes leaves a void receipt.
 store::Document build_receipt_doc(const QString &center_id, const QString &number,
-                                  const ReceiptData &data, const QString &collected_by);
+                                  const ReceiptData &data, const QString &collected_by,
+                                  const QDateTime &at);
 QList<ReceiptLine> receipt_lines(const store::Value &lines);
 
 } // namespace vantora::models

@@ -2,18 +2,18 @@
 
 #include "models/base.h"
 #include "models/cash_entry.h"
-#include "utils/clock.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vantora {
 
-bool CashEntryRepository::void_entry(const QString &entry_id, const QString &reason) const
+bool CashEntryRepository::void_entry(const QString &entry_id, const QString &reason,
+                                     const QDateTime &at) const
 {
     const auto id = models::to_object_id(entry_id);
     if (!id)
         return false;
-    const store::DateTime now = store::DateTime::from_qdatetime(clock::now_utc());
+    const store::DateTime now = store::DateTime::from_qdatetime(at);
     const store::Document changes{
         {u"status"_s, models::ENTRY_VOID}, {u"void_reason"_s, reason}, {u"updated_at"_s, now}};
     return collection()

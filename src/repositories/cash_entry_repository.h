@@ -14,7 +14,7 @@ public:
 
     // Marks a valid entry void with the reason, only while it is valid; whether this call did.
     // Who voided it is in the audit trail.
-    bool void_entry(const QString &entry_id, const QString &reason) const;
+    bool void_entry(const QString &entry_id, const QString &reason, const QDateTime &at) const;
 };
 
 } // namespace vantora

@@ -91,7 +91,7 @@ bool PayslipRepository::mark_paid(const QString &payslip_id, const QList<models:
     const store::Document changes{
         {u"lines"_s, models::pay_lines_value(lines)},  {u"total"_s, total},
         {u"status"_s, models::PAYSLIP_PAID},           {u"paid_at"_s, paid_at},
-        {u"paid_by"_s, models::to_object_id(paid_by)}, {u"updated_at"_s, now()},
+        {u"paid_by"_s, models::to_object_id(paid_by)}, {u"updated_at"_s, paid_at},
     };
     return collection()
                .update_many({{u"_id"_s, *id}, {u"status"_s, models::PAYSLIP_DRAFT}},

@@ -1,7 +1,7 @@
 #include "services/cash_book_service.h"
 
 #include "models/base.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
 #include "utils/xlsx_writer.h"
@@ -148,14 +148,16 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
         return Result::failure(u"Số tiền phải lớn hơn 0."_s);
     if (!input.date.isValid())
         return Result::failure(u"Ngày không hợp lệ."_s);
-    if (input.date > clock::today())
+    // Today by the server's clock, in this computer's time zone, like the stored times below.
+    const QDateTime now = server_now();
+    if (input.date > now.toLocalTime().date())
         return Result::failure(u"Ngày thu chi không được sau hôm nay."_s);
     if (payment_method_label(input.method).isEmpty())
         return Result::failure(u"Hình thức thanh toán không hợp lệ."_s);
     const models::CashEntryData data{input.kind, input.category,         *amount,
                                      input.date, nfc(input.description), input.method};
     const QString id =
-        entries_.insert(models::build_cash_entry_doc(actor.center_id, data, actor.id));
+        entries_.insert(models::build_cash_entry_doc(actor.center_id, data, actor.id, now));
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(input.kind), input.category, money::format(*amount));
     audit_.log(actor.id, actor.name, u"Thêm "_s + what, MODULE,
@@ -181,7 +183,7 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
     const QString already = u"Khoản thu chi này đã được hủy."_s;
     if (entry->text(u"status"_s) != models::ENTRY_VALID)
         return Result::failure(already);
-    if (!entries_.void_entry(entry_id, why))
+    if (!entries_.void_entry(entry_id, why, server_now()))
         return Result::failure(already);
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(entry->text(u"kind"_s)), entry->text(u"category"_s),

@@ -3,8 +3,8 @@
 #include "models/base.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
+#include "services/server_time.h"
 #include "store/database_error.h"
-#include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -159,14 +159,15 @@ std::optional<store::Document> PayService::_teacher(const QString &teacher_id,
 std::optional<QString> PayService::_check(const QString &teacher_id, const QString &month,
                                           const Actor &actor,
                                           std::optional<store::Document> &teacher,
-                                          std::optional<Period> &period) const
+                                          std::optional<Period> &period, QDateTime &now) const
 {
     if (!_can_manage(actor))
         return no_access();
     period = Period::from_month_key(month);
     if (!period)
         return u"Tháng không hợp lệ."_s;
-    if (period->first > clock::today())
+    now = server_now();
+    if (period->first > now.toLocalTime().date())
         return u"Chưa đến tháng %1, chưa thể tính lương."_s.arg(period->label());
     teacher = _teacher(teacher_id, actor);
     if (!teacher)
@@ -246,7 +247,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
-    if (const auto refusal = _check(teacher_id, month, actor, teacher, period))
+    QDateTime now;
+    if (const auto refusal = _check(teacher_id, month, actor, teacher, period, now))
         return Result::failure(*refusal);
     const auto bonus = parse_optional_money(bonus_text);
     const auto deduction = parse_optional_money(deduction_text);
@@ -302,7 +304,8 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
-    if (const auto refusal = _check(teacher_id, month, actor, teacher, period))
+    QDateTime now;
+    if (const auto refusal = _check(teacher_id, month, actor, teacher, period, now))
         return Result::failure(*refusal);
     const QString name = teacher->text(u"full_name"_s);
     const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
@@ -330,8 +333,9 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
         return Result::failure(u"Khấu trừ không được lớn hơn tổng thu nhập."_s);
     if (total == 0)
         return Result::failure(u"Phiếu lương chưa có số tiền để trả."_s);
+    // Paid at the server's time, which puts it in every installation's cash book alike.
     if (!payslips_.mark_paid(id_text(payslip.get(u"_id"_s)), lines, total,
-                             store::DateTime::from_qdatetime(clock::now_utc()), actor.id))
+                             store::DateTime::from_qdatetime(now), actor.id))
         return already_paid();
     const QString amount = money::format(total);
     audit_.log(actor.id, actor.name,

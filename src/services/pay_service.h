@@ -121,9 +121,10 @@ private:
     static bool _can_manage(const Actor &actor);
     std::optional<store::Document> _teacher(const QString &teacher_id, const Actor &actor) const;
     // The first refusal of the actor, the month and the teacher; nothing when all are fine.
+    // now: the server's time that the month was judged by.
     std::optional<QString> _check(const QString &teacher_id, const QString &month,
                                   const Actor &actor, std::optional<store::Document> &teacher,
-                                  std::optional<Period> &period) const;
+                                  std::optional<Period> &period, QDateTime &now) const;
 
     UserRepository users_;
     ClassRepository classes_;

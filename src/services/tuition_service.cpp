@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/tuition_bill.h"
+#include "services/server_time.h"
 #include "store/database_error.h"
 #include "utils/clock.h"
 #include "utils/duplicate_key.h"
@@ -32,6 +33,12 @@ const QStringList TuitionService::DEBT_COLUMNS = {
 };
 
 namespace {
+
+// When the receipt was written, by the server's clock: the collection's one reading of it.
+QDateTime written_at(const store::Document &receipt)
+{
+    return receipt.get(u"created_at"_s).as_datetime()->to_qdatetime();
+}
 
 const QString BILL_NOT_FOUND = u"Không tìm thấy phiếu học phí."_s;
 const QString RECEIPT_NOT_FOUND = u"Không tìm thấy phiếu thu."_s;
@@ -393,9 +400,12 @@ store::Document TuitionService::_insert_numbered(const QString &center_id,
                                                  const QString &collected_by)
 {
     int number = receipts_.max_number(center_id) + 1;
+    // The server's time: paid_at puts the receipt in every installation's cash book alike, and
+    // created_at is what the ten minutes of an unconfirmed receipt are counted from.
+    const QDateTime at = server_now();
     for (int attempt = 1;; ++attempt) {
         store::Document receipt = models::build_receipt_doc(
-            center_id, models::receipt_number(number), data, collected_by);
+            center_id, models::receipt_number(number), data, collected_by, at);
         try {
             receipt.set(u"_id"_s, store::ObjectId::from_hex(receipts_.insert(receipt)).value());
             return receipt;
@@ -422,7 +432,7 @@ TuitionService::_over_line(const store::Document &receipt,
     // count as paid, unless they were left unconfirmed so long ago that their installation
     // stopped: they are voided for good first.
     const QString number = receipt.text(u"number"_s);
-    const QDateTime now = clock::now_utc();
+    const QDateTime now = written_at(receipt);
     std::map<QString, std::int64_t> before;
     for (const store::Document &other : receipts_.find_counting_by_bills(ids)) {
         if (!(other.text(u"number"_s) < number))
@@ -504,7 +514,7 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     const QString number = receipt.text(u"number"_s);
     const QString receipt_id = id_text(receipt.get(u"_id"_s));
     const auto over = _over_line(receipt, due, actor);
-    const auto now = store::DateTime::from_qdatetime(clock::now_utc());
+    const auto now = store::DateTime::from_qdatetime(written_at(receipt));
     if (over) {
         // Another installation collected the same bill at the same moment with an earlier
         // number: this receipt gives way and keeps its number as void.
@@ -543,7 +553,7 @@ Result TuitionService::void_receipt(const QString &receipt_id, const QString &re
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
     if (!receipts_.void_valid(receipt_id, why, actor.id,
-                              store::DateTime::from_qdatetime(clock::now_utc())))
+                              store::DateTime::from_qdatetime(server_now())))
         return Result::failure(u"Phiếu thu đã bị hủy."_s);
     const QString number = receipt->text(u"number"_s);
     audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,

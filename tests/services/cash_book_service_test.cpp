@@ -10,6 +10,7 @@
 #include "store/command_counter.h"
 #include "store/database.h"
 #include "support/study_records.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 
 #include <QProcess>
@@ -223,6 +224,47 @@ TEST_F(CashBookTest, RefusedEntriesWriteNothing)
     EXPECT_EQ(entries().size(), before);
     EXPECT_EQ(audit_records().size(), audits);
     EXPECT_FALSE(service->cash_book(APRIL, actor_for(lan_, UserRole::TEACHER, center_)).ok);
+}
+
+// This computer's clock far off the server's: "today" and the stored times are the server's.
+TEST_F(CashBookTest, EntriesFollowTheServersClock)
+{
+    const QDateTime server = ServiceTest::fixed_now(); // 1 May 2024
+    const QDate server_today = server.toLocalTime().date();
+    struct Case
+    {
+        const char *name;
+        qint64 computer_off_by_s;
+        QDate date;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the server's today, computer a day behind", -86400, server_today, true},
+        {"the server's tomorrow, computer two days ahead", 2 * 86400, server_today.addDays(1),
+         false},
+        {"the server's yesterday, computer a year behind", -365LL * 86400, server_today.addDays(-1),
+         true},
+    };
+    ServerClockScope at([&] { return server; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock::set_clock_for_tests([&] { return server.addSecs(c.computer_off_by_s); });
+        CashEntryInput input = expense(u"Marketing"_s, u"100000"_s);
+        input.date = c.date;
+        const std::size_t before = entries().size();
+        const Result result = service->add_entry(input, admin());
+        EXPECT_EQ(result.ok, c.accepted) << result.message.toStdString();
+        ASSERT_EQ(entries().size(), before + (c.accepted ? 1 : 0));
+        if (!c.accepted)
+            continue;
+        const store::Document stored = entries().back();
+        EXPECT_EQ(*stored.get(u"created_at"_s).as_datetime(),
+                  store::DateTime::from_qdatetime(server));
+        ASSERT_TRUE(service->void_entry(id_text(stored.get(u"_id"_s)), u"Nhập nhầm"_s, admin()).ok);
+        EXPECT_EQ(*entries().back().get(u"updated_at"_s).as_datetime(),
+                  store::DateTime::from_qdatetime(server));
+    }
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
 TEST_F(CashBookTest, TheExportHoldsTheLinesWithAmountsAsNumbers)

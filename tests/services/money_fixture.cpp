@@ -8,6 +8,7 @@
 #include "store/database.h"
 #include "store/date.h"
 #include "support/study_records.h"
+#include "utils/clock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,8 @@ QString MoneyTest::insert_entry(const QString &kind, const QString &category, st
                                 const QDate &day, const QString &status) const
 {
     store::Document entry = models::build_cash_entry_doc(
-        center_, {kind, category, amount, day, u"Ghi sổ"_s, models::METHOD_CASH}, admin_);
+        center_, {kind, category, amount, day, u"Ghi sổ"_s, models::METHOD_CASH}, admin_,
+        clock::now_utc());
     entry.set(u"status"_s, status);
     return get_database().collection(u"cash_entries"_s).insert_one(entry).to_hex();
 }

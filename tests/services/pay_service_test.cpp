@@ -177,6 +177,39 @@ TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
     EXPECT_EQ(payslips().front(), stored);
 }
 
+// This computer's clock far off the server's: the month is judged and the payment stamped by the
+// server's time, so the payslip enters every installation's cash book on the same day.
+TEST_F(PayServiceTest, PayingFollowsTheServersClock)
+{
+    const QDateTime server = ServiceTest::fixed_now().addDays(2);
+    struct Case
+    {
+        const char *name;
+        qint64 computer_off_by_s;
+    };
+    for (const Case &c : {Case{"a year behind", -365LL * 86400},
+                          Case{"a year ahead", 365LL * 86400}, Case{"a day behind", -86400}}) {
+        SCOPED_TRACE(c.name);
+        get_database().collection(u"payslips"_s).delete_many({});
+        clock::set_clock_for_tests([&] { return server.addSecs(c.computer_off_by_s); });
+        ServerClockScope at([&] { return server; });
+        ASSERT_TRUE(service_->close_month(lan_, APRIL, {}, {}, {}, admin()).ok);
+        const Result paid = service_->pay_month(lan_, APRIL, accountant());
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        ASSERT_TRUE(paid.ok) << paid.message.toStdString();
+        const store::Document stored = payslips().front();
+        EXPECT_EQ(*stored.get(u"paid_at"_s).as_datetime(), store::DateTime::from_qdatetime(server));
+        EXPECT_EQ(*stored.get(u"updated_at"_s).as_datetime(),
+                  store::DateTime::from_qdatetime(server));
+    }
+    // A month that has not started on the server cannot be closed, whatever this computer says.
+    clock::set_clock_for_tests([&] { return server.addDays(60); });
+    ServerClockScope at([&] { return server; });
+    EXPECT_EQ(service_->close_month(lan_, u"2024-06"_s, {}, {}, {}, admin()).message,
+              u"Chưa đến tháng 06/2024, chưa thể tính lương."_s);
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+}
+
 class PayRefusalTest : public PayServiceTest
 {
 public:
@@ -296,10 +329,12 @@ TEST_F(PayServiceTest, TwoInstallationsClosingOrPayingAtOnceLeaveOnePayslip)
         const QDate first = QDate(2022, 1, 1).addMonths(round);
         const QString month = first.toString(u"yyyy-MM"_s);
         insert_lesson(math_, first.addDays(4), lan_);
-        const int race_at = round % 3; // the clock reading at which the other one writes
+        const bool paying = round >= 10;
+        // The clock reading at which the other one writes: paying reads it twice (the server's
+        // time, which the test server leaves to this clock, and the audit record).
+        const int race_at = round % (paying ? 2 : 3);
         int readings = 0;
         bool raced = false;
-        const bool paying = round >= 10;
         if (paying)
             ASSERT_TRUE(service_->close_month(lan_, month, {}, {}, {}, admin()).ok);
         clock::set_clock_for_tests([&] {

@@ -4,6 +4,7 @@
 #include "repositories/center_repository.h"
 #include "repositories/user_repository.h"
 #include "services/actor.h"
+#include "services/server_time.h"
 #include "store/document.h"
 #include "support/database_test.h"
 #include "support/test_accounts.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,19 @@ protected:
     std::optional<UserRepository> users_;
     std::optional<CenterRepository> centers_;
     std::optional<AuditLogRepository> audits_;
+};
+
+// The server's time stood in for while it lives; the test server reports none of its own.
+class ServerClockScope
+{
+public:
+    explicit ServerClockScope(std::function<QDateTime()> clock)
+    {
+        set_server_clock_for_tests(std::move(clock));
+    }
+    ~ServerClockScope() { set_server_clock_for_tests({}); }
+    ServerClockScope(const ServerClockScope &) = delete;
+    ServerClockScope &operator=(const ServerClockScope &) = delete;
 };
 
 } // namespace vantora::testing

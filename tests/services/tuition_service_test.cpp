@@ -331,7 +331,9 @@ TEST_F(TuitionServiceTest, AReceiptOfTwelveLinesCostsTheRoundTripsOfOne)
     store::CommandCounter::reset();
     ASSERT_TRUE(service_->collect(receipt(lines), admin_).ok);
     EXPECT_EQ(store::CommandCounter::count(), one);
-    EXPECT_LE(one, 8u);
+    // Bills, names, paid totals, highest number, the server's time, the insert, the receipts
+    // numbered before it, the confirmation, the audit record.
+    EXPECT_LE(one, 9u);
 }
 
 TEST_F(TuitionServiceTest, VoidingKeepsTheNumberAndTheBillOwesAgain)
@@ -520,6 +522,7 @@ protected:
     void TearDown() override
     {
         clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        set_server_clock_for_tests({});
         other_.reset();
         TuitionServiceTest::TearDown();
     }
@@ -531,21 +534,27 @@ protected:
     void other_collects(const QString &bill, std::int64_t amount) const
     {
         const int next = ReceiptRepository().max_number(center_) + 1;
-        store::Document doc = models::build_receipt_doc(center_, models::receipt_number(next),
-                                                        receipt({{bill, amount}}), accountant_.id);
+        store::Document doc =
+            models::build_receipt_doc(center_, models::receipt_number(next),
+                                      receipt({{bill, amount}}), accountant_.id, fixed_now());
         doc.set(u"status"_s, models::RECEIPT_VALID);
         other_collection(u"receipts"_s).insert_one(doc);
     }
-    // Runs the action once, the first time the clock is read.
-    void before_next_write(std::function<void()> action)
+    // The clock that runs the action once, the first time it is read.
+    static std::function<QDateTime()> acting_once(std::function<void()> action)
     {
-        clock::set_clock_for_tests([this, action, done = false]() mutable {
+        return [action, done = false]() mutable {
             if (!done) {
                 done = true;
                 action();
             }
             return ServiceTest::fixed_now();
-        });
+        };
+    }
+    // A collection reads the server's time after its checks, just before it writes the receipt.
+    static void before_next_receipt(std::function<void()> action)
+    {
+        set_server_clock_for_tests(acting_once(std::move(action)));
     }
 
     std::optional<store::Client> other_;
@@ -559,9 +568,9 @@ TEST_F(TwoInstallationsTest, CollectingTheSameBillAtOnceNeverTakesMoreThanWasLef
             bill_of(student_, klass_, u"2024-%1"_s.arg(round, 2, 10, QLatin1Char('0')));
         const std::int64_t left = FEE - 100'000 * round;
         ASSERT_TRUE(service_->collect(receipt({{bill, 100'000 * round}}), admin_).ok);
-        before_next_write([&] { other_collects(bill, left); });
+        before_next_receipt([&] { other_collects(bill, left); });
         const auto mine = service_->collect(receipt({{bill, left}}), admin_);
-        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        set_server_clock_for_tests({});
         EXPECT_FALSE(mine.ok);
         EXPECT_TRUE(mine.message.startsWith(u"Máy khác vừa thu học phí lớp TA1 tháng "_s))
             << mine.message.toStdString();
@@ -592,9 +601,9 @@ TEST_F(TwoInstallationsTest, ReceiptNumbersAreNeverGivenTwiceNorSkipped)
         const QString mine = bill_of(student_, klass_, month);
         const QString theirs = bill_of(student_, second, month);
         // The other installation takes the number this one has just read as next.
-        before_next_write([&] { other_collects(theirs, FEE); });
+        before_next_receipt([&] { other_collects(theirs, FEE); });
         const auto result = service_->collect(receipt({{mine, FEE}}), admin_);
-        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        set_server_clock_for_tests({});
         ASSERT_TRUE(result.ok) << result.message.toStdString();
         EXPECT_EQ(result.value->number, models::receipt_number(2 * round));
     }
@@ -617,13 +626,14 @@ TEST_F(TwoInstallationsTest, MakingTheSameMonthAtOnceGivesOneBillPerEnrollment)
         SCOPED_TRACE(round);
         const QString month = u"2023-%1"_s.arg(round, 2, 10, QLatin1Char('0'));
         // The other installation writes the bills of the first three students meanwhile.
-        before_next_write([&] {
+        // Bills are stamped with this computer's clock, read just before they are written.
+        clock::set_clock_for_tests(acting_once([&] {
             std::vector<store::Document> theirs;
             for (int i = 0; i < 3; ++i)
                 theirs.push_back(
                     models::build_tuition_bill_doc(center_, students[i], klass_, month, FEE));
             other_collection(u"tuition_bills"_s).insert_many(theirs);
-        });
+        }));
         const auto made = service_->make_month_bills(month, {}, admin_);
         clock::set_clock_for_tests(&ServiceTest::fixed_now);
         ASSERT_TRUE(made.ok) << made.message.toStdString();
@@ -637,23 +647,28 @@ TEST_F(TwoInstallationsTest, MakingTheSameMonthAtOnceGivesOneBillPerEnrollment)
 TEST_F(TwoInstallationsTest, AnInstallationStoppingBetweenWritesLeavesNoHalfReceipt)
 {
     const QString bill = bill_of(student_, klass_);
-    // The connection is lost at each moment the collection reads the clock in turn: before the
-    // receipt is written, after it is written and before it is confirmed, and so on.
-    for (int stop_at = 1; stop_at <= 4; ++stop_at) {
-        SCOPED_TRACE(stop_at);
-        int calls = 0;
-        clock::set_clock_for_tests([&] {
-            if (++calls == stop_at)
-                throw store::DatabaseError(store::DatabaseError::Kind::connection,
-                                           u"connection lost"_s);
-            return ServiceTest::fixed_now();
-        });
-        try {
-            service_->collect(receipt({{bill, 400'000}}), admin_);
-        } catch (const store::DatabaseError &) {
-        }
+    const auto lost = [] {
+        return store::DatabaseError(store::DatabaseError::Kind::connection, u"connection lost"_s);
+    };
+    // The connection lost before the receipt is written (reading the server's time)...
+    set_server_clock_for_tests([&]() -> QDateTime { throw lost(); });
+    EXPECT_THROW(service_->collect(receipt({{bill, 400'000}}), admin_), store::DatabaseError);
+    set_server_clock_for_tests({});
+    // ...after it was confirmed (the audit record, stamped with this computer's clock, is lost
+    // and logged; the receipt stands)...
+    {
+        ServerClockScope server(&ServiceTest::fixed_now);
+        clock::set_clock_for_tests([&]() -> QDateTime { throw lost(); });
+        EXPECT_TRUE(service_->collect(receipt({{bill, 400'000}}), admin_).ok);
         clock::set_clock_for_tests(&ServiceTest::fixed_now);
     }
+    // ...and between the two writes: the other installation's receipt stays as written.
+    const int next = ReceiptRepository().max_number(center_) + 1;
+    other_collection(u"receipts"_s)
+        .insert_one(models::build_receipt_doc(center_, models::receipt_number(next),
+                                              receipt({{bill, 400'000}}), accountant_.id,
+                                              fixed_now()));
+
     std::int64_t valid = 0;
     for (const store::Document &stored : stored_receipts()) {
         // Whole: every line and its total; valid, or void.
@@ -666,20 +681,71 @@ TEST_F(TwoInstallationsTest, AnInstallationStoppingBetweenWritesLeavesNoHalfRece
         if (status == models::RECEIPT_VALID)
             valid += 400'000;
     }
+    EXPECT_EQ(stored_receipts().size(), 2u);
+    EXPECT_EQ(valid, 400'000);
     EXPECT_EQ(paid(bill), valid);
-    EXPECT_LE(valid, FEE);
 
-    // Receipts left unconfirmed hold their amount for a while, then a later collection voids
-    // them for good and the bill can be paid in full.
-    clock::set_clock_for_tests([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
-    const std::int64_t left = FEE - paid(bill);
-    const auto rest = service_->collect(receipt({{bill, left}}), admin_);
+    // The unconfirmed receipt holds its amount for a while, then a later collection voids it
+    // for good and the bill can be paid in full.
+    ServerClockScope later([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
+    const auto rest = service_->collect(receipt({{bill, FEE - valid}}), admin_);
     ASSERT_TRUE(rest.ok) << rest.message.toStdString();
     EXPECT_EQ(paid(bill), FEE);
-    for (const store::Document &stored : stored_receipts())
-        if (stored.text(u"status"_s) == models::RECEIPT_VOID) {
-            EXPECT_EQ(stored.text(u"void_reason"_s), u"Không ghi xong (máy thu mất kết nối)."_s);
-        }
+    EXPECT_EQ(
+        receipts_->find_one({{u"number"_s, models::receipt_number(next)}})->text(u"void_reason"_s),
+        u"Không ghi xong (máy thu mất kết nối)."_s);
+}
+
+// This computer's clock far off the server's: the receipt's times, and the ten minutes an
+// unconfirmed receipt holds its amount, follow the server.
+TEST_F(TwoInstallationsTest, ReceiptTimesFollowTheServersClock)
+{
+    const QString bill = bill_of(student_, klass_);
+    const QDateTime server = fixed_now().addDays(3);
+    const auto computer_off_by = [&](qint64 seconds) {
+        clock::set_clock_for_tests([=] { return server.addSecs(seconds); });
+    };
+    for (const qint64 off : {365LL * 86400, -365LL * 86400, 16LL * 60}) {
+        SCOPED_TRACE(off);
+        computer_off_by(off);
+        ServerClockScope at([&] { return server; });
+        const auto collected = service_->collect(receipt({{bill, 100'000}}), admin_);
+        ASSERT_TRUE(collected.ok) << collected.message.toStdString();
+        const store::Document stored = *receipts_->find_by_id(collected.value->id);
+        for (const QString &field : {u"created_at"_s, u"updated_at"_s, u"paid_at"_s})
+            EXPECT_EQ(*stored.get(field).as_datetime(), store::DateTime::from_qdatetime(server))
+                << field.toStdString();
+        ASSERT_TRUE(service_->void_receipt(collected.value->id, u"Thu nhầm"_s, admin_).ok);
+        EXPECT_EQ(*receipts_->find_by_id(collected.value->id)->get(u"voided_at"_s).as_datetime(),
+                  store::DateTime::from_qdatetime(server));
+    }
+
+    // Another installation stopped after writing its receipt for the whole bill.
+    const int stopped = ReceiptRepository().max_number(center_) + 1;
+    other_collection(u"receipts"_s)
+        .insert_one(models::build_receipt_doc(center_, models::receipt_number(stopped),
+                                              receipt({{bill, FEE}}), accountant_.id, server));
+    const auto stopped_one = [&] {
+        return *receipts_->find_one({{u"number"_s, models::receipt_number(stopped)}});
+    };
+    {
+        // Nine server minutes later, with this computer's clock a day ahead: it still holds.
+        computer_off_by(86400);
+        ServerClockScope at([&] { return server.addSecs(9 * 60); });
+        EXPECT_FALSE(service_->collect(receipt({{bill, FEE}}), admin_).ok);
+        EXPECT_TRUE(stopped_one().get(u"voided_at"_s).is_null());
+        EXPECT_EQ(paid(bill), 0);
+    }
+    {
+        // Eleven server minutes later, with this computer's clock a day behind: voided for good.
+        computer_off_by(-86400);
+        ServerClockScope at([&] { return server.addSecs(11 * 60); });
+        ASSERT_TRUE(service_->collect(receipt({{bill, FEE}}), admin_).ok);
+        EXPECT_EQ(stopped_one().text(u"void_reason"_s), u"Không ghi xong (máy thu mất kết nối)."_s);
+        EXPECT_EQ(*stopped_one().get(u"voided_at"_s).as_datetime(),
+                  store::DateTime::from_qdatetime(server.addSecs(11 * 60)));
+    }
+    EXPECT_EQ(paid(bill), FEE);
 }
 
 TEST_F(TuitionServiceTest, NoticesListWhatIsLeftOfTheMonthInFixedRoundTrips)
