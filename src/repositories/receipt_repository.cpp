@@ -148,14 +148,6 @@ std::int64_t ReceiptRepository::valid_total_between(const QString &center_id,
     return found.empty() ? 0 : found.front().get(u"total"_s).as_int64();
 }
 
-bool ReceiptRepository::any_valid_for_bills(const QStringList &bill_ids) const
-{
-    if (bill_ids.isEmpty())
-        return false;
-    return find_one({{u"lines.bill_id"_s, in_ids(bill_ids)}, {u"status"_s, models::RECEIPT_VALID}})
-        .has_value();
-}
-
 bool ReceiptRepository::void_valid(const QString &receipt_id, const QString &reason,
                                    const QString &voided_by, const store::DateTime &at) const
 {

@@ -35,8 +35,6 @@ public:
     // The total of the center's valid receipts with paid_at in [from, to): one aggregation.
     std::int64_t valid_total_between(const QString &center_id, const store::DateTime &from,
                                      const store::DateTime &to) const;
-    // Whether a valid receipt pays any of these bills.
-    bool any_valid_for_bills(const QStringList &bill_ids) const;
     // Marks a valid receipt void; false when it is gone or already void.
     bool void_valid(const QString &receipt_id, const QString &reason, const QString &voided_by,
                     const store::DateTime &at) const;

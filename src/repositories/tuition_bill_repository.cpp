@@ -166,22 +166,31 @@ bool TuitionBillRepository::any_for_class(const QString &class_id) const
     return id && find_one({{u"class_id"_s, *id}}).has_value();
 }
 
-bool TuitionBillRepository::update_open(const QString &bill_id, const Document &fields) const
+const QString TuitionBillRepository::REVISION = u"revision"_s;
+
+bool TuitionBillRepository::update_at(const QString &bill_id, std::int64_t seen,
+                                      const Document &fields) const
 {
-    const auto id = models::to_object_id(bill_id);
-    if (!id)
-        return false;
-    Document set = fields;
-    set.set(u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc()));
-    return collection()
-               .update_many({{u"_id"_s, *id}, {u"status"_s, models::BILL_OPEN}},
-                            doc1(u"$set"_s, set))
-               .matched > 0;
+    return update_at_revision(bill_id, REVISION, seen, fields);
 }
 
-bool TuitionBillRepository::cancel_open(const QString &bill_id) const
+std::int64_t TuitionBillRepository::move_revisions(const std::map<QString, std::int64_t> &seen) const
 {
-    return update_open(bill_id, {{u"status"_s, models::BILL_CANCELLED}});
+    Array still_at;
+    for (const auto &[bill_id, revision] : seen) {
+        const auto id = models::to_object_id(bill_id);
+        if (!id)
+            continue;
+        // As in update_at_revision: a bill without the counter is at revision 0.
+        still_at.push_back(Document{{u"_id"_s, *id},
+                                 {REVISION, revision == 0 ? store::Value(doc1(u"$exists"_s, false))
+                                                          : store::Value(revision)}});
+    }
+    if (still_at.empty())
+        return 0;
+    return collection()
+        .update_many(doc1(u"$or"_s, still_at), doc1(u"$inc"_s, doc1(REVISION, std::int64_t(1))))
+        .matched;
 }
 
 TuitionBillRepository::Outstanding

@@ -46,10 +46,16 @@ public:
     bool any_for_student(const QString &student_id) const;
     bool any_for_class(const QString &class_id) const;
 
-    // Changes an open bill's amount, discount, reason and note; false when it is gone or no
-    // longer open.
-    bool update_open(const QString &bill_id, const store::Document &fields) const;
-    bool cancel_open(const QString &bill_id) const;
+    // A bill's revision moves on with every change to it and with every collection for it, each
+    // only from the value its writer read: of a change and a collection that meet, one sees that
+    // the other came first. Bills stored before the counter have revision 0.
+    static const QString REVISION;
+    // Sets fields of a bill still at the revision seen (and moves it on); false when the bill
+    // is gone or was changed or collected since.
+    bool update_at(const QString &bill_id, std::int64_t seen, const store::Document &fields) const;
+    // Moves on, in one update, the revision of each bill still at the value given (bill id ->
+    // revision seen); the number of bills moved.
+    std::int64_t move_revisions(const std::map<QString, std::int64_t> &seen) const;
 
     // The amounts, discounts and valid payments of the center's open bills of months up to this
     // one, in one aggregation over the bills and the receipts' lines; with a span, also the

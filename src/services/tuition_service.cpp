@@ -54,6 +54,17 @@ constexpr int SEARCH_LIMIT = 20;
 // stopped; confirming takes milliseconds.
 constexpr qint64 ABANDONED_AFTER_MS = 10 * 60 * 1000;
 const QString ABANDONED_REASON = u"Không ghi xong (máy thu mất kết nối)."_s;
+const QString BILL_CHANGED_ELSEWHERE =
+    u"Phiếu học phí vừa được thay đổi ở máy khác. Vui lòng tải lại trước khi sửa."_s;
+// A collection gives up holding its bills after this many other writers came in between.
+constexpr int HOLD_ATTEMPTS = 8;
+
+bool same_money(const store::Document &bill, const store::Document &before)
+{
+    return bill.text(u"status"_s) == before.text(u"status"_s) &&
+           bill.get(u"amount"_s).as_int64() == before.get(u"amount"_s).as_int64() &&
+           bill.get(u"discount"_s).as_int64() == before.get(u"discount"_s).as_int64();
+}
 
 QString typed(const QString &text)
 {
@@ -452,6 +463,55 @@ TuitionService::_over_line(const store::Document &receipt,
     return std::nullopt;
 }
 
+std::optional<QString> TuitionService::_hold_bills(const std::map<QString, store::Document> &read)
+{
+    // Moving each bill's revision on from the value read before the receipt was written tells a
+    // change to the bill that came later that a receipt exists, and tells this collection of a
+    // change that came earlier. A revision moved by another collection only is read again.
+    std::map<QString, std::int64_t> seen;
+    for (const auto &[bill_id, bill] : read)
+        seen[bill_id] = bill_revision(bill);
+    for (int attempt = 0; attempt < HOLD_ATTEMPTS; ++attempt) {
+        if (bills_.move_revisions(seen) == std::int64_t(seen.size()))
+            return std::nullopt;
+        QStringList ids;
+        for (const auto &entry : seen)
+            ids << entry.first;
+        std::map<QString, std::int64_t> now_at;
+        for (const store::Document &bill : bills_.find_by_ids(ids)) {
+            const QString bill_id = id_text(bill.get(u"_id"_s));
+            if (!same_money(bill, read.at(bill_id)))
+                return bill_id;
+            now_at[bill_id] = bill_revision(bill);
+        }
+        for (const auto &entry : seen)
+            if (!now_at.contains(entry.first))
+                return entry.first;
+        seen = std::move(now_at);
+    }
+    return read.begin()->first;
+}
+
+std::optional<QString> TuitionService::_payment_refusal(const QString &bill_id,
+                                                        const QString &paid_message) const
+{
+    std::vector<QDateTime> collecting;
+    for (const store::Document &receipt : receipts_.find_counting_by_bills({bill_id})) {
+        if (receipt.text(u"status"_s) == models::RECEIPT_VALID)
+            return paid_message;
+        if (const auto written = receipt.get(u"created_at"_s).as_datetime())
+            collecting.push_back(written->to_qdatetime());
+    }
+    if (collecting.empty())
+        return std::nullopt;
+    // A receipt not yet confirmed is a collection under way, unless its installation stopped.
+    const QDateTime now = server_now();
+    for (const QDateTime &written : collecting)
+        if (written.msecsTo(now) <= ABANDONED_AFTER_MS)
+            return u"Phiếu học phí đang được thu ở máy khác. Vui lòng thử lại sau."_s;
+    return std::nullopt;
+}
+
 ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &input,
                                                   const Actor &actor)
 {
@@ -526,6 +586,17 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
             actor.id, now);
         return R::failure(u"Máy khác vừa thu học phí %1. Phiếu thu %2 đã được hủy vì vượt quá "
                           u"số còn nợ; vui lòng kiểm tra lại."_s.arg(what, number));
+    }
+    if (const auto changed = _hold_bills(bills)) {
+        // A change to one of its bills came in between the reading and the writing.
+        const store::Document &bill = bills.at(*changed);
+        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                                            bill.text(u"month"_s));
+        receipts_.void_unconfirmed(
+            receipt_id, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s.arg(what),
+            actor.id, now);
+        return R::failure(u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
+                          u"hủy; vui lòng kiểm tra lại rồi thu lại."_s.arg(what, number));
     }
     if (!receipts_.confirm(receipt_id, now))
         return R::failure(
@@ -616,6 +687,11 @@ ResultWith<std::vector<ReceiptRecord>> TuitionService::get_month_receipts(const 
     return R::success({}, std::move(records));
 }
 
+std::int64_t TuitionService::bill_revision(const store::Document &bill)
+{
+    return BaseRepository::revision(bill, TuitionBillRepository::REVISION);
+}
+
 Result TuitionService::update_bill(const QString &bill_id, const BillChange &change,
                                    const Actor &actor)
 {
@@ -630,16 +706,22 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
         return Result::failure(money::invalid_message());
     if (change.discount < 0 || change.discount > change.amount)
         return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
+    const std::int64_t revision = bill_revision(*bill);
+    if (change.seen_revision && *change.seen_revision != revision)
+        return Result::failure(BILL_CHANGED_ELSEWHERE);
     const bool money_changes = change.amount != bill->get(u"amount"_s).as_int64() ||
                                change.discount != bill->get(u"discount"_s).as_int64();
-    if (money_changes && receipts_.any_valid_for_bills({bill_id}))
-        return Result::failure(
-            u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s);
-    if (!bills_.update_open(bill_id, {{u"amount"_s, change.amount},
-                                      {u"discount"_s, change.discount},
-                                      {u"discount_reason"_s, typed(change.discount_reason)},
-                                      {u"note"_s, typed(change.note)}}))
-        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    if (money_changes) {
+        if (const auto refusal = _payment_refusal(
+                bill_id, u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s))
+            return Result::failure(*refusal);
+    }
+    if (!bills_.update_at(bill_id, revision,
+                          {{u"amount"_s, change.amount},
+                           {u"discount"_s, change.discount},
+                           {u"discount_reason"_s, typed(change.discount_reason)},
+                           {u"note"_s, typed(change.note)}}))
+        return Result::failure(BILL_CHANGED_ELSEWHERE);
     const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
     audit_.log(actor.id, actor.name,
                u"Sửa phiếu học phí %1 %2"_s.arg(
@@ -650,7 +732,8 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
     return Result::success(u"Đã cập nhật phiếu học phí."_s);
 }
 
-Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor)
+Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor,
+                                   std::optional<std::int64_t> seen_revision)
 {
     if (!can_use(actor))
         return Result::failure(NO_RIGHT);
@@ -659,10 +742,13 @@ Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor)
         return Result::failure(BILL_NOT_FOUND);
     if (bill->text(u"status"_s) != models::BILL_OPEN)
         return Result::failure(u"Phiếu học phí đã bị hủy."_s);
-    if (receipts_.any_valid_for_bills({bill_id}))
-        return Result::failure(ALREADY_PAID);
-    if (!bills_.cancel_open(bill_id))
-        return Result::failure(u"Phiếu học phí đã bị hủy."_s);
+    const std::int64_t revision = bill_revision(*bill);
+    if (seen_revision && *seen_revision != revision)
+        return Result::failure(BILL_CHANGED_ELSEWHERE);
+    if (const auto refusal = _payment_refusal(bill_id, ALREADY_PAID))
+        return Result::failure(*refusal);
+    if (!bills_.update_at(bill_id, revision, {{u"status"_s, models::BILL_CANCELLED}}))
+        return Result::failure(BILL_CHANGED_ELSEWHERE);
     const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
     audit_.log(actor.id, actor.name,
                u"Hủy phiếu học phí %1 %2"_s.arg(

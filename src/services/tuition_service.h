@@ -135,10 +135,16 @@ public:
         std::int64_t discount = 0;
         QString discount_reason;
         QString note;
+        // The bill's revision as the screen showed it: a change made elsewhere since is not
+        // overwritten.
+        std::optional<std::int64_t> seen_revision;
     };
+    // The bill's revision, as a screen passes it back with a change.
+    static std::int64_t bill_revision(const store::Document &bill);
     // Amount and discount change only while nothing is validly paid; the note always may.
     Result update_bill(const QString &bill_id, const BillChange &change, const Actor &actor);
-    Result cancel_bill(const QString &bill_id, const Actor &actor);
+    Result cancel_bill(const QString &bill_id, const Actor &actor,
+                       std::optional<std::int64_t> seen_revision = std::nullopt);
 
     // Students owing on open bills up to the current month, by name; one class or (empty) all.
     ResultWith<std::vector<DebtRow>> get_debts(const QString &class_id, const Actor &actor) const;
@@ -160,6 +166,12 @@ private:
     _plan_month(const QString &center_id, const QString &month, const QString &class_id) const;
     // The stored bill of the actor's center.
     std::optional<store::Document> _own_bill(const QString &bill_id, const Actor &actor) const;
+    // The refusal for changing a bill's money: a valid receipt pays it, or another installation
+    // is collecting it right now.
+    std::optional<QString> _payment_refusal(const QString &bill_id,
+                                            const QString &paid_message) const;
+    // After the receipt is written: the id of a bill of it that was changed since it was read.
+    std::optional<QString> _hold_bills(const std::map<QString, store::Document> &read);
     // Numbers follow the center's highest, retried when another installation took one.
     store::Document _insert_numbered(const QString &center_id, const models::ReceiptData &data,
                                      const QString &collected_by);

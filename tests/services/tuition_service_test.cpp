@@ -332,8 +332,8 @@ TEST_F(TuitionServiceTest, AReceiptOfTwelveLinesCostsTheRoundTripsOfOne)
     ASSERT_TRUE(service_->collect(receipt(lines), admin_).ok);
     EXPECT_EQ(store::CommandCounter::count(), one);
     // Bills, names, paid totals, highest number, the server's time, the insert, the receipts
-    // numbered before it, the confirmation, the audit record.
-    EXPECT_LE(one, 9u);
+    // numbered before it, the bills' revisions, the confirmation, the audit record.
+    EXPECT_LE(one, 10u);
 }
 
 TEST_F(TuitionServiceTest, VoidingKeepsTheNumberAndTheBillOwesAgain)
@@ -398,6 +398,39 @@ TEST_F(TuitionServiceTest, CancellingABillWithNothingPaid)
     EXPECT_EQ(month.value->left, 0);
     // Making the month again leaves the cancelled bill as it is.
     EXPECT_EQ(*service_->make_month_bills(MAY, {}, admin_).value, 0);
+}
+
+TEST_F(TuitionServiceTest, ABillChangesOnlyAsTheScreenSawItAndNotWhileBeingCollected)
+{
+    using Change = TuitionService::BillChange;
+    const QString stale = u"Phiếu học phí vừa được thay đổi ở máy khác. Vui lòng tải lại trước "
+                          u"khi sửa."_s;
+    const QString bill = bill_of(student_, klass_);
+    const std::int64_t seen = TuitionService::bill_revision(*bills_->find_by_id(bill));
+    ASSERT_TRUE(
+        service_->update_bill(bill, Change{FEE, 100'000, u"Anh em"_s, {}, seen}, admin_).ok);
+    // A second screen still showing the bill as it was before that change.
+    EXPECT_EQ(service_->update_bill(bill, Change{FEE, 0, {}, u"Ghi chú"_s, seen}, admin_).message,
+              stale);
+    EXPECT_EQ(service_->cancel_bill(bill, admin_, seen).message, stale);
+    EXPECT_EQ(bills_->find_by_id(bill)->get(u"discount"_s).as_int64(), 100'000);
+
+    // Another installation has written its receipt and not yet confirmed it.
+    receipts_->insert(models::build_receipt_doc(center_, models::receipt_number(1),
+                                                receipt({{bill, 200'000}}), accountant_.id,
+                                                fixed_now()));
+    const QString collecting = u"Phiếu học phí đang được thu ở máy khác. Vui lòng thử lại sau."_s;
+    {
+        ServerClockScope minute_later([] { return ServiceTest::fixed_now().addSecs(60); });
+        EXPECT_EQ(service_->update_bill(bill, Change{FEE, 0, {}, {}}, admin_).message, collecting);
+        EXPECT_EQ(service_->cancel_bill(bill, admin_).message, collecting);
+        EXPECT_TRUE(service_->update_bill(bill, Change{FEE, 100'000, u"Anh em"_s, u"Gọi lại"_s},
+                                          admin_)
+                        .ok);
+    }
+    // Ten minutes on, that installation is taken for stopped.
+    ServerClockScope later([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
+    EXPECT_TRUE(service_->update_bill(bill, Change{FEE, 0, {}, {}}, admin_).ok);
 }
 
 struct AccessCase
@@ -540,6 +573,15 @@ protected:
         doc.set(u"status"_s, models::RECEIPT_VALID);
         other_collection(u"receipts"_s).insert_one(doc);
     }
+    // The other installation's change to a bill, written as its service writes it: the fields,
+    // and the revision moved on.
+    void other_changes(const QString &bill, store::Document fields) const
+    {
+        fields.set(TuitionBillRepository::REVISION,
+                   TuitionService::bill_revision(*TuitionBillRepository().find_by_id(bill)) + 1);
+        other_collection(u"tuition_bills"_s)
+            .update_many({{u"_id"_s, models::to_object_id(bill)}}, {{u"$set"_s, fields}});
+    }
     // The clock that runs the action once, the first time it is read.
     static std::function<QDateTime()> acting_once(std::function<void()> action)
     {
@@ -589,6 +631,64 @@ TEST_F(TwoInstallationsTest, CollectingTheSameBillAtOnceNeverTakesMoreThanWasLef
         }
     }
     EXPECT_EQ(voided, 10);
+}
+
+TEST_F(TwoInstallationsTest, ABillChangedWhileItIsCollectedIsNotPaidAtItsOldAmount)
+{
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString month = u"2023-%1"_s.arg(round, 2, 10, QLatin1Char('0'));
+        const QString bill = bill_of(student_, klass_, month);
+        // Between this installation's reading of the bill and its receipt, the other lowers
+        // the amount, or (every other round) only writes a note.
+        const bool money = round % 2 == 1;
+        before_next_receipt([&] {
+            other_changes(bill, money ? store::Document{{u"amount"_s, FEE / 2}}
+                                      : store::Document{{u"note"_s, u"Đã gọi phụ huynh"_s}});
+        });
+        const auto mine = service_->collect(receipt({{bill, FEE}}), admin_);
+        set_server_clock_for_tests({});
+        if (money) {
+            EXPECT_FALSE(mine.ok);
+            EXPECT_EQ(mine.message.left(mine.message.indexOf(u" Phiếu thu"_s)),
+                      u"Phiếu học phí lớp TA1 tháng %1 vừa được thay đổi ở máy khác."_s.arg(
+                          models::month_label(month)));
+            EXPECT_EQ(paid(bill), 0);
+            EXPECT_TRUE(stored_receipts().back().text(u"void_reason"_s).contains(u"máy khác"_s));
+        } else {
+            EXPECT_TRUE(mine.ok) << mine.message.toStdString();
+            EXPECT_EQ(paid(bill), FEE);
+        }
+    }
+}
+
+TEST_F(TwoInstallationsTest, ABillIsNotChangedOverACollectionThatCameFirst)
+{
+    using Change = TuitionService::BillChange;
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        const QString bill =
+            bill_of(student_, klass_, u"2023-%1"_s.arg(round, 2, 10, QLatin1Char('0')));
+        // The other installation collects the bill between this one's checks and its write
+        // (the write stamps the bill with this computer's clock).
+        clock::set_clock_for_tests(acting_once([&] {
+            other_collects(bill, FEE);
+            other_collection(u"tuition_bills"_s)
+                .update_many({{u"_id"_s, models::to_object_id(bill)}},
+                             {{u"$inc"_s, store::Document{{TuitionBillRepository::REVISION,
+                                                           std::int64_t(1)}}}});
+        }));
+        const Result mine = round % 2 == 1
+                                ? service_->update_bill(bill, Change{FEE, 500'000, {}, {}}, admin_)
+                                : service_->cancel_bill(bill, admin_);
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        EXPECT_EQ(mine.message, u"Phiếu học phí vừa được thay đổi ở máy khác. Vui lòng tải lại "
+                                u"trước khi sửa."_s);
+        const store::Document stored = *bills_->find_by_id(bill);
+        EXPECT_EQ(stored.get(u"discount"_s).as_int64(), 0);
+        EXPECT_EQ(stored.text(u"status"_s), models::BILL_OPEN);
+        EXPECT_EQ(paid(bill), FEE);
+    }
 }
 
 TEST_F(TwoInstallationsTest, ReceiptNumbersAreNeverGivenTwiceNorSkipped)

@@ -239,7 +239,7 @@ void CollectDialog::_collect()
 }
 
 BillDialog::BillDialog(const BillRow &row, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), revision_(TuitionService::bill_revision(row.bill))
 {
     setWindowTitle(u"Sửa phiếu học phí"_s);
     setObjectName(u"billDialog"_s);
@@ -285,7 +285,8 @@ std::optional<TuitionService::BillChange> BillDialog::change() const
         show_warning(const_cast<BillDialog *>(this), u"Lỗi"_s, money::invalid_message());
         return std::nullopt;
     }
-    return TuitionService::BillChange{*amount, *discount, reason_->text(), note_->text()};
+    return TuitionService::BillChange{*amount, *discount, reason_->text(), note_->text(),
+                                      revision_};
 }
 
 VoidReceiptDialog::VoidReceiptDialog(const QString &number, QWidget *parent)

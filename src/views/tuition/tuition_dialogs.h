@@ -63,6 +63,7 @@ private:
     QLineEdit *discount_ = nullptr;
     QLineEdit *reason_ = nullptr;
     QLineEdit *note_ = nullptr;
+    std::int64_t revision_ = 0;
 };
 
 // "Hủy phiếu thu": asks for the reason.

@@ -474,7 +474,8 @@ void TuitionView::_cancel_bill(const BillRow &row)
                 row.student_name, row.class_code, models::month_label(row.bill.text(u"month"_s)))))
         return;
     if (show_result(this,
-                    service_.cancel_bill(id_text(row.bill.get(u"_id"_s)), auth_.current_actor())))
+                    service_.cancel_bill(id_text(row.bill.get(u"_id"_s)), auth_.current_actor(),
+                                         TuitionService::bill_revision(row.bill))))
         refresh();
 }
 
