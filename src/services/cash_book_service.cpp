@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "services/server_time.h"
+#include "utils/clean_text.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
 #include "utils/xlsx_writer.h"
@@ -30,11 +31,6 @@ QString entry_not_found()
 QString kind_word(const QString &kind)
 {
     return kind == models::CASH_INCOME ? u"thu"_s : u"chi"_s;
-}
-
-QString nfc(const QString &text)
-{
-    return text.normalized(QString::NormalizationForm_C).trimmed();
 }
 
 QHash<QString, QString> names_by_id(const std::vector<store::Document> &documents,
@@ -155,7 +151,7 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
     if (payment_method_label(input.method).isEmpty())
         return Result::failure(u"Hình thức thanh toán không hợp lệ."_s);
     const models::CashEntryData data{input.kind, input.category,         *amount,
-                                     input.date, nfc(input.description), input.method};
+                                     input.date, clean_text(input.description), input.method};
     const QString id =
         entries_.insert(models::build_cash_entry_doc(actor.center_id, data, actor.id, now));
     const QString what =
@@ -173,7 +169,7 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
         return Result::failure(no_access());
     if (!can_void(actor))
         return Result::failure(u"Bạn không có quyền hủy khoản thu chi."_s);
-    const QString why = nfc(reason);
+    const QString why = clean_text(reason);
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
     const auto entry =

@@ -5,6 +5,7 @@
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
+#include "utils/clean_text.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -273,13 +274,13 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     const store::Document fields{{u"lines"_s, models::pay_lines_value(lines)},
                                  {u"bonus"_s, *bonus},
                                  {u"deduction"_s, *deduction},
-                                 {u"note"_s, note.trimmed()},
+                                 {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
     bool written = payslips_.update_draft(teacher_id, month, fields);
     if (!written) {
         try {
             payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, note, total));
+                                                       *bonus, *deduction, clean_text(note), total));
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)

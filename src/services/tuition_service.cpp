@@ -4,6 +4,7 @@
 #include "models/tuition_bill.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
+#include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -64,11 +65,6 @@ bool same_money(const store::Document &bill, const store::Document &before)
     return bill.text(u"status"_s) == before.text(u"status"_s) &&
            bill.get(u"amount"_s).as_int64() == before.get(u"amount"_s).as_int64() &&
            bill.get(u"discount"_s).as_int64() == before.get(u"discount"_s).as_int64();
-}
-
-QString typed(const QString &text)
-{
-    return text.trimmed().normalized(QString::NormalizationForm_C);
 }
 
 // Active in the month: joined on or before its last day and not left before its first.
@@ -364,7 +360,7 @@ std::vector<store::Document> TuitionService::search_students(const QString &text
 {
     if (!can_use(actor))
         return {};
-    StudentListFilter filter{actor.center_id, typed(text), {}, std::nullopt};
+    StudentListFilter filter{actor.center_id, clean_text(text), {}, std::nullopt};
     return students_.find_list_page(filter, 0, SEARCH_LIMIT).rows;
 }
 
@@ -519,8 +515,8 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     if (!can_use(actor))
         return R::failure(NO_RIGHT);
     models::ReceiptData data = input;
-    data.payer_name = typed(input.payer_name);
-    data.note = typed(input.note);
+    data.payer_name = clean_text(input.payer_name);
+    data.note = clean_text(input.note);
     // Two lines for one bill are one payment of their sum.
     data.lines.clear();
     for (const models::ReceiptLine &line : input.lines) {
@@ -620,7 +616,7 @@ Result TuitionService::void_receipt(const QString &receipt_id, const QString &re
     const auto receipt = receipts_.find_by_id(receipt_id);
     if (!receipt || id_text(receipt->get(u"center_id"_s)) != actor.center_id)
         return Result::failure(RECEIPT_NOT_FOUND);
-    const QString why = typed(reason);
+    const QString why = clean_text(reason);
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
     if (!receipts_.void_valid(receipt_id, why, actor.id,
@@ -719,8 +715,8 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
     if (!bills_.update_at(bill_id, revision,
                           {{u"amount"_s, change.amount},
                            {u"discount"_s, change.discount},
-                           {u"discount_reason"_s, typed(change.discount_reason)},
-                           {u"note"_s, typed(change.note)}}))
+                           {u"discount_reason"_s, clean_text(change.discount_reason)},
+                           {u"note"_s, clean_text(change.note)}}))
         return Result::failure(BILL_CHANGED_ELSEWHERE);
     const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
     audit_.log(actor.id, actor.name,

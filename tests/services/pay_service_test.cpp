@@ -116,8 +116,10 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrip
 
 TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
 {
-    const Result closed = service_->close_month(lan_, APRIL, u"300.000"_s, u"100000"_s,
-                                                u"  Thưởng chuyên cần "_s, admin());
+    // The note as a program writing decomposed letters gives it: stored composed.
+    const Result closed = service_->close_month(
+        lan_, APRIL, u"300.000"_s, u"100000"_s,
+        u"  Thưởng chuyên cần "_s.normalized(QString::NormalizationForm_D), admin());
     ASSERT_TRUE(closed.ok) << closed.message.toStdString();
     EXPECT_EQ(closed.message, u"Đã chốt lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
     std::vector<store::Document> stored = payslips();
