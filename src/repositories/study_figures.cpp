@@ -46,14 +46,22 @@ std::int64_t facet_count(const store::Document &facets, const QString &key)
     return counted.empty() ? 0 : counted.at(0).as_document().get(u"n"_s).as_int64();
 }
 
-// Enrolled on the day: joined on or before it and not left by then.
+// Enrolled on the day: the current period (at the top) or an earlier one under past_periods
+// joined on or before it and not left by then. Periods never overlap, so each enrollment counts
+// once.
 store::Document enrolled_on(const QDate &day)
 {
-    return {{u"joined_at"_s, store::Document{{u"$lte"_s, store::Date(day)}}},
-            {u"$or"_s,
-             store::Array{
-                 store::Document{{u"left_at"_s, store::Value()}},
-                 store::Document{{u"left_at"_s, store::Document{{u"$gt"_s, store::Date(day)}}}}}}};
+    const store::Document joined_by{{u"$lte"_s, store::Date(day)}};
+    const store::Document left_after{{u"$gt"_s, store::Date(day)}};
+    const store::Document current{
+        {u"joined_at"_s, joined_by},
+        {u"$or"_s, store::Array{store::Document{{u"left_at"_s, store::Value()}},
+                                store::Document{{u"left_at"_s, left_after}}}}};
+    const store::Document earlier{
+        {u"past_periods"_s,
+         store::Document{{u"$elemMatch"_s, store::Document{{u"joined_at"_s, joined_by},
+                                                           {u"left_at"_s, left_after}}}}}};
+    return {{u"$or"_s, store::Array{current, earlier}}};
 }
 
 store::Document group_count(const QString &key)

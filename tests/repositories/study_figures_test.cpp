@@ -1,7 +1,9 @@
 #include "repositories/study_figures.h"
 
+#include "models/enrollment.h"
 #include "models/lesson.h"
 #include "models/student.h"
+#include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
 #include "store/command_counter.h"
@@ -93,6 +95,32 @@ TEST_F(StudyFiguresTest, CountsEachClassesStudentsOnADay)
     EXPECT_EQ(figures_.students_per_class(CENTER, QDate(2026, 6, 30)),
               (std::map<QString, std::int64_t>{{a, 1}, {b, 1}}));
     EXPECT_TRUE(figures_.students_per_class(OTHER_CENTER, QDate(2026, 6, 30)).empty());
+}
+
+TEST_F(StudyFiguresTest, CountsAReturningStudentOnTheDaysOfAnEarlierPeriod)
+{
+    // In the class from February to April, back since June: the earlier period is kept under
+    // past_periods, the current one at the top.
+    const QString a = testing::insert_class(CENTER, u"A1"_s, AN);
+    store::Document returning = models::build_enrollment_doc(
+        CENTER, a, add_student(CENTER, QDate(2026, 1, 1)), QDate(2026, 2, 1));
+    returning.set(u"past_periods"_s,
+                  store::Array{store::Document{{u"joined_at"_s, store::Date(QDate(2026, 2, 1))},
+                                               {u"left_at"_s, store::Date(QDate(2026, 4, 1))}}});
+    returning.set(u"joined_at"_s, store::Date(QDate(2026, 6, 1)));
+    EnrollmentRepository().insert(returning);
+
+    const struct
+    {
+        QDate day;
+        std::int64_t students;
+    } cases[] = {{QDate(2026, 1, 31), 0}, {QDate(2026, 2, 1), 1},  {QDate(2026, 3, 31), 1},
+                 {QDate(2026, 4, 1), 0},  {QDate(2026, 5, 15), 0}, {QDate(2026, 6, 1), 1}};
+    for (const auto &c : cases) {
+        const auto counts = figures_.students_per_class(CENTER, c.day);
+        EXPECT_EQ(counts.contains(a) ? counts.at(a) : 0, c.students)
+            << qPrintable(c.day.toString(Qt::ISODate));
+    }
 }
 
 TEST_F(StudyFiguresTest, AttendanceAndLessonsByClassMonthAndTeacher)
