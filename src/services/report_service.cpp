@@ -337,8 +337,25 @@ ResultWith<Report> ReportService::build(const ReportRequest &request, const Acto
 
 Result ReportService::export_xlsx(const Report &report, const QString &path, const Actor &actor)
 {
+    return export_file(report, path, actor,
+                       [&report](const QString &target) { return write_xlsx(report, target); });
+}
+
+Result ReportService::export_file(const Report &report, const QString &path, const Actor &actor,
+                                  const std::function<Result(const QString &)> &write)
+{
     if (!can_view(actor))
         return Result::failure(NO_RIGHT);
+    if (const Result written = write(path); !written.ok)
+        return written;
+    const QString file_name = QFileInfo(path).fileName();
+    audit_.log(actor.id, actor.name, u"Xuất báo cáo %1"_s.arg(report.period_label), u"reports"_s,
+               {{u"file"_s, file_name}}, actor.center_id);
+    return Result::success(u"Đã xuất báo cáo %1 ra file %2."_s.arg(report.period_label, file_name));
+}
+
+Result ReportService::write_xlsx(const Report &report, const QString &path)
+{
     const QString file_name = QFileInfo(path).fileName();
     std::unique_ptr<XlsxWriter> writer;
     const auto cells_of = [](const QList<Cell> &cells) {
@@ -375,9 +392,7 @@ Result ReportService::export_xlsx(const Report &report, const QString &path, con
     }
     if (!writer || !writer->close())
         return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
-    audit_.log(actor.id, actor.name, u"Xuất báo cáo %1"_s.arg(report.period_label), u"reports"_s,
-               {{u"file"_s, file_name}}, actor.center_id);
-    return Result::success(u"Đã xuất báo cáo %1 ra file %2."_s.arg(report.period_label, file_name));
+    return Result::success({});
 }
 
 } // namespace vantora

@@ -13,6 +13,8 @@
 #include "services/report.h"
 #include "utils/result.h"
 
+#include <functional>
+
 namespace vantora {
 
 // A month, or a whole year when month is 0.
@@ -30,10 +32,15 @@ public:
     ResultWith<Report> build(const ReportRequest &request, const Actor &actor) const;
     // One sheet per table, money as numbers in a đồng format, a totals row; audited.
     Result export_xlsx(const Report &report, const QString &path, const Actor &actor);
+    // The report written to the path by `write` (the PDF, drawn by the screens), then audited as
+    // an export; nothing is written for someone who may not see reports.
+    Result export_file(const Report &report, const QString &path, const Actor &actor,
+                       const std::function<Result(const QString &path)> &write);
 
     static bool can_view(const Actor &actor);
 
 private:
+    static Result write_xlsx(const Report &report, const QString &path);
     // Revenue, expense and profit by month and by category, and for a year the trend over
     // every year since the center began.
     void _add_money(Report &report, const std::vector<Period> &months,

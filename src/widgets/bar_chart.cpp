@@ -7,6 +7,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -40,6 +43,26 @@ BarChart::BarChart(const QString &title, QWidget *parent)
 QChart *BarChart::chart() const
 {
     return view_->chart();
+}
+
+QImage BarChart::picture(const QSize &size) const
+{
+    // The chart itself is laid out at the size (its view may show it at another), then drawn.
+    QChart *drawn = chart();
+    const QSizeF shown = drawn->size();
+    drawn->resize(size);
+    // The scene polishes new items and the chart lays them out in posted events.
+    QCoreApplication::sendPostedEvents(view_->scene());
+    QCoreApplication::sendPostedEvents(drawn, QEvent::LayoutRequest);
+    QImage image(size * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        view_->scene()->render(&painter, QRectF(QPointF(), image.size()), drawn->geometry());
+    }
+    drawn->resize(shown);
+    return image;
 }
 
 void BarChart::set_values(const QStringList &labels, const QList<std::int64_t> &values)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
     };
     void set_series(const QStringList &labels, const QList<Series> &series);
     QChart *chart() const;
+    // The chart drawn on a white picture of the size (in pixels of 1/96 inch) at twice its
+    // resolution, for print.
+    QImage picture(const QSize &size) const;
 
 private:
     void _draw(const QStringList &labels, const QList<Series> &series, bool value_labels);

@@ -47,19 +47,28 @@ Replaceable<PrintPresenter> &installed_presenter()
     return presenter;
 }
 
-// The data folder's reports subfolder; the documents folder when this computer has none.
-QString reports_folder()
+} // namespace
+
+QString in_reports_folder(const QString &file_name)
 {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     try {
         if (FileManager::instance().is_configured())
-            return FileManager::instance().get_subdir(u"report"_s);
+            folder = FileManager::instance().get_subdir(u"report"_s);
     } catch (const std::exception &) {
         // An unwritable data folder only loses the proposal; the chooser still asks.
     }
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(file_name);
 }
 
-} // namespace
+QString choose_pdf_path(QWidget *parent, const QString &file_name)
+{
+    QString path = file_chooser().save_file(parent, u"Lưu PDF"_s, in_reports_folder(file_name),
+                                            u"PDF (*.pdf)"_s);
+    if (!path.isEmpty() && !path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        path += u".pdf"_s;
+    return path;
+}
 
 std::unique_ptr<PrintPresenter> set_print_presenter(std::unique_ptr<PrintPresenter> presenter)
 {
@@ -74,12 +83,9 @@ PrintPresenter &print_presenter()
 QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,
                           const QString &file_name)
 {
-    QString path = file_chooser().save_file(
-        parent, u"Lưu PDF"_s, QDir(reports_folder()).filePath(file_name), u"PDF (*.pdf)"_s);
+    const QString path = choose_pdf_path(parent, file_name);
     if (path.isEmpty())
         return {};
-    if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
-        path += u".pdf"_s;
     const Result written = document.write_pdf(path);
     show_result(parent, written);
     return written.ok ? path : QString();

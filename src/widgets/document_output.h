@@ -27,6 +27,12 @@ public:
 std::unique_ptr<PrintPresenter> set_print_presenter(std::unique_ptr<PrintPresenter> presenter);
 PrintPresenter &print_presenter();
 
+// The file name in the data folder's reports subfolder, where documents and reports are proposed;
+// in the documents folder when this computer has no data folder.
+QString in_reports_folder(const QString &file_name);
+// The save chooser for a PDF, proposing the name in the reports subfolder; ".pdf" is added when
+// the chosen name lacks it. Empty when cancelled.
+QString choose_pdf_path(QWidget *parent, const QString &file_name);
 // "Lưu PDF": the save chooser proposes the name in the data folder's reports subfolder, then the
 // document is written there and the outcome shown. Returns the path written, empty otherwise.
 QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,

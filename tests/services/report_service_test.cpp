@@ -342,5 +342,37 @@ TEST_F(ReportServiceTest, TheWorkbookHasASheetPerTableWithNumbersAndIsAudited)
     EXPECT_FALSE(QFile::exists(folder.filePath(u"x.xlsx"_s)));
 }
 
+TEST_F(ReportServiceTest, AnExportWrittenElsewhereIsAuditedOnlyWhenWrittenAndAllowed)
+{
+    const Report report = *service_->build({2026, 3}, admin_).value;
+    const std::size_t before = audit_records().size();
+    int writes = 0;
+    const auto writer = [&](Result outcome) {
+        return [&writes, outcome](const QString &) {
+            ++writes;
+            return outcome;
+        };
+    };
+    const Result failed = service_->export_file(report, u"/x/BaoCao.pdf"_s, admin_,
+                                                writer(Result::failure(u"Không thể lưu file"_s)));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, u"Không thể lưu file"_s);
+    EXPECT_EQ(audit_records().size(), before);
+
+    Actor teacher{an_, u"An"_s, UserRole::TEACHER, center_};
+    EXPECT_EQ(service_->export_file(report, u"/x/BaoCao.pdf"_s, teacher, writer(Result::success()))
+                  .message,
+              u"Bạn không có quyền xem báo cáo."_s);
+    EXPECT_EQ(writes, 1); // the refused export wrote nothing
+
+    const Result written = service_->export_file(report, u"/x/BaoCao_03-2026.pdf"_s, admin_,
+                                                 writer(Result::success()));
+    EXPECT_EQ(written.message, u"Đã xuất báo cáo 03/2026 ra file BaoCao_03-2026.pdf."_s);
+    const auto records = audit_records();
+    ASSERT_EQ(records.size(), before + 1);
+    EXPECT_EQ(records.back().text(u"action"_s), u"Xuất báo cáo 03/2026"_s);
+    EXPECT_EQ(records.back().get(u"data"_s).as_document().text(u"file"_s), u"BaoCao_03-2026.pdf"_s);
+}
+
 } // namespace
 } // namespace vantora

@@ -1,11 +1,16 @@
 #include "view_test.h"
 
+#include "models/cash_entry.h"
+#include "repositories/cash_entry_repository.h"
+#include "support/pdf_tools.h"
 #include "support/printers.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
 #include "views/reports/reports_view.h"
+#include "widgets/bar_chart.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -95,6 +100,50 @@ TEST_F(ReportsViewTest, ExportsTheWorkbookThroughTheSaveChooser)
         workbook_part(target + u".xlsx"_s, u"xl/workbook.xml"_s).contains(u"name=\"Lớp học\""_s));
 }
 
+TEST_F(ReportsViewTest, ExportsTheYearAsAPdfWithItsChartsAndLongTablesOverSeveralPages)
+{
+    // Enough classes for the classes table to run over a page.
+    for (int number = 1; number <= 60; ++number)
+        insert_class(center_, u"L%1"_s.arg(number, 3, 10, QChar(u'0')), teacher_);
+    CashEntryRepository().insert(models::build_cash_entry_doc(
+        center_, {models::CASH_INCOME, u"Thu khác"_s, 2'500'000, QDate(2026, 3, 10), {}},
+        teacher_));
+    const QString data_folder = configure_data_folder();
+    open(u"CENTER_ADMIN"_s);
+    view_->findChild<QSpinBox *>(u"reportYearSpin"_s)->setValue(2026);
+    view_->findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
+    ASSERT_EQ(view_->findChildren<BarChart *>(u"reportChart"_s).size(), 2); // month and year trend
+
+    const QString target = files_dir_.filePath(u"báo cáo năm"_s);
+    chooser_->answers = {target};
+    view_->findChild<QPushButton *>(u"exportPdfButton"_s)->click();
+    ASSERT_EQ(chooser_->calls.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(chooser_->calls.first().dir),
+              QDir::cleanPath(data_folder + u"/reports/BaoCao_2026.pdf"_s));
+    EXPECT_EQ(box_texts().last(),
+              u"Thành công: Đã xuất báo cáo năm 2026 ra file báo cáo năm.pdf."_s);
+
+    const QString pdf = target + u".pdf"_s;
+    const int pages = pdf_page_count(pdf);
+    ASSERT_GT(pages, 1);
+    const QString text = pdf_text(pdf);
+    for (const QString &expected :
+         {u"BÁO CÁO HOẠT ĐỘNG"_s, u"Năm 2026"_s, u"Thu chi theo tháng"_s, u"Học phí theo lớp"_s,
+          u"Giáo viên – tiền lương"_s, u"2.500.000 đ"_s, u"Người lập báo cáo"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    EXPECT_EQ(text.count(u"Lớp học"_s), 1) << "the section's title once";
+    // The classes table runs over pages; each page it continues on starts with its header row.
+    int continued = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const QString shown = pdf_text(pdf, page);
+        if (!shown.contains(u"Lớp L0"_s) || shown.contains(u"Lớp L001"_s))
+            continue;
+        ++continued;
+        EXPECT_TRUE(shown.trimmed().startsWith(u"Mã lớp"_s)) << page;
+    }
+    EXPECT_GE(continued, 1);
+}
+
 TEST_F(ReportsViewTest, SaysWhyWhenTheUserMayNotSeeReports)
 {
     open(u"STAFF"_s, {u"tuition"_s});
@@ -103,6 +152,7 @@ TEST_F(ReportsViewTest, SaysWhyWhenTheUserMayNotSeeReports)
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->text(), u"Bạn không có quyền xem báo cáo."_s);
     view_->findChild<QPushButton *>(u"exportExcelButton"_s)->click();
+    view_->findChild<QPushButton *>(u"exportPdfButton"_s)->click();
     EXPECT_TRUE(chooser_->calls.isEmpty());
 }
 

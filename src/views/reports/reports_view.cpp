@@ -1,10 +1,13 @@
 #include "views/reports/reports_view.h"
 
+#include "documents/report_document.h"
 #include "services/auth_service.h"
 #include "utils/clock.h"
-#include "utils/file_manager.h"
 #include "utils/guarded.h"
+#include "views/reports/report_pdf.h"
+#include "widgets/bar_chart.h"
 #include "widgets/data_table.h"
+#include "widgets/document_output.h"
 #include "widgets/file_chooser.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
@@ -12,13 +15,11 @@
 #include "widgets/toolbar_card.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -78,6 +79,17 @@ QTableWidget *section_table(const ReportTable &table, QWidget *parent)
     return widget;
 }
 
+// A section's chart above its table, as wide as the page.
+BarChart *chart_widget(const ReportChart &chart, QWidget *parent)
+{
+    auto *widget = new BarChart({}, parent);
+    widget->setObjectName(u"reportChart"_s);
+    widget->setAccessibleName(chart.title);
+    widget->setFixedHeight(280);
+    widget->set_series(chart.labels, report_chart_series(chart));
+    return widget;
+}
+
 } // namespace
 
 ReportsView::ReportsView(AuthService &auth, QWidget *parent)
@@ -93,6 +105,7 @@ ReportsView::ReportsView(AuthService &auth, QWidget *parent)
         u"Báo cáo"_s,
         u"Thu chi, học phí, học sinh, chuyên cần và giáo viên của trung tâm theo tháng hoặc năm."_s,
         content);
+    QPushButton *pdf = toolbar->add_button(u"Xuất PDF"_s, u"exportPdfButton"_s);
     QPushButton *excel = toolbar->add_button(u"Xuất Excel"_s, u"exportExcelButton"_s);
     layout->addWidget(toolbar);
 
@@ -139,6 +152,7 @@ ReportsView::ReportsView(AuthService &auth, QWidget *parent)
     });
     connect(month_, &QComboBox::currentIndexChanged, this, reload);
     connect(year_, &QSpinBox::valueChanged, this, reload);
+    connect(pdf, &QPushButton::clicked, this, guarded(this, &ReportsView::_export_pdf));
     connect(excel, &QPushButton::clicked, this, guarded(this, &ReportsView::_export_xlsx));
 }
 
@@ -171,16 +185,24 @@ void ReportsView::_show(const Report &report)
             u"font-size: 15px; font-weight: 700; color: %1; background: transparent; "
             u"padding-top: 8px;"_s.arg(TEXT_PRIMARY));
         sections_->addWidget(title);
+        for (const ReportChart &chart : report.charts)
+            if (chart.title == table.title)
+                sections_->addWidget(chart_widget(chart, parent));
         sections_->addWidget(section_table(table, parent));
     }
 }
 
-QString ReportsView::_proposed_path(const QString &extension) const
+void ReportsView::_export_pdf()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (FileManager::instance().is_configured())
-        folder = FileManager::instance().get_subdir(u"report"_s);
-    return QDir(folder).filePath(report_->file_stem() + u"."_s + extension);
+    if (!report_)
+        return;
+    const QString path = choose_pdf_path(this, documents::ReportDocument::file_name(*report_));
+    if (path.isEmpty())
+        return;
+    const Actor actor = auth_.current_actor();
+    show_result(this, service_.export_file(*report_, path, actor, [&](const QString &target) {
+        return write_report_pdf(*report_, actor, target);
+    }));
 }
 
 void ReportsView::_export_xlsx()
@@ -188,7 +210,8 @@ void ReportsView::_export_xlsx()
     if (!report_)
         return;
     QString path = file_chooser().save_file(this, u"Xuất báo cáo ra Excel"_s,
-                                            _proposed_path(u"xlsx"_s), u"Sổ tính Excel (*.xlsx)"_s);
+                                            in_reports_folder(report_->file_stem() + u".xlsx"_s),
+                                            u"Sổ tính Excel (*.xlsx)"_s);
     if (path.isEmpty())
         return;
     if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))

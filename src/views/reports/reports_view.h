@@ -14,7 +14,8 @@ namespace vantora {
 
 class AuthService;
 
-// "Báo cáo": the center's month or year, section by section, with its workbook export.
+// "Báo cáo": the center's month or year, section by section with its charts, exported as PDF
+// or as a workbook.
 class ReportsView : public Page
 {
     Q_OBJECT
@@ -28,8 +29,8 @@ public:
 private:
     ReportRequest _request() const;
     void _show(const Report &report);
+    void _export_pdf();
     void _export_xlsx();
-    QString _proposed_path(const QString &extension) const;
 
     AuthService &auth_;
     ReportService service_;
