@@ -65,25 +65,33 @@ int main(int argc, char **argv)
         u"lesson-weeks"_s,
         u"Weeks of lessons of the study data set (first data set: 200 classes of 25)."_s, u"n"_s,
         QString::number(RefreshBench::Options{}.lesson_weeks));
+    const QCommandLineOption study_students(
+        u"study-students"_s,
+        u"Students of the study data set, in classes of 25 (a smaller center when seeding the "
+        u"full one takes the test server too long)."_s,
+        u"n"_s, QString::number(RefreshBench::Options{}.study_students));
     const QCommandLineOption output(u"output"_s, u"Also write the tables to this file."_s,
                                     u"file"_s);
     const QCommandLineOption tuition(
         u"tuition"_s,
         u"Also seed a year of tuition bills and receipts and measure the tuition page."_s);
-    parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, tuition, output});
+    parser.addOptions(
+        {sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition, output});
     parser.process(app);
 
     RefreshBench::Options options;
     const std::optional<QList<DataSetSize>> parsed = parse_sizes(parser.value(sizes));
-    bool runs_ok = false, delayed_ok = false, delay_ok = false, weeks_ok = false;
+    bool runs_ok = false, delayed_ok = false, delay_ok = false, weeks_ok = false,
+         students_ok = false;
     options.runs = parser.value(runs).toInt(&runs_ok);
     options.delayed_runs = parser.value(delayed_runs).toInt(&delayed_ok);
     options.delay_ms = parser.value(delay).toInt(&delay_ok);
     options.lesson_weeks = parser.value(lesson_weeks).toInt(&weeks_ok);
+    options.study_students = parser.value(study_students).toInt(&students_ok);
     options.tuition = parser.isSet(tuition);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
-        options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||
-        options.delay_ms > 1000) {
+        !students_ok || options.study_students < StudySize{}.class_size || options.runs < 1 ||
+        options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {
         std::fprintf(stderr, "refresh: invalid arguments (see --help)\n");
         return 2;
     }

@@ -180,6 +180,8 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
     if (&size == &options_.sizes.front()) {
         StudySize study_size;
         study_size.lesson_weeks = options_.lesson_weeks;
+        study_size.students = options_.study_students;
+        study_size.classes = options_.study_students / study_size.class_size;
         study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
         if (options_.tuition)
             TuitionBench::seed(seeded.center_id);

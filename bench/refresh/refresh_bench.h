@@ -25,6 +25,7 @@ public:
         int delayed_runs = 3; // 0: nothing through the proxy (quicker, for profiling)
         int delay_ms = 10;
         int lesson_weeks = StudySize{}.lesson_weeks;
+        int study_students = StudySize{}.students;
         // A year of tuition bills and receipts in the study center. Off by default: the test
         // server took longer than the five-minute socket time-out to store one batch of them.
         bool tuition = false;

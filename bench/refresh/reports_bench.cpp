@@ -4,8 +4,10 @@
 #include "services/auth_service.h"
 #include "services/report_service.h"
 #include "utils/clock.h"
+#include "views/reports/report_pdf.h"
 #include "views/reports/reports_view.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -54,6 +56,10 @@ void ReportsBench::measure(AuthService &auth, int runs, const Add &add, Report &
         page.show();
         add(u"Reports page (a month)"_s, Report::Kind::page,
             Sampler::measure(runs, [&] { page.refresh(); }));
+        // Choosing the year refreshes the page once more, before the timed runs.
+        page.findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
+        add(u"Reports page (a year)"_s, Report::Kind::page,
+            Sampler::measure(runs, [&] { page.refresh(); }));
     }
     ReportService service;
     const ReportRequest whole_year{year, 0};
@@ -69,6 +75,17 @@ void ReportsBench::measure(AuthService &auth, int runs, const Add &add, Report &
     add(u"Report of a year, Excel export"_s, Report::Kind::action, Sampler::measure(runs, [&] {
             if (!service.export_xlsx(*built.value, path, actor).ok)
                 throw std::runtime_error("the year's workbook was refused");
+        }));
+
+    const QString pdf = folder.filePath(u"report.pdf"_s);
+    add(u"Report of a year, PDF export"_s, Report::Kind::action, Sampler::measure(runs, [&] {
+            if (!service
+                     .export_file(*built.value, pdf, actor,
+                                  [&](const QString &target) {
+                                      return write_report_pdf(*built.value, actor, target);
+                                  })
+                     .ok)
+                throw std::runtime_error("the year's PDF was refused");
         }));
 
     const StudyFigures study;

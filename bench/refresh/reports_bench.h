@@ -12,9 +12,9 @@ class AuthService;
 
 namespace vantora::bench {
 
-// The reports page of the center with the study data and the tuition year: the page (its month),
-// the year's report built by the service, its workbook, and a per-month baseline of the year's
-// attendance.
+// The reports page of the center with the study data and the tuition year: the page (its month
+// and its year), the year's report built by the service, its workbook and its PDF, and a
+// per-month baseline of the year's attendance.
 class ReportsBench
 {
 public:

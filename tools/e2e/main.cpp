@@ -277,19 +277,20 @@ void answer_box(const QString &name, const QString &title, const QString &text,
 }
 
 // Accepts the save chooser's proposal (a name starting with the prefix, in the data folder's
-// reports subfolder), waits for the box that says it was saved, and checks the file is there.
-void save_pdf(const QString &name, const QString &data_folder, const QString &prefix)
+// reports subfolder), waits for the box that says it was saved (by default naming the folder),
+// and checks the file is there.
+void save_proposed(const QString &name, const QString &data_folder, const QString &prefix,
+                   const QString &extension, const QString &saved_text = {})
 {
     const QString reports = QDir(data_folder).filePath(u"reports"_s);
     driver->add(
-        name + u"-dialog"_s,
-        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
-        [name, reports, prefix] {
+        name + u"-dialog"_s, [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [name, reports, prefix, extension] {
             auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
             auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
             const QDir shown = dialog->directory();
             if (QDir::cleanPath(shown.absolutePath()) != QDir::cleanPath(reports) ||
-                !file_name->text().startsWith(prefix)) {
+                !file_name->text().startsWith(prefix) || !file_name->text().endsWith(extension)) {
                 std::fprintf(stderr, "e2e failed: the save chooser proposes %s in %s\n",
                              qPrintable(file_name->text()), qPrintable(shown.absolutePath()));
                 std::_Exit(2);
@@ -297,15 +298,16 @@ void save_pdf(const QString &name, const QString &data_folder, const QString &pr
             driver->shot(name + u"-dialog"_s);
             QTest::keyClick(file_name, Qt::Key_Return);
         });
-    answer_box(name + u"-saved"_s, u"Thành công"_s, QDir::toNativeSeparators(reports));
+    answer_box(name + u"-saved"_s, u"Thành công"_s,
+               saved_text.isEmpty() ? QDir::toNativeSeparators(reports) : saved_text);
     driver->add(
         name + u"-file"_s, [] { return !active_dialog(); },
-        [reports, prefix] {
+        [reports, prefix, extension] {
             const QStringList found =
-                QDir(reports).entryList({prefix + u"*.pdf"_s}, QDir::Files);
+                QDir(reports).entryList({prefix + u"*"_s + extension}, QDir::Files);
             if (found.isEmpty()) {
-                std::fprintf(stderr, "e2e failed: no %s*.pdf in %s\n", qPrintable(prefix),
-                             qPrintable(reports));
+                std::fprintf(stderr, "e2e failed: no %s*%s in %s\n", qPrintable(prefix),
+                             qPrintable(extension), qPrintable(reports));
                 std::_Exit(2);
             }
             std::printf("saved: %s\n", qPrintable(QDir(reports).filePath(found.first())));
@@ -492,12 +494,13 @@ void script()
         });
     answer_box(u"file-uploaded"_s, u"Thành công"_s, u"Upload file thành công."_s);
 
-    // The header's search finds the file again.
+    // The files page's search finds the file again (the header's searches students, teachers
+    // and classes).
     driver->add(
         u"search"_s, [] { return !active_dialog(); },
         [upload] {
             QWidget *main = window("vantora::MainWindow");
-            QLineEdit *search = field(main, u"Tìm kiếm học sinh, giáo viên, lớp..."_s);
+            QLineEdit *search = field(main, u"Tìm kiếm file..."_s);
             type_into(search, QFileInfo(upload).baseName().left(8));
             QTest::keyClick(search, Qt::Key_Return);
         });
@@ -783,7 +786,7 @@ void script()
             driver->shot(u"schedule-page"_s, main);
             driver->click(button(main, u"Lưu PDF"_s));
         });
-    save_pdf(u"schedule-pdf"_s, data_folder, u"LichHoc_"_s);
+    save_proposed(u"schedule-pdf"_s, data_folder, u"LichHoc_"_s, u".pdf"_s);
 
     // The month's tuition: the bills made, part of the student's bill collected and the rest in
     // a second receipt, the second receipt voided, and the debt it leaves.
@@ -943,9 +946,8 @@ void script()
         },
         [] { driver->shot(u"dashboard-money"_s, window("vantora::MainWindow")); });
 
-    // The month's report, saved as a workbook into the data folder's reports folder through the
-    // file dialog.
-    const QString workbook = QDir(data_folder).filePath(u"reports/bao-cao-thang.xlsx"_s);
+    // The month's report, saved as a workbook and as PDF under the proposed names in the data
+    // folder's reports folder.
     open_menu(u"open-reports"_s, u"Báo cáo"_s);
     driver->add(
         u"reports-page"_s,
@@ -960,26 +962,11 @@ void script()
             driver->shot(u"reports-month"_s, main);
             driver->click(button(main, u"Xuất Excel"_s));
         });
+    save_proposed(u"reports-excel"_s, data_folder, u"BaoCao_"_s, u".xlsx"_s, u"Đã xuất báo cáo"_s);
     driver->add(
-        u"reports-excel-dialog"_s,
-        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
-        [workbook] {
-            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
-            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-            name->clear();
-            type_into(name, workbook);
-            driver->shot(u"reports-excel-dialog"_s);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-    answer_box(u"reports-excel-saved"_s, u"Thành công"_s, u"bao-cao-thang.xlsx"_s);
-    driver->add(
-        u"reports-excel-file"_s, [] { return !active_dialog(); },
-        [workbook] {
-            if (QFileInfo(workbook).size() <= 0) {
-                std::fprintf(stderr, "e2e failed: no workbook at %s\n", qPrintable(workbook));
-                std::_Exit(2);
-            }
-        });
+        u"reports-pdf"_s, [] { return !active_dialog(); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Xuất PDF"_s)); });
+    save_proposed(u"reports-pdf"_s, data_folder, u"BaoCao_"_s, u".pdf"_s, u"Đã xuất báo cáo"_s);
 
     // The administrator changes its own password from the header's user box; only the new one
     // logs in afterwards.
