@@ -6,6 +6,7 @@
 #include "support/printers.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
+#include "utils/clock.h"
 #include "views/reports/reports_view.h"
 #include "widgets/bar_chart.h"
 
@@ -107,7 +108,7 @@ TEST_F(ReportsViewTest, ExportsTheYearAsAPdfWithItsChartsAndLongTablesOverSevera
         insert_class(center_, u"L%1"_s.arg(number, 3, 10, QChar(u'0')), teacher_);
     CashEntryRepository().insert(models::build_cash_entry_doc(
         center_, {models::CASH_INCOME, u"Thu khác"_s, 2'500'000, QDate(2026, 3, 10), {}},
-        teacher_));
+        teacher_, clock::now_utc()));
     const QString data_folder = configure_data_folder();
     open(u"CENTER_ADMIN"_s);
     view_->findChild<QSpinBox *>(u"reportYearSpin"_s)->setValue(2026);
