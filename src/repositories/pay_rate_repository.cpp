@@ -31,30 +31,37 @@ std::vector<store::Document> PayRateRepository::find_for_center(const QString &c
     return collection().find(filter);
 }
 
-void PayRateRepository::set_rate(const QString &center_id, const QString &teacher_id,
-                                 const QString &class_id, std::int64_t per_lesson) const
+bool PayRateRepository::set_rate(const QString &center_id, const QString &teacher_id,
+                                 const QString &class_id, std::int64_t per_lesson,
+                                 std::optional<std::int64_t> expected) const
 {
-    const store::Document key = rate_key(teacher_id, class_id);
+    if (!expected) {
+        try {
+            collection().insert_one(
+                models::build_pay_rate_doc(center_id, teacher_id, class_id, per_lesson));
+            return true;
+        } catch (const store::DatabaseError &error) {
+            // Another installation stored a rate for this teacher and class first.
+            if (error.kind() != store::DatabaseError::Kind::duplicate_key)
+                throw;
+            return false;
+        }
+    }
+    store::Document filter = rate_key(teacher_id, class_id);
+    filter.set(u"per_lesson"_s, *expected);
     const store::Document change{
         {u"$set"_s,
          store::Document{{u"per_lesson"_s, per_lesson},
                          {u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc())}}}};
-    if (collection().update_many(key, change).matched > 0)
-        return;
-    try {
-        collection().insert_one(
-            models::build_pay_rate_doc(center_id, teacher_id, class_id, per_lesson));
-    } catch (const store::DatabaseError &error) {
-        // Another installation stored this teacher's rate first: this one replaces it.
-        if (error.kind() != store::DatabaseError::Kind::duplicate_key)
-            throw;
-        collection().update_many(key, change);
-    }
+    return collection().update_many(filter, change).matched > 0;
 }
 
-bool PayRateRepository::remove_rate(const QString &teacher_id, const QString &class_id) const
+bool PayRateRepository::remove_rate(const QString &teacher_id, const QString &class_id,
+                                    std::int64_t expected) const
 {
-    return collection().delete_many(rate_key(teacher_id, class_id)) > 0;
+    store::Document filter = rate_key(teacher_id, class_id);
+    filter.set(u"per_lesson"_s, expected);
+    return collection().delete_many(filter) > 0;
 }
 
 } // namespace vantora

@@ -15,12 +15,13 @@ public:
     // Every rate of the center's teachers, or of one teacher when given: one query.
     std::vector<store::Document> find_for_center(const QString &center_id,
                                                  const QString &teacher_id = {}) const;
-    // Stores the rate, replacing the one of the same teacher and class; another installation
-    // storing the same rate at the same moment leaves one document.
-    void set_rate(const QString &center_id, const QString &teacher_id, const QString &class_id,
-                  std::int64_t per_lesson) const;
-    // Whether there was a rate to remove.
-    bool remove_rate(const QString &teacher_id, const QString &class_id) const;
+    // Stores the rate of the teacher and class in place of the one expected there (none: there
+    // is none yet); false, writing nothing, when another is stored there now.
+    bool set_rate(const QString &center_id, const QString &teacher_id, const QString &class_id,
+                  std::int64_t per_lesson, std::optional<std::int64_t> expected) const;
+    // Removes the rate if it is still the one expected; false when it is not.
+    bool remove_rate(const QString &teacher_id, const QString &class_id,
+                     std::int64_t expected) const;
 };
 
 } // namespace vantora

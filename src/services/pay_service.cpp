@@ -390,6 +390,15 @@ Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> 
     {
         QString class_id;
         std::optional<std::int64_t> rate;
+        std::optional<std::int64_t> shown;
+    };
+    const auto where_of = [&](const QString &class_id) {
+        return class_id.isEmpty() ? u"mặc định"_s
+                                  : u"lớp %1"_s.arg(classes.value(class_id).text(u"code"_s));
+    };
+    const auto changed_elsewhere = [&](const QString &class_id) {
+        return Result::failure(u"Đơn giá %1 vừa được thay đổi ở máy khác. Vui lòng tải lại."_s.arg(
+            where_of(class_id)));
     };
     QList<Change> changes;
     for (const RateInput &input : inputs) {
@@ -403,20 +412,26 @@ Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> 
             if (*rate == 0)
                 return Result::failure(u"Đơn giá phải lớn hơn 0."_s);
         }
-        if (rate != stored.stored(teacher_id, input.class_id))
-            changes.append({input.class_id, rate});
+        const std::optional<std::int64_t> now = stored.stored(teacher_id, input.class_id);
+        // Left as shown: whatever is stored now stays, also if another installation stored it.
+        if (rate == now || rate == input.shown)
+            continue;
+        if (now != input.shown)
+            return changed_elsewhere(input.class_id);
+        changes.append({input.class_id, rate, input.shown});
     }
     const QString name = current.value->teacher_name;
     for (const Change &change : changes) {
-        const QString where = change.class_id.isEmpty()
-                                  ? u"mặc định"_s
-                                  : u"lớp %1"_s.arg(classes.value(change.class_id).text(u"code"_s));
+        const QString where = where_of(change.class_id);
         QString action;
         if (change.rate) {
-            rates_.set_rate(actor.center_id, teacher_id, change.class_id, *change.rate);
+            if (!rates_.set_rate(actor.center_id, teacher_id, change.class_id, *change.rate,
+                                 change.shown))
+                return changed_elsewhere(change.class_id);
             action = u"Đặt đơn giá %1 %2: %3"_s.arg(name, where, money::format(*change.rate));
         } else {
-            rates_.remove_rate(teacher_id, change.class_id);
+            if (!rates_.remove_rate(teacher_id, change.class_id, *change.shown))
+                return changed_elsewhere(change.class_id);
             action = u"Xóa đơn giá %1 %2"_s.arg(name, where);
         }
         audit_.log(actor.id, actor.name, action, MODULE,

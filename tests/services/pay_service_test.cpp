@@ -404,9 +404,62 @@ TEST_F(PayServiceTest, RatesAreCheckedFirstAndOnlyChangesWritten)
     // Unchanged texts write nothing; a blank one removes the rate.
     EXPECT_EQ(service_->save_rates(minh_, {{english_, u"120000"_s}}, admin()).message,
               u"Đơn giá không thay đổi."_s);
-    ASSERT_TRUE(service_->save_rates(minh_, {{english_, u""_s}}, admin()).ok);
+    ASSERT_TRUE(service_->save_rates(minh_, {{english_, u""_s, 120'000}}, admin()).ok);
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Xóa đơn giá Lê Văn Minh lớp ANH6A"_s);
     EXPECT_EQ(record_of(minh_).total, 450'000); // the default now
+}
+
+TEST_F(PayServiceTest, ARateIsNotWrittenOverOneStoredSinceTheScreenShowedIt)
+{
+    store::Client other(TestServer::get().uri(database_name_));
+    store::Collection theirs = other.database(database_name_).collection(u"pay_rates"_s);
+    const store::Document english{{u"teacher_id"_s, models::to_object_id(minh_)},
+                                  {u"class_id"_s, models::to_object_id(english_)}};
+    const auto stored_english = [&] {
+        return service_->get_rates(minh_, {}, admin()).value->classes[0].rate;
+    };
+    const QString stale = u"Đơn giá lớp ANH6A vừa được thay đổi ở máy khác. Vui lòng tải lại."_s;
+
+    ASSERT_TRUE(service_->save_rates(minh_, {{english_, u"120.000"_s}}, admin()).ok);
+    // The screen shows 120.000; the other installation has stored 150.000 since.
+    theirs.update_many(english, {{u"$set"_s, store::Document{{u"per_lesson"_s, 150'000}}}});
+    // Left as shown, it stays as the other stored it; the default typed here is saved.
+    ASSERT_TRUE(
+        service_->save_rates(minh_, {{english_, u"120.000"_s, 120'000}, {{}, u"90.000"_s}}, admin())
+            .ok);
+    EXPECT_EQ(stored_english(), 150'000);
+    for (const QString &typed : {u"130.000"_s, u""_s})
+        EXPECT_EQ(service_->save_rates(minh_, {{english_, typed, 120'000}}, admin()).message,
+                  stale);
+    EXPECT_EQ(stored_english(), 150'000);
+
+    // The other installation writes between this one's check and its write: a new rate where
+    // the screen showed none (odd rounds), or another rate over the one shown.
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2)
+            theirs.delete_many(english);
+        const std::optional<std::int64_t> shown = stored_english();
+        const std::int64_t theirs_now = 200'000 + 1'000 * round;
+        bool raced = false;
+        clock::set_clock_for_tests([&] {
+            if (!raced) {
+                raced = true;
+                if (shown)
+                    theirs.update_many(
+                        english, {{u"$set"_s, store::Document{{u"per_lesson"_s, theirs_now}}}});
+                else
+                    theirs.insert_one(
+                        models::build_pay_rate_doc(center_, minh_, english_, theirs_now));
+            }
+            return ServiceTest::fixed_now();
+        });
+        const Result mine = service_->save_rates(minh_, {{english_, u"99.000"_s, shown}}, admin());
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        EXPECT_TRUE(raced);
+        EXPECT_EQ(mine.message, stale);
+        EXPECT_EQ(stored_english(), theirs_now);
+    }
 }
 
 TEST_F(PayServiceTest, TheExportedSheetHoldsMoneyAsNumbers)

@@ -50,13 +50,13 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
     auto *form = new QFormLayout;
     QLineEdit *fallback = add_line_edit_row(form, u"Mặc định"_s, money_field_text(rates.default_rate));
     fallback->setObjectName(u"defaultRateEdit"_s);
-    fields_.append({QString(), fallback});
+    fields_.append({QString(), rates.default_rate, fallback});
     for (const TeacherRates::ClassRate &klass : rates.classes) {
         QLineEdit *field = add_line_edit_row(form, u"%1 – %2"_s.arg(klass.code, klass.name),
                                              money_field_text(klass.rate));
         field->setObjectName(u"rateEdit_%1"_s.arg(klass.code));
         field->setPlaceholderText(u"Theo mặc định"_s);
-        fields_.append({klass.class_id, field});
+        fields_.append({klass.class_id, klass.rate, field});
     }
     layout->addLayout(form);
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu đơn giá"_s, DialogFooter::Look::variants);
@@ -68,8 +68,8 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
 QList<RateInput> RateDialog::inputs() const
 {
     QList<RateInput> inputs;
-    for (const auto &[class_id, field] : fields_)
-        inputs.append({class_id, field->text()});
+    for (const RateField &field : fields_)
+        inputs.append({field.class_id, field.edit->text(), field.shown});
     return inputs;
 }
 

@@ -28,7 +28,13 @@ public:
 private:
     void _on_confirm();
 
-    QList<QPair<QString, QLineEdit *>> fields_; // class id (empty: default) and its field
+    struct RateField
+    {
+        QString class_id; // empty: the default
+        std::optional<std::int64_t> shown;
+        QLineEdit *edit = nullptr;
+    };
+    QList<RateField> fields_;
     Save save_;
 };
 
