@@ -12,6 +12,7 @@
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 #include "services/cash_book_service.h"
+#include "services/dashboard_service.h"
 #include "services/pay_service.h"
 #include "store/database.h"
 #include "utils/clock.h"
@@ -111,6 +112,25 @@ std::int64_t per_row_book(const QString &center_id, const Period &period)
     return balance;
 }
 
+// The dashboard's money of this year the straightforward way: each month's cash book and pay.
+struct PerRowYear
+{
+    std::int64_t balance_now = 0;
+    std::int64_t pay_now = 0;
+};
+PerRowYear per_row_dashboard(const QString &center_id, const QDate &today)
+{
+    PerRowYear year;
+    for (int month = 1; month <= 12; ++month) {
+        const Period period = Period::month(today.year(), month);
+        const std::int64_t balance = per_row_book(center_id, period);
+        const std::int64_t pay = per_row_pay(center_id, period);
+        if (month == today.month())
+            year = {balance, pay};
+    }
+    return year;
+}
+
 } // namespace
 
 void MoneyBench::seed(const QString &center_id)
@@ -152,7 +172,7 @@ void MoneyBench::seed(const QString &center_id)
                  int(teachers.size()), rates.size(), payslips.size(), entries.size());
 }
 
-void MoneyBench::measure(AuthService &auth, int runs, const Add &add, Report &report)
+void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &add, Report &report)
 {
     const Actor actor = auth.current_actor();
     const QDate today = clock::today();
@@ -167,8 +187,11 @@ void MoneyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
             if (!pay.month_sheet(this_month.month_key(), actor).ok)
                 throw std::runtime_error("the pay sheet was refused");
         }));
+    // Through the proxy the per-row ways take minutes: each is run once, cold.
+    const int per_row_runs = delayed ? 1 : runs;
     add(PAY_PER_ROW, Report::Kind::baseline,
-        Sampler::measure(runs, [&] { per_row_pay(actor.center_id, this_month); }));
+        Sampler::measure(
+            per_row_runs, [&] { per_row_pay(actor.center_id, this_month); }, {}, !delayed));
     if (pay.month_sheet(this_month.month_key(), actor).value->total !=
         per_row_pay(actor.center_id, this_month))
         report.add_note(u"The month's pay and its per-row baseline add up differently."_s);
@@ -181,14 +204,30 @@ void MoneyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
     add(BOOK_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { book.cash_book(last_month, actor); }));
     add(BOOK_PER_ROW, Report::Kind::baseline,
-        Sampler::measure(runs, [&] { per_row_book(actor.center_id, last_month); }));
+        Sampler::measure(
+            per_row_runs, [&] { per_row_book(actor.center_id, last_month); }, {}, !delayed));
     add(BOOK_YEAR, Report::Kind::service,
         Sampler::measure(runs, [&] { book.cash_book(last_year, actor); }));
     add(BOOK_YEAR_PER_ROW, Report::Kind::baseline,
-        Sampler::measure(runs, [&] { per_row_book(actor.center_id, last_year); }));
+        Sampler::measure(
+            per_row_runs, [&] { per_row_book(actor.center_id, last_year); }, {}, !delayed));
     if (book.cash_book(last_year, actor).value->totals.balance() !=
         per_row_book(actor.center_id, last_year))
         report.add_note(u"The cash book of a year and its per-row baseline differ."_s);
+
+    const DashboardService dashboard;
+    add(DASHBOARD_SERVICE, Report::Kind::service, Sampler::measure(runs, [&] {
+            dashboard.get_overview(actor.center_id, role_value(*actor.role));
+        }));
+    add(DASHBOARD_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(
+            per_row_runs, [&] { per_row_dashboard(actor.center_id, today); }, {}, !delayed));
+    const store::Document figures =
+        dashboard.get_overview(actor.center_id, role_value(*actor.role));
+    const PerRowYear per_row = per_row_dashboard(actor.center_id, today);
+    if (figures.get(u"profit"_s).as_int64() != per_row.balance_now ||
+        figures.get(u"teacher_income"_s).as_int64() != per_row.pay_now)
+        report.add_note(u"The dashboard's money of the month and its per-row baseline differ."_s);
 }
 
 void MoneyBench::pair_baselines(Report &report)
@@ -198,6 +237,8 @@ void MoneyBench::pair_baselines(Report &report)
     report.pair_baseline(BOOK, BOOK_PER_ROW);
     report.pair_baseline(BOOK_SERVICE, BOOK_PER_ROW);
     report.pair_baseline(BOOK_YEAR, BOOK_YEAR_PER_ROW);
+    report.pair_baseline(DASHBOARD, DASHBOARD_PER_ROW);
+    report.pair_baseline(DASHBOARD_SERVICE, DASHBOARD_PER_ROW);
 }
 
 } // namespace vantora::bench

@@ -14,7 +14,8 @@ class AuthService;
 namespace vantora::bench {
 
 // Teacher pay and the cash book of the study center: the month's pay of every teacher, the
-// cash book of a month and of a year, their services alone and their per-row baselines. Seeds a
+// cash book of a month and of a year, the dashboard's money figures, their services alone and
+// their per-row baselines. Seeds a
 // rate per teacher and class, a year of paid payslips and manual entries first (the receipts are
 // the tuition benchmark's, seeded before).
 class MoneyBench
@@ -32,10 +33,16 @@ public:
     static inline const QString BOOK_YEAR = QStringLiteral("Cash book of a year, service only");
     static inline const QString BOOK_YEAR_PER_ROW =
         QStringLiteral("Cash book of a year, per-row baseline");
+    // The center dashboard's row is measured with the other pages; its money figures alone here.
+    static inline const QString DASHBOARD = QStringLiteral("Dashboard (center)");
+    static inline const QString DASHBOARD_SERVICE =
+        QStringLiteral("Dashboard figures (center), service only");
+    static inline const QString DASHBOARD_PER_ROW =
+        QStringLiteral("Dashboard money of the year, per-row baseline (book and pay per month)");
 
     // Once per data set, before the timed passes.
     static void seed(const QString &center_id);
-    static void measure(AuthService &auth, int runs, const Add &add, Report &report);
+    static void measure(AuthService &auth, int runs, bool delayed, const Add &add, Report &report);
     static void pair_baselines(Report &report);
 };
 

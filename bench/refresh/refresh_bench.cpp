@@ -275,7 +275,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     ClassesBench::measure(auth, runs, add, report);
     if (study_) {
         StudyBench::measure(auth, runs, add, report);
-        MoneyBench::measure(auth, runs, add, report);
+        MoneyBench::measure(auth, runs, mode.delayed, add, report);
         if (!mode.delayed)
             StudyBench::measure_insert_growth(runs, add);
         if (options_.tuition)

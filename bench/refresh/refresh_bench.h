@@ -26,8 +26,8 @@ public:
         int delay_ms = 10;
         int lesson_weeks = StudySize{}.lesson_weeks;
         int study_students = StudySize{}.students;
-        // A year of tuition bills and receipts in the study center. Off by default: the test
-        // server took longer than the five-minute socket time-out to store one batch of them.
+        // A year of tuition bills and receipts in the study center. Off by default: storing
+        // them adds minutes to the run.
         bool tuition = false;
         QString server_program;
         QString proxy_program;

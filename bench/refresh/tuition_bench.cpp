@@ -1,5 +1,6 @@
 #include "tuition_bench.h"
 
+#include "../seed/bulk_writer.h"
 #include "../seed/study_seeder.h"
 
 #include "config/database.h"
@@ -30,23 +31,10 @@ constexpr std::int64_t FEE = 1'500'000;
 constexpr int MONTHS = 12;
 // Students without any receipt: they owe every month and are the ones collected from.
 constexpr int UNPAID_STUDENTS = 40;
-// Small batches, each well inside the socket time-out.
-constexpr std::size_t BATCH = 500;
 
 QString month_back(int months)
 {
     return models::month_key(clock::today().addMonths(-months));
-}
-
-void insert_batched(const QString &collection, std::vector<store::Document> &documents)
-{
-    const store::Collection handle = get_database().collection(collection);
-    for (std::size_t first = 0; first < documents.size(); first += BATCH) {
-        const auto last = std::min(documents.size(), first + BATCH);
-        handle.insert_many(std::vector<store::Document>(documents.begin() + long(first),
-                                                        documents.begin() + long(last)));
-    }
-    documents.clear();
 }
 
 // The month's paid figures read one bill at a time.
@@ -89,7 +77,8 @@ std::int64_t per_row_debts(const Actor &actor)
 std::int64_t product_debts(const TuitionService &service, const Actor &actor)
 {
     std::int64_t total = 0;
-    for (const DebtRow &row : *service.get_debts({}, actor).value)
+    const auto debts = service.get_debts({}, actor);
+    for (const DebtRow &row : *debts.value)
         total += row.total;
     return total;
 }
@@ -115,7 +104,7 @@ void TuitionBench::seed(const QString &center_id)
     const std::vector<store::Document> enrollments =
         get_database().collection(u"enrollments"_s).find({{u"class_id"_s, in_classes}});
     std::map<QString, QStringList> bills_of; // student -> bill ids, oldest first
-    std::vector<store::Document> bills;
+    BulkWriter bills(TuitionBillRepository().collection());
     for (int back = MONTHS - 1; back >= 0; --back) {
         for (const store::Document &enrollment : enrollments) {
             const QString student = id_text(enrollment.get(u"student_id"_s));
@@ -125,12 +114,12 @@ void TuitionBench::seed(const QString &center_id)
             for (std::size_t i = 0; i < built.size(); ++i)
                 bill.set(built.key_at(i), built.value_at(i));
             bills_of[student] << id_text(bill.get(u"_id"_s));
-            bills.push_back(std::move(bill));
+            bills.add(std::move(bill));
         }
-        insert_batched(u"tuition_bills"_s, bills);
     }
+    bills.flush();
     // Two receipts per student for the eleven past months (six lines, then five).
-    std::vector<store::Document> receipts;
+    BulkWriter receipts(ReceiptRepository().collection());
     int number = 0;
     int student_index = 0;
     for (const auto &[student, ids] : bills_of) {
@@ -145,12 +134,10 @@ void TuitionBench::seed(const QString &center_id)
             store::Document receipt = models::build_receipt_doc(
                 center_id, models::receipt_number(++number), data, {}, clock::now_utc());
             receipt.set(u"status"_s, models::RECEIPT_VALID);
-            receipts.push_back(std::move(receipt));
+            receipts.add(std::move(receipt));
         }
-        if (receipts.size() >= BATCH)
-            insert_batched(u"receipts"_s, receipts);
     }
-    insert_batched(u"receipts"_s, receipts);
+    receipts.flush();
     std::fprintf(stderr, "  tuition: %lld bills, %d receipts\n",
                  static_cast<long long>(TuitionBillRepository().count()), number);
 }
@@ -188,7 +175,8 @@ void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add 
 
     // The unpaid students: each run collects from the next one, so every run finds open bills.
     std::vector<QString> unpaid;
-    for (const DebtRow &row : *service.get_debts({}, actor).value)
+    const auto debts = service.get_debts({}, actor);
+    for (const DebtRow &row : *debts.value)
         if (row.months.size() == MONTHS)
             unpaid.push_back(id_text(row.student.get(u"_id"_s)));
     std::size_t next = 0;
@@ -198,7 +186,8 @@ void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add 
         const QString student = unpaid[next++];
         models::ReceiptData data;
         data.student_id = student;
-        for (const OpenBill &bill : *service.get_open_bills(student, actor).value)
+        const auto open = service.get_open_bills(student, actor);
+        for (const OpenBill &bill : *open.value)
             if (data.lines.size() < lines)
                 data.lines.append({id_text(bill.bill.get(u"_id"_s)), bill.left});
         return data;

@@ -36,9 +36,10 @@ store::Document with_id(const store::ObjectId &id, const store::Document &docume
     return stored;
 }
 
-// The test server's cost of an insert grows with the lessons stored (see the README): small
-// batches keep each command inside the socket time-out.
-constexpr std::size_t LESSON_BATCH = 100;
+// The test server's cost of an insert command grows with the documents already stored, far more
+// than with the documents it carries: few, large commands. A lesson with its marks takes about
+// 2.5 kB, so that a batch of them stays well inside a command's size and the socket time-out.
+constexpr std::size_t LESSON_BATCH = 5000;
 // Beside the students page's own students (HS00001…) and classes (L001…) of the same center.
 constexpr int FIRST_STUDENT_NUMBER = 50001;
 
@@ -51,7 +52,8 @@ SeededStudy StudySeeder::seed(const QString &center_id, const QDate &today) cons
          UserRepository().find_all({{u"center_id"_s, models::to_object_id(center_id)},
                                     {u"role"_s, role_value(UserRole::TEACHER)}},
                                    0, 0))
-        teachers << id_text(teacher.get(u"_id"_s));
+        if (teachers.size() < size_.teachers)
+            teachers << id_text(teacher.get(u"_id"_s));
     if (teachers.isEmpty())
         throw std::runtime_error("the center has no teachers to give classes to");
 

@@ -11,9 +11,10 @@ struct StudySize
     int students = 5000;
     int classes = 200;
     int class_size = 25;
-    // Every class meets twice a week. A year (52) takes the test server over a quarter of an
-    // hour to store; the pages read a class's lessons by index and at most ten of them.
-    int lesson_weeks = 10;
+    // The classes go in turn to the center's first teachers (all of them when it has fewer).
+    int teachers = 40;
+    // Every class meets twice a week: a year of lessons for the month's pay and the reports.
+    int lesson_weeks = 52;
 };
 
 struct SeededStudy
@@ -29,8 +30,8 @@ struct SeededStudy
 inline const QString CLASS_PREFIX = QStringLiteral("LOP");
 
 // Fills one center of the current database with its students, classes (teachers taken in turn
-// from the center's teachers, two weekly slots each, rooms shared), full classes and a past of
-// lessons with every student marked, up to yesterday.
+// from the center's first teachers, two weekly slots each, rooms shared), full classes and a past
+// of lessons with every student marked, up to yesterday.
 class StudySeeder
 {
 public:
