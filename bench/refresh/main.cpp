@@ -90,8 +90,9 @@ int main(int argc, char **argv)
     options.study_students = parser.value(study_students).toInt(&students_ok);
     options.tuition = parser.isSet(tuition);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
-        !students_ok || options.study_students < StudySize{}.class_size || options.runs < 1 ||
-        options.delayed_runs < 0 || options.delay_ms < 0 || options.delay_ms > 1000) {
+        !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
+        options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||
+        options.delay_ms > 1000) {
         std::fprintf(stderr, "refresh: invalid arguments (see --help)\n");
         return 2;
     }

@@ -178,11 +178,10 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
                  qPrintable(size.label()), seeded.centers, seeded.accounts, seeded.files,
                  seeded.audit_logs);
     if (&size == &options_.sizes.front()) {
-        StudySize study_size;
+        tools::StudySize study_size;
         study_size.lesson_weeks = options_.lesson_weeks;
-        study_size.students = options_.study_students;
         study_size.classes = options_.study_students / study_size.class_size;
-        study_ = StudySeeder(study_size).seed(seeded.center_id, clock::today());
+        study_ = tools::seed_study_center(seeded.center_id, study_size, clock::today());
         if (options_.tuition)
             TuitionBench::seed(seeded.center_id);
         MoneyBench::seed(seeded.center_id);

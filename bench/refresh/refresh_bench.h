@@ -3,7 +3,7 @@
 #include "report.h"
 
 #include "../seed/data_set_seeder.h"
-#include "../seed/study_seeder.h"
+#include "study_seed/study_seed.h"
 
 #include <QList>
 #include <QString>
@@ -24,8 +24,8 @@ public:
         int runs = 5;
         int delayed_runs = 3; // 0: nothing through the proxy (quicker, for profiling)
         int delay_ms = 10;
-        int lesson_weeks = StudySize{}.lesson_weeks;
-        int study_students = StudySize{}.students;
+        int lesson_weeks = tools::StudySize{}.lesson_weeks;
+        int study_students = tools::StudySize{}.classes * tools::StudySize{}.class_size;
         // A year of tuition bills and receipts in the study center. Off by default: storing
         // them adds minutes to the run.
         bool tuition = false;
@@ -64,7 +64,7 @@ private:
     QString direct_host_port_;
     QString proxy_host_port_;
     // Students, classes and lessons of the first data set's first center.
-    std::optional<SeededStudy> study_;
+    std::optional<tools::SeededStudy> study_;
 };
 
 } // namespace vantora::bench

@@ -1,6 +1,6 @@
 #include "study_bench.h"
 
-#include "../seed/study_seeder.h"
+#include "study_seed/study_seed.h"
 
 #include "config/database.h"
 #include "models/base.h"
@@ -105,7 +105,7 @@ void StudyBench::measure(AuthService &auth, int runs, const Add &add, Report &re
     // The first seeded class, for the service, the baseline and the save alike.
     QString class_id;
     for (const store::Document &klass : attendance.classes_for(actor))
-        if (class_id.isEmpty() && klass.text(u"code"_s).startsWith(CLASS_PREFIX))
+        if (class_id.isEmpty() && klass.text(u"code"_s).startsWith(tools::STUDY_CLASS_PREFIX))
             class_id = id_text(klass.get(u"_id"_s));
     const AttendancePage first = attendance.load_page(actor, class_id, today);
     if (!first.sheet || first.sheet->roster.size() != 25)

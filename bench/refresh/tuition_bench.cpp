@@ -1,7 +1,7 @@
 #include "tuition_bench.h"
 
-#include "../seed/bulk_writer.h"
-#include "../seed/study_seeder.h"
+#include "study_seed/bulk_writer.h"
+#include "study_seed/study_seed.h"
 
 #include "config/database.h"
 #include "models/base.h"
@@ -24,6 +24,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora::bench {
+
+using tools::BulkWriter;
 
 namespace {
 
@@ -93,8 +95,9 @@ void TuitionBench::seed(const QString &center_id)
     for (const store::Document &klass :
          get_database()
              .collection(u"classes"_s)
-             .find({{u"center_id"_s, models::to_object_id(center_id)},
-                    {u"code"_s, store::Document{{u"$regex"_s, u"^"_s + CLASS_PREFIX}}}}))
+             .find(
+                 {{u"center_id"_s, models::to_object_id(center_id)},
+                  {u"code"_s, store::Document{{u"$regex"_s, u"^"_s + tools::STUDY_CLASS_PREFIX}}}}))
         class_ids.push_back(klass.get(u"_id"_s));
     const store::Document in_classes{{u"$in"_s, class_ids}};
     get_database()

@@ -1,6 +1,6 @@
 #include "data_set_seeder.h"
 
-#include "bulk_writer.h"
+#include "study_seed/bulk_writer.h"
 
 #include "models/audit_log.h"
 #include "models/center.h"
@@ -26,6 +26,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora::bench {
+
+using tools::BulkWriter;
 
 namespace {
 

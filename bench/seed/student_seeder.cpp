@@ -1,6 +1,6 @@
 #include "student_seeder.h"
 
-#include "bulk_writer.h"
+#include "study_seed/bulk_writer.h"
 
 #include "config/database.h"
 #include "models/class.h"
@@ -12,6 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora::bench {
+
+using tools::BulkWriter;
 
 namespace {
 

@@ -645,10 +645,18 @@ void script()
             const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
             const auto teacher = vantora::UserRepository().find_by_username(u"minh.gv"_s);
             const QDate today = vantora::clock::today();
-            returning = vantora::tools::seed_class(
-                vantora::id_text(center->get(u"_id"_s)), u"TOAN6A"_s, u"Toán 6 nâng cao"_s,
-                u"Toán"_s, vantora::id_text(teacher->get(u"_id"_s)), u"P101"_s, {today.dayOfWeek()},
-                u"18:00"_s, u"19:30"_s, 5, 101, today);
+            returning = vantora::tools::seed_class(vantora::id_text(center->get(u"_id"_s)),
+                                                   {u"TOAN6A"_s,
+                                                    u"Toán 6 nâng cao"_s,
+                                                    u"Toán"_s,
+                                                    vantora::id_text(teacher->get(u"_id"_s)),
+                                                    u"P101"_s,
+                                                    {today.dayOfWeek()},
+                                                    u"18:00"_s,
+                                                    u"19:30"_s,
+                                                    5,
+                                                    101},
+                                                   today);
         });
     open_menu(u"open-attendance"_s, u"Điểm danh"_s);
     driver->add(

@@ -110,11 +110,12 @@ int main(int argc, char **argv)
                  {u"VAN6A"_s, u"Ngữ văn 6"_s, 18},
                  {u"ANH5"_s, u"Tiếng Anh thiếu nhi 5"_s, 20}};
     for (const auto &plan : plans) {
-        const auto seeded =
-            tools::seed_class(center_id, plan.code, plan.name, {}, {}, u"P101"_s, {1, 3},
-                              u"18:00"_s, u"19:30"_s, plan.students, next_student, today);
+        const tools::ClassPlan klass{plan.code,     plan.name,   {},         {},
+                                     u"P101"_s,     {1, 3},      u"18:00"_s, u"19:30"_s,
+                                     plan.students, next_student};
+        const auto seeded = tools::seed_class(center_id, klass, today);
         next_student += plan.students;
-        tools::seed_past_lessons(seeded, center_id, {}, {1, 3}, u"18:00"_s, u"19:30"_s, 5, today);
+        tools::seed_past_lessons(center_id, seeded, klass, 5, today);
     }
 
     AuthService auth;

@@ -164,12 +164,12 @@ int main(int argc, char **argv)
     };
     int next_student = 1;
     for (const Plan &plan : plans) {
-        const auto seeded = tools::seed_class(
-            center_id, plan.code, plan.name, plan.subject, teachers[plan.teacher], plan.room,
-            plan.weekdays, plan.start, plan.end, plan.students, next_student, today);
+        const tools::ClassPlan klass{
+            plan.code,     plan.name,  plan.subject, teachers[plan.teacher], plan.room,
+            plan.weekdays, plan.start, plan.end,     plan.students,          next_student};
+        const auto seeded = tools::seed_class(center_id, klass, today);
         next_student += plan.students;
-        tools::seed_past_lessons(seeded, center_id, teachers[plan.teacher], plan.weekdays,
-                                 plan.start, plan.end, 4, today);
+        tools::seed_past_lessons(center_id, seeded, klass, 4, today);
     }
 
     AuthService auth;

@@ -1,6 +1,6 @@
-#include "bulk_writer.h"
+#include "study_seed/bulk_writer.h"
 
-namespace vantora::bench {
+namespace vantora::tools {
 
 void BulkWriter::add(store::Document document)
 {
@@ -17,4 +17,4 @@ void BulkWriter::flush()
     pending_.clear();
 }
 
-} // namespace vantora::bench
+} // namespace vantora::tools

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace vantora::bench {
+namespace vantora::tools {
 
 // Buffers documents for one collection and inserts them a batch at a time. Batches are large:
 // a server's cost per insert command grows with the collection, the driver splits a batch at
@@ -31,4 +31,4 @@ private:
     std::vector<store::Document> pending_;
 };
 
-} // namespace vantora::bench
+} // namespace vantora::tools
