@@ -72,10 +72,13 @@ PayslipRepository::find_with_rates(const QString &center_id, const QStringList &
 }
 
 bool PayslipRepository::update_draft(const QString &teacher_id, const QString &month,
-                                     const store::Document &fields) const
+                                     const store::Document &fields,
+                                     const store::Document &as_read) const
 {
     store::Document filter = month_key(teacher_id, month);
     filter.set(u"status"_s, models::PAYSLIP_DRAFT);
+    for (std::size_t i = 0; i < as_read.size(); ++i)
+        filter.set(as_read.key_at(i), as_read.value_at(i));
     store::Document changes = fields;
     changes.set(u"updated_at"_s, now());
     return collection().update_many(filter, {{u"$set"_s, changes}}).matched > 0;
@@ -83,7 +86,7 @@ bool PayslipRepository::update_draft(const QString &teacher_id, const QString &m
 
 bool PayslipRepository::mark_paid(const QString &payslip_id, const QList<models::PayLine> &lines,
                                   std::int64_t total, const store::DateTime &paid_at,
-                                  const QString &paid_by) const
+                                  const QString &paid_by, const store::Document &as_read) const
 {
     const auto id = models::to_object_id(payslip_id);
     if (!id)
@@ -93,10 +96,10 @@ bool PayslipRepository::mark_paid(const QString &payslip_id, const QList<models:
         {u"status"_s, models::PAYSLIP_PAID},           {u"paid_at"_s, paid_at},
         {u"paid_by"_s, models::to_object_id(paid_by)}, {u"updated_at"_s, paid_at},
     };
-    return collection()
-               .update_many({{u"_id"_s, *id}, {u"status"_s, models::PAYSLIP_DRAFT}},
-                            {{u"$set"_s, changes}})
-               .modified > 0;
+    store::Document filter{{u"_id"_s, *id}, {u"status"_s, models::PAYSLIP_DRAFT}};
+    for (std::size_t i = 0; i < as_read.size(); ++i)
+        filter.set(as_read.key_at(i), as_read.value_at(i));
+    return collection().update_many(filter, {{u"$set"_s, changes}}).modified > 0;
 }
 
 } // namespace vantora

@@ -30,14 +30,15 @@ public:
                                      const QString &teacher_id = {}) const;
 
     // Writes the fields of the teacher's draft of the month; false when there is no draft (none
-    // stored, or it was paid).
+    // stored, or it was paid) or it no longer holds the fields as read.
     bool update_draft(const QString &teacher_id, const QString &month,
-                      const store::Document &fields) const;
-    // Marks the draft paid with its final lines and total, only while it is still a draft, so two
-    // installations paying at once pay once; whether this call paid it.
+                      const store::Document &fields, const store::Document &as_read = {}) const;
+    // Marks the draft paid with its final lines and total, only while it is still a draft holding
+    // the fields as read, so two installations paying at once pay once, and a bonus changed
+    // meanwhile is not paid unseen; whether this call paid it.
     bool mark_paid(const QString &payslip_id, const QList<models::PayLine> &lines,
-                   std::int64_t total, const store::DateTime &paid_at,
-                   const QString &paid_by) const;
+                   std::int64_t total, const store::DateTime &paid_at, const QString &paid_by,
+                   const store::Document &as_read) const;
 };
 
 } // namespace vantora

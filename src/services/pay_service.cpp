@@ -242,9 +242,30 @@ ResultWith<PayslipRecord> PayService::get_payslip(const QString &teacher_id, con
                    classes));
 }
 
+namespace {
+
+// The draft's own fields: those a payment or a save from a screen requires unchanged.
+store::Document draft_fields(std::int64_t bonus, std::int64_t deduction, const QString &note)
+{
+    return {{u"bonus"_s, bonus}, {u"deduction"_s, deduction}, {u"note"_s, note}};
+}
+
+// Whether the screen showed the month's payslip as it is stored (none: not closed).
+bool shows(const PayslipRecord &shown, const store::Document *stored)
+{
+    if (!stored)
+        return shown.status.isEmpty();
+    return shown.status == stored->text(u"status"_s) &&
+           draft_fields(shown.bonus, shown.deduction, shown.note) ==
+               draft_fields(stored->get(u"bonus"_s).as_int64(),
+                            stored->get(u"deduction"_s).as_int64(), stored->text(u"note"_s));
+}
+
+} // namespace
+
 Result PayService::close_month(const QString &teacher_id, const QString &month,
                                const QString &bonus_text, const QString &deduction_text,
-                               const QString &note, const Actor &actor)
+                               const QString &note, const Actor &actor, const PayslipRecord *shown)
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
@@ -261,9 +282,15 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
         return Result::failure(
             u"Phiếu lương %1 tháng %2 đã trả, không thể thay đổi."_s.arg(name, period->label()));
     };
-    if (!stored.payslips.empty() &&
-        stored.payslips.front().text(u"status"_s) == models::PAYSLIP_PAID)
+    const store::Document *draft = stored.payslips.empty() ? nullptr : &stored.payslips.front();
+    if (draft && draft->text(u"status"_s) == models::PAYSLIP_PAID)
         return paid_refusal();
+    const auto changed_elsewhere = [&] {
+        return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
+                               u"tải lại."_s.arg(name, period->label()));
+    };
+    if (shown && !shows(*shown, draft))
+        return changed_elsewhere();
     const QList<models::PayLine> lines =
         pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
                       RateBook(stored.rates));
@@ -276,7 +303,14 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                                  {u"deduction"_s, *deduction},
                                  {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
-    bool written = payslips_.update_draft(teacher_id, month, fields);
+    // From a screen that showed no payslip, only a new one may be written.
+    bool written = false;
+    if (draft || !shown)
+        written = payslips_.update_draft(
+            teacher_id, month, fields,
+            shown ? draft_fields(shown->bonus, shown->deduction, shown->note) : store::Document{});
+    if (!written && shown && draft)
+        return changed_elsewhere();
     if (!written) {
         try {
             payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
@@ -285,6 +319,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
                 throw;
+            if (shown)
+                return changed_elsewhere();
             // Another installation stored the month first: the draft it made is updated,
             // unless it has been paid meanwhile.
             written = payslips_.update_draft(teacher_id, month, fields);
@@ -301,7 +337,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
         u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
 }
 
-Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor)
+Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
+                             const PayslipRecord *shown)
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
@@ -319,6 +356,12 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
     };
     if (payslip.text(u"status"_s) == models::PAYSLIP_PAID)
         return already_paid();
+    const auto changed_elsewhere = [&] {
+        return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
+                               u"tải lại trước khi trả."_s.arg(name, period->label()));
+    };
+    if (shown && !shows(*shown, &payslip))
+        return changed_elsewhere();
     const QList<models::PayLine> lines =
         pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
                       RateBook(stored.rates));
@@ -334,10 +377,22 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
         return Result::failure(u"Khấu trừ không được lớn hơn tổng thu nhập."_s);
     if (total == 0)
         return Result::failure(u"Phiếu lương chưa có số tiền để trả."_s);
+    // A lesson stored since the screen was read changes the amount that was confirmed.
+    if (shown && shown->total != total)
+        return Result::failure(
+            u"Lương %1 tháng %2 nay là %3, khác số tiền đã xác nhận. Vui lòng "
+            u"tải lại trước khi trả."_s.arg(name, period->label(), money::format(total)));
     // Paid at the server's time, which puts it in every installation's cash book alike.
-    if (!payslips_.mark_paid(id_text(payslip.get(u"_id"_s)), lines, total,
-                             store::DateTime::from_qdatetime(now), actor.id))
-        return already_paid();
+    const QString payslip_id = id_text(payslip.get(u"_id"_s));
+    if (!payslips_.mark_paid(
+            payslip_id, lines, total, store::DateTime::from_qdatetime(now), actor.id,
+            draft_fields(payslip.get(u"bonus"_s).as_int64(), payslip.get(u"deduction"_s).as_int64(),
+                         payslip.text(u"note"_s)))) {
+        const auto now_stored = payslips_.find_by_id(payslip_id);
+        if (!now_stored || now_stored->text(u"status"_s) == models::PAYSLIP_PAID)
+            return already_paid();
+        return changed_elsewhere();
+    }
     const QString amount = money::format(total);
     audit_.log(actor.id, actor.name,
                u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,

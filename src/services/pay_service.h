@@ -103,11 +103,15 @@ public:
                                           const Actor &actor) const;
 
     // Stores the draft (again): the lines from the lessons, the bonus and the deduction as typed
-    // (blank is 0).
+    // (blank is 0). From a screen (`shown`: the month's record it showed), only while the stored
+    // payslip is still as shown, so that another installation's draft is not overwritten unseen.
     Result close_month(const QString &teacher_id, const QString &month, const QString &bonus,
-                       const QString &deduction, const QString &note, const Actor &actor);
+                       const QString &deduction, const QString &note, const Actor &actor,
+                       const PayslipRecord *shown = nullptr);
     // The draft recomputed and frozen as paid: it then enters the cash book and never changes.
-    Result pay_month(const QString &teacher_id, const QString &month, const Actor &actor);
+    // From a screen, only while the draft and its total are as shown (and confirmed).
+    Result pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
+                     const PayslipRecord *shown = nullptr);
 
     // The extra classes (for instance those of the teacher's lessons this month) are listed
     // besides the classes the teacher teaches and those with a rate.

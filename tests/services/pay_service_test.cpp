@@ -370,6 +370,93 @@ TEST_F(PayServiceTest, TwoInstallationsClosingOrPayingAtOnceLeaveOnePayslip)
     }
 }
 
+TEST_F(PayServiceTest, AMonthIsClosedAndPaidOnlyAsTheScreenShowedIt)
+{
+    const QString changed =
+        u"Phiếu lương Trần Thị Lan tháng 04/2024 vừa được thay đổi ở máy khác. Vui lòng tải lại."_s;
+    const QString changed_before_paying =
+        u"Phiếu lương Trần Thị Lan tháng 04/2024 vừa được thay đổi ở máy khác. Vui lòng tải lại "
+        u"trước khi trả."_s;
+    // A screen showing April not closed; another installation closes it with a bonus since.
+    const PayslipRecord unclosed = record_of(lan_);
+    ASSERT_TRUE(service_->close_month(lan_, APRIL, u"50.000"_s, {}, u"Máy khác"_s, admin()).ok);
+    EXPECT_EQ(service_->close_month(lan_, APRIL, u"300.000"_s, {}, {}, admin(), &unclosed).message,
+              changed);
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, admin(), &unclosed).message, changed_before_paying);
+    EXPECT_EQ(record_of(lan_).bonus, 50'000);
+
+    // From a screen showing that draft the bonus is saved; that screen is then out of date.
+    const PayslipRecord draft = record_of(lan_);
+    ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300.000"_s, {}, {}, admin(), &draft).ok);
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, admin(), &draft).message, changed_before_paying);
+
+    // A lesson stored after the screen was read: the total confirmed is not what would be paid.
+    const PayslipRecord confirmed = record_of(lan_);
+    insert_lesson(math_, QDate(2024, 4, 25), lan_);
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, admin(), &confirmed).message,
+              u"Lương Trần Thị Lan tháng 04/2024 nay là 2.550.000 đ, khác số tiền đã xác nhận. "
+              u"Vui lòng tải lại trước khi trả."_s);
+    const PayslipRecord fresh = record_of(lan_);
+    ASSERT_TRUE(service_->pay_month(lan_, APRIL, admin(), &fresh).ok);
+    EXPECT_EQ(record_of(lan_).status, u"paid"_s);
+}
+
+TEST_F(PayServiceTest, ASaveFromAScreenNeverOverwritesTheDraftAnotherInstallationWrote)
+{
+    store::Client other(TestServer::get().uri(database_name_));
+    store::Collection theirs = other.database(database_name_).collection(u"payslips"_s);
+    // Ten rounds of closing from a screen, then ten of paying from it, with the other
+    // installation writing its own draft or bonus between this one's reading and its write.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QDate first = QDate(2021, 1, 1).addMonths(round);
+        const QString month = first.toString(u"yyyy-MM"_s);
+        insert_lesson(math_, first.addDays(4), lan_);
+        const bool paying = round >= 10;
+        if (paying)
+            ASSERT_TRUE(service_->close_month(lan_, month, {}, {}, {}, admin()).ok);
+        const PayslipRecord shown = record_of(lan_, month);
+        // Closing reads the clock for the server's time, then to stamp its write: the other
+        // one writes before either. Paying reads it once before its read of the draft, so
+        // there the other writes after the screen read and before the service does.
+        const int race_at = paying ? 0 : round % 2;
+        int readings = 0;
+        bool raced = false;
+        clock::set_clock_for_tests([&] {
+            if (readings++ == race_at && !raced) {
+                raced = true;
+                if (paying)
+                    theirs.update_many({{u"month"_s, month}},
+                                       {{u"$set"_s, store::Document{{u"bonus"_s, 50'000},
+                                                                    {u"total"_s, 200'000}}}});
+                else
+                    theirs.insert_one(models::build_payslip_doc(center_, lan_, month, {}, 50'000, 0,
+                                                                u"máy khác"_s, 200'000));
+            }
+            return ServiceTest::fixed_now();
+        });
+        const Result mine =
+            paying ? service_->pay_month(lan_, month, admin(), &shown)
+                   : service_->close_month(lan_, month, u"10.000"_s, {}, {}, admin(), &shown);
+        clock::set_clock_for_tests(&ServiceTest::fixed_now);
+        EXPECT_TRUE(raced);
+        EXPECT_FALSE(mine.ok);
+        EXPECT_TRUE(mine.message.contains(u"vừa được thay đổi ở máy khác"_s))
+            << mine.message.toStdString();
+        const auto stored = PayslipRepository().find_all({{u"month"_s, month}});
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].get(u"bonus"_s).as_int64(), 50'000);
+        EXPECT_EQ(stored[0].text(u"status"_s), u"draft"_s);
+    }
+    // The payment itself is written only over the draft as the service read it.
+    const store::Document draft = PayslipRepository().find_all({{u"month"_s, u"2021-12"_s}})[0];
+    EXPECT_FALSE(PayslipRepository().mark_paid(
+        id_text(draft.get(u"_id"_s)), {}, 150'000, store::DateTime::from_qdatetime(fixed_now()),
+        admin().id, {{u"bonus"_s, 0}, {u"deduction"_s, 0}, {u"note"_s, QString()}}));
+    EXPECT_EQ(PayslipRepository().find_by_id(id_text(draft.get(u"_id"_s)))->text(u"status"_s),
+              u"draft"_s);
+}
+
 TEST_F(PayServiceTest, RatesAreCheckedFirstAndOnlyChangesWritten)
 {
     const auto rates = service_->get_rates(minh_, {math_}, admin());

@@ -225,10 +225,11 @@ void IncomeView::open_close_month(int row)
     const Actor actor = auth_.current_actor();
     const QString teacher_id = record->teacher_id;
     const QString month = record->month;
+    const PayslipRecord shown = *record;
     CloseMonthDialog dialog(
         *record,
         [&](const QString &bonus, const QString &deduction, const QString &note) {
-            return service_.close_month(teacher_id, month, bonus, deduction, note, actor);
+            return service_.close_month(teacher_id, month, bonus, deduction, note, actor, &shown);
         },
         this);
     if (dialog.exec() == QDialog::Accepted)
@@ -246,7 +247,8 @@ void IncomeView::pay(int row)
                 record->teacher_name, month_label(record->month), money::format(record->total))))
         return;
     // Refreshed either way: a refusal may come from another installation having paid it.
-    show_result(this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor()));
+    show_result(
+        this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor(), record));
     refresh();
 }
 
