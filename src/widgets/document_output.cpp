@@ -112,6 +112,8 @@ void attach_print_menu(QPushButton *button, PrintJobSource source)
                              save_document_pdf(button->window(), job->document, job->file_name);
                      }));
     button->setMenu(menu);
+    // Room for the menu's arrow beside the text.
+    button->setStyleSheet(button->styleSheet() + u" QPushButton { padding-right: 30px; }"_s);
 }
 
 void offer_print(QWidget *parent, const QString &title, const QString &message,

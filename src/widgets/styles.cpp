@@ -60,6 +60,10 @@ QComboBox::drop-down, QDateEdit::drop-down {
 QComboBox::down-arrow, QSpinBox::down-arrow, QDateEdit::down-arrow {
     image: url(:/vantora/chevron-down.png); width: 14px; height: 14px;
 }
+QPushButton::menu-indicator {
+    image: url(:/vantora/chevron-down.png); width: 12px; height: 12px;
+    subcontrol-origin: border; subcontrol-position: center right; right: 10px;
+}
 QSpinBox::up-arrow, QDateEdit::up-arrow {
     image: url(:/vantora/chevron-up.png); width: 14px; height: 14px;
 }

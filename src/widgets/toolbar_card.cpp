@@ -22,9 +22,12 @@ ToolbarCard::ToolbarCard(const QString &title, const QString &description, QWidg
     row->setContentsMargins(20, 16, 20, 16);
     auto *heading = new QVBoxLayout;
     heading->addWidget(make_page_title(title, this));
-    heading->addWidget(make_page_subtitle(description, this));
-    row->addLayout(heading);
-    row->addStretch();
+    // On a narrow window the description wraps rather than pushing the buttons over each other.
+    QLabel *subtitle = make_page_subtitle(description, this);
+    subtitle->setWordWrap(true);
+    heading->addWidget(subtitle);
+    // The heading takes the room the buttons leave, so its description wraps only when short of it.
+    row->addLayout(heading, 1);
     buttons_ = new QHBoxLayout;
     buttons_->setSpacing(8);
     row->addLayout(buttons_);

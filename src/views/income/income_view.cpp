@@ -159,7 +159,12 @@ void IncomeView::refresh()
         if (record.paid_at)
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);
         table_->setItem(row, STATUS, make_table_item(status, status_color(record.status)));
-
+    }
+    fit_columns_to_contents(table_, {CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
+    table_->resizeRowsToContents();
+    // After the rows took their texts' height, so that each grows to show its buttons whole.
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
         auto *actions = new ActionCell;
         const bool paid = record.status == u"paid"_s;
         actions->add_button(u"Đơn giá"_s, u"outline"_s, guarded([this, row] { open_rates(row); }));
@@ -176,8 +181,6 @@ void IncomeView::refresh()
                               [this, row] { return payslip_job(row); });
         actions->place_in(table_, row, ACTIONS);
     }
-    fit_columns_to_contents(table_, {CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
-    table_->resizeRowsToContents();
 }
 
 std::optional<PrintJob> IncomeView::payslip_job(int row) const

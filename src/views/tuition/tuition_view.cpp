@@ -178,6 +178,8 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
         make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s, u"Số tiền"_s, u"Hình thức"_s,
                          u"Người thu"_s, u"Trạng thái"_s, u"Thao tác"_s},
                         R_STUDENT, u"receiptsTable"_s, tabs_);
+    receipts_table_->setWordWrap(false);
+    receipts_table_->horizontalHeader()->setSectionResizeMode(R_STUDENT, QHeaderView::Interactive);
     receipts_pager_ = new Pager(tabs_);
     receipts_pager_->setObjectName(u"receiptsPager"_s);
     connect(receipts_pager_, &Pager::page_requested, this,
@@ -327,7 +329,7 @@ void TuitionView::_fill_receipts(int page)
         cell->place_in(receipts_table_, row, R_ACTIONS);
     }
     fit_columns_to_contents(receipts_table_,
-                            {R_NUMBER, R_TIME, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE});
+                            {R_NUMBER, R_TIME, R_STUDENT, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE});
 }
 
 void TuitionView::_tab_changed(int tab)
