@@ -10,6 +10,13 @@ QString field_row(const QString &label, const QString &value_html)
            "<td style=\"padding-left:8px;\">%2</td></tr>"_s.arg(label, value_html);
 }
 
+QString lines_table_start()
+{
+    return u"<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
+           u"cellpadding=\"4\" "
+           "style=\"border-color:#9CA3AF; border-style:solid;\">"_s;
+}
+
 QString lines_table(const QStringList &headers, const QList<QStringList> &rows,
                     const QList<int> &amount_columns, const QStringList &widths)
 {
@@ -23,8 +30,7 @@ QString lines_table(const QStringList &headers, const QList<QStringList> &rows,
             attributes += u" width=\"%1\""_s.arg(widths[column]);
         return u"<%1%2>%3</%1>"_s.arg(tag, attributes, content);
     };
-    QString out = u"<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                  "cellpadding=\"4\" style=\"border-color:#9CA3AF;\"><thead><tr>"_s;
+    QString out = lines_table_start() + u"<thead><tr>"_s;
     for (int column = 0; column < headers.size(); ++column)
         out += cell(u"th"_s, column, headers[column]);
     out += u"</tr></thead>"_s;

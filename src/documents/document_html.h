@@ -9,6 +9,10 @@ namespace vantora::documents {
 // "Label: value" as a row of a two-column table; the value is rich text already escaped.
 QString field_row(const QString &label, const QString &value_html);
 
+// The opening tag of a bordered table of lines: solid rules on every side (Qt's default border
+// style is outset, which leaves the left and top edges without a line).
+QString lines_table_start();
+
 // A bordered table of lines: header cells, then rows of cells (rich text already escaped);
 // the columns listed in amount_columns are right-aligned. The header repeats on every page.
 QString lines_table(const QStringList &headers, const QList<QStringList> &rows,

@@ -1,5 +1,7 @@
 #include "documents/timetable_document.h"
 
+#include "documents/document_html.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -33,10 +35,9 @@ DocumentBuilder TimetableDocument::build(const Letterhead &letterhead, const QDa
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
         return std::tie(a.weekday, a.start) < std::tie(b.weekday, b.start);
     });
-    QString body = u"<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                   "cellpadding=\"4\" style=\"border-color:#9CA3AF;\"><thead><tr>"_s;
+    QString body = lines_table_start() + u"<thead><tr>"_s;
     for (int day = 0; day < 7; ++day)
-        body += u"<th width=\"14%\" align=\"center\">%1<br>%2</th>"_s.arg(
+        body += u"<th width=\"14.28%\" align=\"center\">%1<br>%2</th>"_s.arg(
             WEEKDAYS[day], monday.addDays(day).toString(u"dd/MM"_s));
     body += u"</tr></thead><tr>"_s;
     for (int day = 1; day <= 7; ++day) {
