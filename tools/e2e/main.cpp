@@ -1,10 +1,11 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
-// that administrator's login, a teacher, an uploaded file found again from the header's search,
+// that administrator's login, a teacher, an uploaded file found again by the files page's search,
 // the center's own record and the settings, a student added and found again, a class for the
 // teacher with that student enrolled and the teachers page, today's attendance of another class
 // of the teacher, a student of it who left coming back and the rosters of their two periods, the
-// week's schedule, the month's tuition collected and a receipt voided, that lesson's pay rated,
+// week's schedule, the month's tuition collected (the receiving account set, a receipt and the
+// notice with its QR code saved as PDF) and a receipt voided, that lesson's pay rated,
 // closed and paid, an expense in the cash book and the dashboard's money, the administrator's
 // own password change, and logout.
 // scripts/e2e runs it on a private X display against a local database.
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -206,10 +208,11 @@ public:
 
     // Clicks as the last act of a step: a modal box it opens runs the next steps in its own
     // event loop.
-    void click(QWidget *widget)
+    void click(QWidget *widget) { click_at(widget, widget->rect().center()); }
+    void click_at(QWidget *widget, const QPoint &point)
     {
         busy_ = false;
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     }
 
 private:
@@ -273,6 +276,47 @@ void answer_box(const QString &name, const QString &title, const QString &text,
             }
             driver->shot(name);
             driver->click(box->button(answer));
+        });
+}
+
+// Waits for a box offering choices (its buttons' texts), checks its text and clicks one.
+void answer_choice(const QString &name, const QString &title, const QString &text,
+                   const QString &choice)
+{
+    driver->add(
+        name,
+        [title] {
+            auto *box = qobject_cast<QMessageBox *>(active_dialog());
+            return box && box->windowTitle() == title;
+        },
+        [name, text, choice] {
+            auto *box = qobject_cast<QMessageBox *>(active_dialog());
+            QPushButton *chosen = button(box, choice);
+            if (!box->text().contains(text) || !chosen) {
+                std::fprintf(stderr, "e2e failed: box reads \"%s\" without \"%s\"\n",
+                             qPrintable(box->text()), qPrintable(choice));
+                std::_Exit(2);
+            }
+            driver->shot(name);
+            driver->click(chosen);
+        });
+}
+
+// Waits for the menu a print button opened and chooses the entry.
+void choose_from_menu(const QString &name, const QString &entry)
+{
+    driver->add(
+        name, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+        [name, entry] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            for (QAction *action : menu->actions())
+                if (action->text() == entry) {
+                    driver->shot(name);
+                    driver->click_at(menu, menu->actionGeometry(action).center());
+                    return;
+                }
+            std::fprintf(stderr, "e2e failed: no menu entry %s\n", qPrintable(entry));
+            std::_Exit(2);
         });
 }
 
@@ -481,7 +525,8 @@ void script()
         [upload] {
             auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
             auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-            type_into(name, upload);
+            // Typed key by key, the folder's completer pops up and may take the Return key.
+            name->setText(upload);
             driver->shot(u"file-dialog"_s);
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -502,7 +547,7 @@ void script()
             QWidget *main = window("vantora::MainWindow");
             QLineEdit *search = field(main, u"Tìm kiếm file..."_s);
             type_into(search, QFileInfo(upload).baseName().left(8));
-            QTest::keyClick(search, Qt::Key_Return);
+            driver->click(button(main, u"Tìm"_s));
         });
     driver->add(
         u"search-results"_s,
@@ -810,6 +855,26 @@ void script()
     answer_box(u"tuition-make-month"_s, u"Lập học phí tháng"_s, u"cho tất cả các lớp"_s,
                QMessageBox::Yes);
     answer_box(u"tuition-month-made"_s, u"Thành công"_s, u"phiếu học phí tháng"_s);
+    // The account the notices' QR codes pay into.
+    driver->add(
+        u"open-bank-account"_s, [] { return !active_dialog(); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Tài khoản nhận tiền"_s)); });
+    driver->add(
+        u"bank-account"_s,
+        [] {
+            return active_dialog() && active_dialog()->windowTitle() == u"Tài khoản nhận tiền"_s;
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *bank = dialog->findChild<QComboBox *>(u"bankCombo"_s);
+            bank->setCurrentIndex(bank->findData(u"970436"_s));
+            type_into(dialog->findChild<QLineEdit *>(u"accountNumberEdit"_s), u"0071 0001 23456"_s);
+            type_into(dialog->findChild<QLineEdit *>(u"accountNameEdit"_s),
+                      u"TRUNG TAM ANH DUONG"_s);
+            driver->shot(u"bank-account"_s);
+            driver->click(button(dialog, u"Lưu"_s));
+        });
+    answer_box(u"bank-account-saved"_s, u"Thành công"_s, u"Đã lưu tài khoản nhận tiền."_s);
     const auto collect = [](const QString &name, const QString &amount) {
         driver->add(
             name + u"-open"_s, [] { return !active_dialog(); },
@@ -838,12 +903,29 @@ void script()
                 driver->click(button(dialog, u"Thu tiền"_s));
             });
     };
+    // The paper receipt for the parent, saved as PDF from the collection's own message; then the
+    // notice of what is left, with its QR code, from the student's bill.
     collect(u"tuition-collect-part"_s, u"500.000"_s);
-    answer_box(u"tuition-collected-part"_s, u"Thành công"_s,
-               u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    answer_choice(u"tuition-collected-part"_s, u"Thành công"_s,
+                  u"Đã thu 500.000 đ – phiếu thu PT000001."_s, u"Lưu PDF"_s);
+    save_proposed(u"receipt-pdf"_s, data_folder, u"PT000001"_s, u".pdf"_s);
+    driver->add(
+        u"tuition-notice"_s, [] { return !active_dialog(); },
+        [] {
+            auto *bills = window("vantora::MainWindow")->findChild<QTableWidget *>(u"billsTable"_s);
+            for (int row = 0; row < bills->rowCount(); ++row)
+                if (bills->item(row, 0)->text() == u"HS00001"_s) {
+                    driver->click(button(bills->cellWidget(row, 8), u"Thông báo"_s));
+                    return;
+                }
+            std::fprintf(stderr, "e2e failed: no bill of HS00001\n");
+            std::_Exit(2);
+        });
+    choose_from_menu(u"tuition-notice-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"notice-pdf"_s, data_folder, u"TB_HS00001_"_s, u".pdf"_s);
     collect(u"tuition-collect-rest"_s, QString());
-    answer_box(u"tuition-collected-rest"_s, u"Thành công"_s,
-               u"Đã thu 1.000.000 đ – phiếu thu PT000002."_s);
+    answer_choice(u"tuition-collected-rest"_s, u"Thành công"_s,
+                  u"Đã thu 1.000.000 đ – phiếu thu PT000002."_s, u"Đóng"_s);
     driver->add(
         u"tuition-bills"_s, [] { return !active_dialog(); },
         [] {
