@@ -1,0 +1,379 @@
+// Measures the tuition page's printed documents on data it seeds into a test server of its own:
+// the notices of a class (one page per student, with their QR codes) and a month's receipts as
+// one PDF, each from the service's read to the written file, at two sizes so that the round
+// trips can be seen not to grow with the pages; directly and through the latency proxy.
+//   documents_bench [--runs N] [--delayed-runs N] [--delay-ms MS] [--output FILE]
+// Exit status 3 when a target is missed: round trips that differ between the sizes, a PDF with
+// other than one page per record, or more than 5 s of the program's own time for the receipts.
+
+#include "../refresh/child_process.h"
+#include "../refresh/sampler.h"
+#include "../refresh/silent_presenter.h"
+
+#include "config/database.h"
+#include "config/settings.h"
+#include "documents/letterhead.h"
+#include "documents/print_records.h"
+#include "models/class.h"
+#include "models/enrollment.h"
+#include "models/receipt.h"
+#include "models/student.h"
+#include "models/tuition_bill.h"
+#include "models/user.h"
+#include "repositories/center_repository.h"
+#include "repositories/class_repository.h"
+#include "repositories/enrollment_repository.h"
+#include "repositories/student_repository.h"
+#include "repositories/user_repository.h"
+#include "services/bank_account_service.h"
+#include "services/center_service.h"
+#include "services/tuition_notice_service.h"
+#include "services/tuition_service.h"
+#include "utils/clock.h"
+#include "utils/id_text.h"
+#include "utils/study_constants.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using namespace vantora;
+using namespace vantora::bench;
+
+namespace {
+
+constexpr double OWN_TIME_LIMIT_MS = 5000;
+
+struct Size
+{
+    int notice_students;
+    int receipts;
+};
+
+struct SeededCenter
+{
+    QString center_id;
+    QString notice_class_id;
+    Actor accountant;
+};
+
+struct Row
+{
+    QString document;
+    int records = 0;
+    int pages = 0;
+    Measurement measured;
+    std::optional<Measurement> delayed; // through the proxy
+};
+
+std::runtime_error failure(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+QString write_picture(const QString &path, const QColor &colour, const QString &text)
+{
+    QImage image(600, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(colour, 12));
+    painter.drawEllipse(20, 20, 260, 260);
+    painter.setFont(QFont(u"Noto Sans"_s, 48));
+    painter.drawText(QRect(300, 0, 300, 300), Qt::AlignCenter, text);
+    painter.end();
+    if (!image.save(path))
+        throw failure(u"cannot write %1"_s.arg(path));
+    return path;
+}
+
+QString add_class(const QString &center_id, const QString &code, const QString &teacher_id)
+{
+    models::ClassData data;
+    data.code = code;
+    data.name = u"Lớp "_s + code;
+    data.teacher_id = teacher_id;
+    data.tuition_fee = 1'500'000;
+    data.capacity = 600;
+    data.status = CLASS_ACTIVE;
+    return ClassRepository().insert(models::build_class_doc(center_id, data));
+}
+
+// A center with its letterhead (logo, signature, report text), its receiving account, a class of
+// `notice_students` students owing the month, and `receipts` students of another class who paid
+// it, one receipt each, through the tuition service as the cashier's page does.
+SeededCenter seed_center(int index, const Size &size, const QString &folder)
+{
+    const QString code = u"IN%1"_s.arg(index);
+    const auto created = CenterService().create_center(
+        u"Trung tâm Ánh Dương %1"_s.arg(index), code, u"admin.%1"_s.arg(code.toLower()),
+        u"Bench@2026-%1"_s.arg(index), u"Nguyễn Thị Lan"_s);
+    if (!created.ok)
+        throw failure(created.message);
+    const QString center_id = *created.value;
+    store::Document info{
+        {u"address"_s, u"12 Nguyễn Trãi, Thanh Xuân, Hà Nội"_s},
+        {u"phone"_s, u"024 3555 1234"_s},
+        {u"tax_code"_s, u"0109876543"_s},
+        {u"report_info"_s, u"Học phí đã nộp không hoàn lại. Xin cảm ơn quý phụ huynh."_s},
+        {u"logo_path"_s,
+         write_picture(folder + u"/logo-%1.png"_s.arg(index), QColor(u"#2563EB"_s), u"ÁD"_s)},
+        {u"signature_path"_s,
+         write_picture(folder + u"/sign-%1.png"_s.arg(index), QColor(u"#111827"_s), u"Lan"_s)}};
+    CenterRepository().update(center_id, info);
+
+    const QString accountant_id = UserRepository().insert(models::build_user_doc(
+        u"ketoan.%1"_s.arg(code.toLower()), u"*"_s, u"Trần Thu Hà"_s, u"ACCOUNTANT"_s, center_id));
+    const Actor accountant{accountant_id, u"Trần Thu Hà"_s, UserRole::ACCOUNTANT, center_id};
+    const auto account = BankAccountService().save_account(
+        {u"970436"_s, u"0071000123456"_s, u"TRUNG TAM ANH DUONG"_s}, 0, accountant);
+    if (!account.ok)
+        throw failure(account.message);
+
+    const QString notice_class = add_class(center_id, u"TA60"_s, accountant_id);
+    const QString paying_class = add_class(center_id, u"TOAN9"_s, accountant_id);
+    const QDate joined = clock::today().addMonths(-2);
+    int number = 0;
+    const auto enrol = [&](const QString &class_id, int count) {
+        QStringList ids;
+        for (int i = 0; i < count; ++i) {
+            models::StudentData student;
+            student.full_name = u"Học Sinh Số %1"_s.arg(++number);
+            student.parent_name = u"Phụ Huynh Số %1"_s.arg(number);
+            const QString id = StudentRepository().insert(models::build_student_doc(
+                center_id, models::student_code(number), student, joined));
+            EnrollmentRepository().insert(
+                models::build_enrollment_doc(center_id, class_id, id, joined));
+            ids << id;
+        }
+        return ids;
+    };
+    enrol(notice_class, size.notice_students);
+    const QStringList payers = enrol(paying_class, size.receipts);
+
+    TuitionService tuition;
+    const QString month = models::month_key(clock::today());
+    const auto made = tuition.make_month_bills(month, {}, accountant);
+    if (!made.ok)
+        throw failure(made.message);
+    const auto page = tuition.get_month(month, paying_class, accountant);
+    for (const BillRow &bill : page.value->bills) {
+        models::ReceiptData data;
+        data.student_id = id_text(bill.bill.get(u"student_id"_s));
+        data.method = models::PAYMENT_CASH;
+        data.lines.append({id_text(bill.bill.get(u"_id"_s)), 1'500'000});
+        const auto collected = tuition.collect(data, accountant);
+        if (!collected.ok)
+            throw failure(collected.message);
+    }
+    return {center_id, notice_class, accountant};
+}
+
+int pdf_pages(const QString &path)
+{
+    QProcess info;
+    info.start(u"pdfinfo"_s, {path});
+    if (!info.waitForFinished(60000))
+        return -1;
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u"Pages:"_s))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// What "In thông báo" with the class chosen, then "Lưu PDF", does after the save chooser.
+void write_notices(const SeededCenter &seeded, const QString &path)
+{
+    const auto notices = TuitionNoticeService().month_notices(
+        models::month_key(clock::today()), seeded.notice_class_id, seeded.accountant);
+    if (!notices.ok)
+        throw failure(notices.message);
+    QList<documents::TuitionNoticePrint> prints;
+    for (const NoticeRecord &notice : notices.value->notices)
+        prints.append(documents::notice_print(notice));
+    const auto built = documents::TuitionNoticeDocument::build(
+        documents::Letterhead::for_center(seeded.center_id), prints,
+        documents::receiving_account(notices.value->account));
+    if (!built.ok)
+        throw failure(built.message);
+    const Result written = built.value->write_pdf(path);
+    if (!written.ok)
+        throw failure(written.message);
+}
+
+// What "In tất cả phiếu thu", then "Lưu PDF", does after the save chooser.
+void write_receipts(const SeededCenter &seeded, const QString &path)
+{
+    const auto receipts =
+        TuitionService().get_month_receipts(models::month_key(clock::today()), seeded.accountant);
+    if (!receipts.ok)
+        throw failure(receipts.message);
+    QList<documents::ReceiptPrint> prints;
+    for (const ReceiptRecord &receipt : *receipts.value)
+        prints.append(documents::receipt_print(receipt));
+    const Result written = documents::ReceiptDocument::build(
+                               documents::Letterhead::for_center(seeded.center_id), prints)
+                               .write_pdf(path);
+    if (!written.ok)
+        throw failure(written.message);
+}
+
+void connect_to(const QString &host_port)
+{
+    close_connection();
+    Settings values;
+    values.mongodb_uri = u"mongodb://%1/documents_bench"_s.arg(host_port);
+    values.mongodb_database = u"documents_bench"_s;
+    set_settings(values);
+}
+
+QString row_text(const Row &row)
+{
+    const auto ms = [](double value) { return QString::number(value, 'f', 0); };
+    return u"| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n"_s.arg(
+        row.document, QString::number(row.records), QString::number(row.pages),
+        QString::number(row.measured.round_trips), ms(row.measured.median_ms),
+        ms(row.measured.median_cpu_ms), QString::number(row.measured.peak_mb, 'f', 1),
+        row.delayed ? ms(row.delayed->median_ms) : u"–"_s,
+        row.delayed ? ms(row.delayed->median_cpu_ms) : u"–"_s);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Measures the tuition notices of a class and a month's receipts as one PDF."_s);
+    parser.addHelpOption();
+    const QCommandLineOption runs(u"runs"_s, u"Timed runs per measurement, directly."_s, u"n"_s,
+                                  u"3"_s);
+    const QCommandLineOption delayed_runs(
+        u"delayed-runs"_s, u"Timed runs per measurement, through the proxy (0: none)."_s, u"n"_s,
+        u"3"_s);
+    const QCommandLineOption delay(u"delay-ms"_s, u"Proxy delay per direction."_s, u"ms"_s,
+                                   u"10"_s);
+    const QCommandLineOption output(u"output"_s, u"Also write the table to this file."_s,
+                                    u"file"_s);
+    parser.addOptions({runs, delayed_runs, delay, output});
+    parser.process(app);
+    bool runs_ok = false, delayed_ok = false, delay_ok = false;
+    const int run_count = parser.value(runs).toInt(&runs_ok);
+    const int delayed_count = parser.value(delayed_runs).toInt(&delayed_ok);
+    const int delay_ms = parser.value(delay).toInt(&delay_ok);
+    if (!runs_ok || run_count < 1 || !delayed_ok || delayed_count < 0 || !delay_ok ||
+        delay_ms < 0 || delay_ms > 1000) {
+        std::fprintf(stderr, "documents_bench: invalid arguments (see --help)\n");
+        return 2;
+    }
+
+    try {
+        QTemporaryDir base_dir;
+        set_base_dir(base_dir.path());
+        set_message_presenter(std::make_unique<SilentPresenter>());
+        const ChildProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN),
+                                  {u"--host=127.0.0.1"_s, u"--port=0"_s},
+                                  u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
+        const ChildProcess proxy(QStringLiteral(VANTORA_LATENCY_PROXY_BIN),
+                                 {u"--target-port"_s, server.captured().section(u':', -1),
+                                  u"--delay-ms"_s, QString::number(delay_ms), u"--time-limit"_s,
+                                  u"3600"_s},
+                                 u"LATENCY_PROXY_PORT=(\\d+)"_s);
+        const QString proxy_host_port = u"127.0.0.1:"_s + proxy.captured();
+        connect_to(server.captured());
+        ensure_indexes();
+
+        QList<Row> rows;
+        bool met = true;
+        QString notes;
+        const Size sizes[] = {{10, 50}, {60, 500}};
+        std::uint64_t notice_trips = 0, receipt_trips = 0;
+        for (int index = 0; index < 2; ++index) {
+            const Size &size = sizes[index];
+            std::fprintf(stderr, "seeding a class of %d and %d receipts...\n", size.notice_students,
+                         size.receipts);
+            const SeededCenter seeded = seed_center(index + 1, size, base_dir.path());
+            const QString notices = base_dir.filePath(u"notices-%1.pdf"_s.arg(index));
+            const QString receipts = base_dir.filePath(u"receipts-%1.pdf"_s.arg(index));
+            Row notice{u"Thông báo học phí of a class"_s,
+                       size.notice_students,
+                       0,
+                       Sampler::measure(run_count, [&] { write_notices(seeded, notices); }),
+                       {}};
+            notice.pages = pdf_pages(notices);
+            Row receipt{u"Phiếu thu of the month"_s,
+                        size.receipts,
+                        0,
+                        Sampler::measure(run_count, [&] { write_receipts(seeded, receipts); }),
+                        {}};
+            receipt.pages = pdf_pages(receipts);
+            if (delayed_count > 0) {
+                connect_to(proxy_host_port);
+                notice.delayed =
+                    Sampler::measure(delayed_count, [&] { write_notices(seeded, notices); });
+                receipt.delayed =
+                    Sampler::measure(delayed_count, [&] { write_receipts(seeded, receipts); });
+                connect_to(server.captured());
+            }
+            for (const Row &row : {notice, receipt})
+                if (row.pages != row.records) {
+                    met = false;
+                    notes += u"- %1: %2 pages for %3 records\n"_s.arg(row.document)
+                                 .arg(row.pages)
+                                 .arg(row.records);
+                }
+            if (index == 0) {
+                notice_trips = notice.measured.round_trips;
+                receipt_trips = receipt.measured.round_trips;
+            } else {
+                if (notice.measured.round_trips != notice_trips ||
+                    receipt.measured.round_trips != receipt_trips) {
+                    met = false;
+                    notes += u"- the round trips grow with the records\n"_s;
+                }
+                if (receipt.measured.median_cpu_ms > OWN_TIME_LIMIT_MS) {
+                    met = false;
+                    notes += u"- 500 receipts took %1 ms of the program's own time (limit %2)\n"_s
+                                 .arg(receipt.measured.median_cpu_ms, 0, 'f', 0)
+                                 .arg(OWN_TIME_LIMIT_MS, 0, 'f', 0);
+                }
+            }
+            rows << notice << receipt;
+        }
+
+        QString text = u"| Document | Records | Pages | Trips | ms | CPU ms | MB | ms +%1 ms | CPU "
+                       u"ms +%1 ms |\n"
+                       u"|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"_s.arg(delay_ms);
+        for (const Row &row : rows)
+            text += row_text(row);
+        text += met ? u"\nAll targets met.\n"_s : u"\nTargets missed:\n"_s + notes;
+        std::fputs(text.toUtf8().constData(), stdout);
+        if (parser.isSet(output)) {
+            QFile file(parser.value(output));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(text.toUtf8()) < 0) {
+                std::fprintf(stderr, "documents_bench: cannot write %s\n",
+                             qPrintable(parser.value(output)));
+                return 1;
+            }
+        }
+        close_connection();
+        return met ? 0 : 3;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "documents_bench: %s\n", error.what());
+        close_connection();
+        return 1;
+    }
+}
