@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace vantora::testing {
 namespace {
 
-enum IncomeColumn { TEACHER, CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS };
+enum IncomeColumn { TEACHER, CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS, ACTIONS };
 
 void confirm_dialog(QDialog &dialog)
 {
@@ -118,6 +120,48 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     chooser_->answers = {path};
     view.export_xlsx();
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// The page as wide as beside the sidebar of the smallest window: a closed month's four buttons
+// and the class lines fit without a horizontal scroll bar, and once paid the buttons column
+// shrinks to its two buttons.
+TEST_F(MoneyViewsTest, ThePayTableFitsItsWidthAndTheButtonsOfTheStateShown)
+{
+    sign_in(u"ACCOUNTANT"_s, center_);
+    IncomeView view(auth());
+    view.resize(960, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.refresh();
+    UiScript rates;
+    rates.on<RateDialog>([](RateDialog &dialog) {
+        dialog.findChild<QLineEdit *>(u"rateEdit_TOAN6A"_s)->setText(u"180.000"_s);
+        confirm_dialog(dialog);
+    });
+    view.open_rates(0);
+    UiScript close;
+    close.on<CloseMonthDialog>([](CloseMonthDialog &dialog) { confirm_dialog(dialog); });
+    view.open_close_month(0);
+    QApplication::processEvents();
+    auto *table = view.findChild<QTableWidget *>(u"payTable"_s);
+    const auto in_view = [table] {
+        int width = 0;
+        for (int column = 0; column < table->columnCount(); ++column)
+            width += table->columnWidth(column);
+        return width <= table->viewport()->width() && table->horizontalScrollBar()->maximum() == 0;
+    };
+    ASSERT_NE(find_button(*view.actions_at(0), u"Đã trả lương"_s), nullptr);
+    EXPECT_TRUE(in_view());
+    for (QPushButton *button : view.actions_at(0)->findChildren<QPushButton *>())
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    const int closed_width = table->columnWidth(ACTIONS);
+
+    presenter_->answers = {true};
+    view.pay(0);
+    QApplication::processEvents();
+    ASSERT_EQ(find_button(*view.actions_at(0), u"Đã trả lương"_s), nullptr);
+    EXPECT_LT(table->columnWidth(ACTIONS), closed_width);
+    EXPECT_TRUE(in_view());
 }
 
 TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)

@@ -6,6 +6,7 @@
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/document_output.h"
 #include "widgets/filter_row.h"
@@ -109,7 +110,9 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
                               u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
                               u"Trạng thái"_s, u"Thao tác"_s},
                              TEACHER, u"payTable"_s, this);
-    table_->setWordWrap(true);
+    // A row's four buttons and its class lines share the width without a horizontal scroll bar.
+    columns_ = new ColumnFit(table_, {LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS},
+                             {TEACHER, CLASSES});
     layout->addWidget(table_, 1);
 }
 
@@ -160,9 +163,8 @@ void IncomeView::refresh()
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);
         table_->setItem(row, STATUS, make_table_item(status, status_color(record.status)));
     }
-    fit_columns_to_contents(table_, {CLASSES, LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS});
-    table_->resizeRowsToContents();
-    // After the rows took their texts' height, so that each grows to show its buttons whole.
+    // As wide as this month's buttons, not those of the state shown before.
+    table_->resizeColumnToContents(ACTIONS);
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
         auto *actions = new ActionCell;
@@ -181,6 +183,7 @@ void IncomeView::refresh()
                               [this, row] { return payslip_job(row); });
         actions->place_in(table_, row, ACTIONS);
     }
+    columns_->apply();
 }
 
 std::optional<PrintJob> IncomeView::payslip_job(int row) const

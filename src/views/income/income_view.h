@@ -11,6 +11,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 class MonthEdit;
 
 // "Thu nhập": each teacher's pay of the chosen month (lessons by class, rate, amount, bonus,
@@ -45,6 +46,7 @@ private:
     QLabel *total_label_;
     QLabel *message_label_;
     QTableWidget *table_;
+    ColumnFit *columns_;
     QPushButton *export_button_;
     PaySheet sheet_;
 };

@@ -260,6 +260,8 @@ void TuitionView::_fill_bills(int page)
     const auto [first, last] = page_rows(bill_rows_.size(), page);
     bills_table_->setRowCount(0);
     bills_table_->setRowCount(last - first);
+    // As wide as this page's buttons, not those of the rows shown before.
+    bills_table_->resizeColumnToContents(B_ACTIONS);
     for (int row = 0; row < bills_table_->rowCount(); ++row) {
         const std::size_t index = std::size_t(first + row);
         const BillRow &entry = bill_rows_[index];
@@ -299,6 +301,7 @@ void TuitionView::_fill_receipts(int page)
     const bool may_void = TuitionService::can_void(auth_.current_actor());
     receipts_table_->setRowCount(0);
     receipts_table_->setRowCount(last - first);
+    receipts_table_->resizeColumnToContents(R_ACTIONS);
     for (int row = 0; row < receipts_table_->rowCount(); ++row) {
         const std::size_t index = std::size_t(first + row);
         const ReceiptRecord &receipt = receipt_rows_[index];
