@@ -14,6 +14,7 @@
 #include "utils/study_constants.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
+#include "widgets/dialog_footer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -151,6 +152,29 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     tabs->setCurrentIndex(0);
     view_->refresh();
     EXPECT_LE(store::CommandCounter::count(), 4u);
+}
+
+TEST_F(TuitionViewTest, ARefusedBillChangeKeepsTheDialogAndWhatWasTyped)
+{
+    TuitionService().make_month_bills(u"2024-05"_s, {},
+                                      {u"x"_s, u"x"_s, UserRole::CENTER_ADMIN, center_});
+    open_as(u"ACCOUNTANT"_s);
+    bool stayed = false;
+    dialogs_.on_next<BillDialog>([&](BillDialog &dialog) {
+        auto *discount = dialog.findChild<QLineEdit *>(u"billDiscountEdit"_s);
+        auto *reason = dialog.findChild<QLineEdit *>(u"discountReasonEdit"_s);
+        discount->setText(u"2.000.000"_s);
+        reason->setText(u"Anh em ruột"_s);
+        dialog.findChild<DialogFooter *>()->confirm_button()->click();
+        stayed = dialog.isVisible() && reason->text() == u"Anh em ruột"_s;
+        discount->setText(u"200.000"_s);
+        dialog.findChild<DialogFooter *>()->confirm_button()->click();
+    });
+    button(table(u"billsTable"_s), 0, ACTIONS, u"Sửa"_s)->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(boxes().at(boxes().size() - 2), u"Lỗi|Giảm trừ phải từ 0 đến số tiền học phí."_s);
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã cập nhật phiếu học phí."_s);
+    EXPECT_EQ(table(u"billsTable"_s)->item(0, DISCOUNT)->text(), u"200.000 đ"_s);
 }
 
 TEST_F(TuitionViewTest, StaffCollectButCannotVoid)

@@ -238,8 +238,10 @@ void CollectDialog::_collect()
     accept();
 }
 
-BillDialog::BillDialog(const BillRow &row, QWidget *parent)
-    : QDialog(parent), revision_(TuitionService::bill_revision(row.bill))
+BillDialog::BillDialog(const BillRow &row, Save save, QWidget *parent)
+    : QDialog(parent)
+    , revision_(TuitionService::bill_revision(row.bill))
+    , save_(std::move(save))
 {
     setWindowTitle(u"Sửa phiếu học phí"_s);
     setObjectName(u"billDialog"_s);
@@ -268,11 +270,10 @@ BillDialog::BillDialog(const BillRow &row, QWidget *parent)
     form->addRow(u"Ghi chú"_s, note_);
     layout->addLayout(form);
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu"_s, DialogFooter::Look::variants);
-    footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, guarded([this] {
-                if (change())
-                    accept();
-            }));
+    footer->connect_save(this, [this] {
+        const auto typed = change();
+        return typed ? save_(*typed) : Result::failure(money::invalid_message());
+    });
     layout->addWidget(footer);
 }
 
@@ -281,10 +282,8 @@ std::optional<TuitionService::BillChange> BillDialog::change() const
     const auto amount = money::parse(amount_->text());
     const auto discount = discount_->text().trimmed().isEmpty() ? std::optional<std::int64_t>(0)
                                                                 : money::parse(discount_->text());
-    if (!amount || !discount) {
-        show_warning(const_cast<BillDialog *>(this), u"Lỗi"_s, money::invalid_message());
+    if (!amount || !discount)
         return std::nullopt;
-    }
     return TuitionService::BillChange{*amount, *discount, reason_->text(), note_->text(),
                                       revision_};
 }

@@ -48,14 +48,16 @@ private:
     std::optional<ReceiptRecord> receipt_;
 };
 
-// The amount, discount with its reason and the note of one bill.
+// The amount, discount with its reason and the note of one bill. The dialog stays open, with
+// what was typed, while the save is refused.
 class BillDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    BillDialog(const BillRow &row, QWidget *parent = nullptr);
-    // nullopt (with the refusal shown) while an amount does not parse.
+    using Save = std::function<Result(const TuitionService::BillChange &)>;
+    BillDialog(const BillRow &row, Save save, QWidget *parent = nullptr);
+    // nullopt while an amount does not parse.
     std::optional<TuitionService::BillChange> change() const;
 
 private:
@@ -64,6 +66,7 @@ private:
     QLineEdit *reason_ = nullptr;
     QLineEdit *note_ = nullptr;
     std::int64_t revision_ = 0;
+    Save save_;
 };
 
 // "Hủy phiếu thu": asks for the reason.

@@ -462,12 +462,15 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
 
 void TuitionView::_edit_bill(const BillRow &row)
 {
-    BillDialog dialog(row, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const auto change = dialog.change();
-    if (change && show_result(this, service_.update_bill(id_text(row.bill.get(u"_id"_s)), *change,
-                                                         auth_.current_actor())))
+    const QString bill_id = id_text(row.bill.get(u"_id"_s));
+    const Actor actor = auth_.current_actor();
+    BillDialog dialog(
+        row,
+        [&](const TuitionService::BillChange &change) {
+            return service_.update_bill(bill_id, change, actor);
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 
