@@ -571,29 +571,25 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     const QString receipt_id = id_text(receipt.get(u"_id"_s));
     const auto over = _over_line(receipt, due, actor);
     const auto now = store::DateTime::from_qdatetime(written_at(receipt));
-    if (over) {
-        // Another installation collected the same bill at the same moment with an earlier
-        // number: this receipt gives way and keeps its number as void.
-        const store::Document &bill = bills.at(over->bill_id);
+    // This receipt gives way: it keeps its number as void, with the reason, and the user is told.
+    const auto give_way = [&](const QString &bill_id, const QString &reason,
+                              const QString &message) {
+        const store::Document &bill = bills.at(bill_id);
         const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
                                             bill.text(u"month"_s));
-        receipts_.void_unconfirmed(
-            receipt_id, u"Thu trùng lúc ở máy khác, vượt quá số còn nợ của %1."_s.arg(what),
-            actor.id, now);
-        return R::failure(u"Máy khác vừa thu học phí %1. Phiếu thu %2 đã được hủy vì vượt quá "
-                          u"số còn nợ; vui lòng kiểm tra lại."_s.arg(what, number));
-    }
-    if (const auto changed = _hold_bills(bills)) {
-        // A change to one of its bills came in between the reading and the writing.
-        const store::Document &bill = bills.at(*changed);
-        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
-                                            bill.text(u"month"_s));
-        receipts_.void_unconfirmed(
-            receipt_id, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s.arg(what),
-            actor.id, now);
-        return R::failure(u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
-                          u"hủy; vui lòng kiểm tra lại rồi thu lại."_s.arg(what, number));
-    }
+        receipts_.void_unconfirmed(receipt_id, reason.arg(what), actor.id, now);
+        return R::failure(message.arg(what, number));
+    };
+    // Another installation collected the same bill at the same moment with an earlier number.
+    if (over)
+        return give_way(over->bill_id, u"Thu trùng lúc ở máy khác, vượt quá số còn nợ của %1."_s,
+                        u"Máy khác vừa thu học phí %1. Phiếu thu %2 đã được hủy vì vượt quá số "
+                        u"còn nợ; vui lòng kiểm tra lại."_s);
+    // A change to one of its bills came in between the reading and the writing.
+    if (const auto changed = _hold_bills(bills))
+        return give_way(*changed, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s,
+                        u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
+                        u"hủy; vui lòng kiểm tra lại rồi thu lại."_s);
     if (!receipts_.confirm(receipt_id, now))
         return R::failure(
             u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
