@@ -454,6 +454,19 @@ TEST_F(MainWindowScreensTest, AtTheMinimumWindowThePagesShowTheirColumnsAndSelec
     expect_columns_in_view(
         window_->page(u"teachers"_s)->findChild<QTableWidget *>(u"teachersTable"_s));
 
+    // The schedule's week buttons whole, its filters no narrower than they were made.
+    window_->navigate_to(u"schedule"_s);
+    QApplication::processEvents();
+    Page *schedule = window_->page(u"schedule"_s);
+    for (const QString &name : {u"previousWeekButton"_s, u"weekLabel"_s, u"nextWeekButton"_s,
+                                u"thisWeekButton"_s, u"savePdfButton"_s, u"printButton"_s})
+        expect_whole(schedule->findChild<QWidget *>(name), window_.get());
+    for (const QString &name : {u"teacherFilter"_s, u"roomFilter"_s}) {
+        auto *filter = schedule->findChild<QComboBox *>(name);
+        ASSERT_TRUE(filter);
+        EXPECT_GE(filter->width(), filter->minimumWidth()) << name.toStdString();
+    }
+
     Q_EMIT qobject_cast<ScheduleView *>(window_->page(u"schedule"_s))
         ->attendance_requested(longest, QDate::currentDate(), u"19:30"_s);
     QApplication::processEvents();

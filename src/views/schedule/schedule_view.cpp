@@ -55,24 +55,17 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     layout->addWidget(new ToolbarCard(
         u"Lịch học"_s, u"Lịch học trong tuần của các lớp: giờ học, giáo viên và phòng."_s, this));
 
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(8);
-    teacher_filter_ = add_filter_combo(this, filters, u"Giáo viên"_s, u"teacherFilter"_s, 200);
-    room_filter_ = add_filter_combo(this, filters, u"Phòng"_s, u"roomFilter"_s, 140);
-    filters->addStretch();
-    empty_label_ = new QLabel(this);
-    empty_label_->setObjectName(u"scheduleEmptyLabel"_s);
-    empty_label_->setStyleSheet(
-        u"color: %1; font-size: 13px; background: transparent;"_s.arg(TEXT_SECONDARY));
-    filters->addWidget(empty_label_);
-    filters->addSpacing(12);
-    const auto add_week_button = [this, filters](const QString &text, const QString &name,
-                                                 int weeks) {
+    // The week and its documents above, the filters below: on one row they do not fit the
+    // window's minimum width.
+    auto *week = new QHBoxLayout;
+    week->setSpacing(8);
+    const auto add_week_button = [this, week](const QString &text, const QString &name,
+                                              int weeks) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(name);
         style_button(button, u"outline"_s);
         connect(button, &QPushButton::clicked, this, guarded([this, weeks] { show_week(weeks); }));
-        filters->addWidget(button);
+        week->addWidget(button);
     };
     add_week_button(u"‹ Tuần trước"_s, u"previousWeekButton"_s, -1);
     week_label_ = new QLabel(this);
@@ -80,18 +73,31 @@ ScheduleView::ScheduleView(AuthService &auth, QWidget *parent)
     week_label_->setAlignment(Qt::AlignCenter);
     week_label_->setMinimumWidth(150);
     week_label_->setStyleSheet(u"font-size: 13px; font-weight: 600; background: transparent;"_s);
-    filters->addWidget(week_label_);
+    week->addWidget(week_label_);
     add_week_button(u"Tuần sau ›"_s, u"nextWeekButton"_s, 1);
     add_week_button(u"Tuần này"_s, u"thisWeekButton"_s, 0);
-    filters->addSpacing(12);
+    week->addStretch();
     auto *save_pdf = new QPushButton(u"Lưu PDF"_s, this);
     save_pdf->setObjectName(u"savePdfButton"_s);
     style_outline_button(save_pdf);
     auto *print = new QPushButton(u"In"_s, this);
     print->setObjectName(u"printButton"_s);
     style_outline_button(print, 80);
-    filters->addWidget(save_pdf);
-    filters->addWidget(print);
+    week->addWidget(save_pdf);
+    week->addWidget(print);
+    layout->addLayout(week);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(8);
+    teacher_filter_ = add_filter_combo(this, filters, u"Giáo viên"_s, u"teacherFilter"_s, 200);
+    room_filter_ = add_filter_combo(this, filters, u"Phòng"_s, u"roomFilter"_s, 140);
+    filters->addSpacing(12);
+    empty_label_ = new QLabel(this);
+    empty_label_->setObjectName(u"scheduleEmptyLabel"_s);
+    empty_label_->setStyleSheet(
+        u"color: %1; font-size: 13px; background: transparent;"_s.arg(TEXT_SECONDARY));
+    filters->addWidget(empty_label_);
+    filters->addStretch();
     layout->addLayout(filters);
     connect(save_pdf, &QPushButton::clicked, this, guarded(this, &ScheduleView::_save_pdf));
     connect(print, &QPushButton::clicked, this, guarded(this, &ScheduleView::_print));
