@@ -1,9 +1,9 @@
 // Runs the whole program as a first-time user would and saves a screenshot after every step:
 // setup wizard, first login as the system administrator, a new center with its administrator,
 // that administrator's login, a teacher, an uploaded file found again by the files page's search,
-// the center's own record and the settings, a student added and found again, a class for the
-// teacher with that student enrolled and the teachers page, today's attendance of another class
-// of the teacher, a student of it who left coming back and the rosters of their two periods, the
+// the teacher found by the header's search, the center's own record and the settings, a student
+// added and found again, a class for the teacher with that student enrolled and the teachers
+// page, today's attendance of another class of the teacher, a student of it who left coming back and the rosters of their two periods, the
 // week's schedule, the month's tuition collected (the receiving account set, a receipt and the
 // notice with its QR code saved as PDF) and a receipt voided, that lesson's pay rated,
 // closed and paid, an expense in the cash book and the dashboard's money, the administrator's
@@ -215,11 +215,24 @@ public:
         QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     }
 
+    // The same for a key press.
+    void press(QWidget *widget, Qt::Key key)
+    {
+        busy_ = false;
+        QTest::keyClick(widget, key);
+    }
+
 private:
     void _poll()
     {
-        if (busy_ || steps_.isEmpty())
+        if (steps_.isEmpty())
             return;
+        // An action that opened a modal box without handing over to it blocks the script.
+        if (busy_) {
+            if (waiting_.elapsed() > 30000)
+                _fail(u"an action did not return before %1"_s.arg(steps_.first().name));
+            return;
+        }
         if (!steps_.first().ready()) {
             if (waiting_.elapsed() > 30000)
                 _fail(u"waited in vain: %1"_s.arg(steps_.first().name));
@@ -557,6 +570,36 @@ void script()
                    table->item(0, 0)->text() == QFileInfo(upload).fileName();
         },
         [] { driver->shot(u"search-results"_s, window("vantora::MainWindow")); });
+
+    // The header's search finds the teacher and opens the teachers page.
+    driver->add(
+        u"header-search"_s, [] { return !active_dialog(); },
+        [] {
+            QLineEdit *search =
+                field(window("vantora::MainWindow"), u"Tìm kiếm học sinh, giáo viên, lớp..."_s);
+            type_into(search, u"Minh"_s);
+            driver->press(search, Qt::Key_Return);
+        });
+    driver->add(
+        u"header-search-results"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *list = dialog ? dialog->findChild<QListWidget *>(u"searchResults"_s) : nullptr;
+            return list && list->count() == 2 &&
+                   list->item(1)->text().startsWith(u"Trần Văn Minh"_s);
+        },
+        [] {
+            auto *list = active_dialog()->findChild<QListWidget *>(u"searchResults"_s);
+            driver->shot(u"header-search-results"_s);
+            driver->click_at(list->viewport(), list->visualItemRect(list->item(1)).center());
+        });
+    driver->add(
+        u"header-search-opened"_s,
+        [] {
+            QTableWidget *table = visible_table(window("vantora::MainWindow"));
+            return !active_dialog() && table && table->objectName() == u"teachersTable"_s;
+        },
+        [] { driver->shot(u"header-search-opened"_s, window("vantora::MainWindow")); });
 
     // The center's own record and the settings, as the administrator finds them.
     open_menu(u"open-center-info"_s, u"Thông tin trung tâm"_s);
