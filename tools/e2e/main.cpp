@@ -3,12 +3,12 @@
 // that administrator's login, a teacher, an uploaded file found again by the files page's search,
 // the teacher found by the header's search, the center's own record and the settings, a student
 // added and found again, a class for the teacher with that student enrolled and the teachers
-// page, today's attendance of another class of the teacher, a student of it who left coming back and the rosters of their two periods, the
-// week's schedule, the month's tuition collected (the receiving account set, a receipt and the
-// notice with its QR code saved as PDF) and a receipt voided, that lesson's pay rated,
-// closed and paid, an expense in the cash book and the dashboard's money, the administrator's
-// own password change, and logout.
-// scripts/e2e runs it on a private X display against a local database.
+// page, today's attendance of another class of the teacher, a student of it who left coming back
+// and the rosters of their two periods, the week's schedule, the month's tuition collected (the
+// receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
+// voided, that lesson's pay rated, closed and paid, an expense in the cash book and the dashboard's
+// money, the administrator's own password change, and logout. scripts/e2e runs it on a private X
+// display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
@@ -208,9 +208,11 @@ public:
 
     // Clicks as the last act of a step: a modal box it opens runs the next steps in its own
     // event loop.
-    void click(QWidget *widget) { click_at(widget, widget->rect().center()); }
+    void click(QWidget *widget) { click_at(widget, widget ? widget->rect().center() : QPoint()); }
     void click_at(QWidget *widget, const QPoint &point)
     {
+        if (!widget)
+            _fail(u"nothing to click after %1"_s.arg(count_));
         busy_ = false;
         QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     }
