@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -32,6 +33,9 @@ BarChart::BarChart(const QString &title, QWidget *parent)
     chart->legend()->hide();
     chart->setBackgroundRoundness(12);
     chart->setAnimationOptions(QChart::NoAnimation);
+    // Amounts of money read as on the rest of the page: "5.000.000", not "5000000".
+    chart->setLocale(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
+    chart->setLocalizeNumbers(true);
     view_ = new QChartView(chart, this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setMinimumHeight(260);
