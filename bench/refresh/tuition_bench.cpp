@@ -16,6 +16,7 @@
 #include "utils/id_text.h"
 #include "views/tuition/tuition_view.h"
 
+#include <QLocale>
 #include <QTabWidget>
 
 #include <map>
@@ -83,6 +84,14 @@ std::int64_t product_debts(const TuitionService &service, const Actor &actor)
     for (const DebtRow &row : *debts.value)
         total += row.total;
     return total;
+}
+
+void collect_or_throw(TuitionService &collector, const models::ReceiptData &data,
+                      const Actor &actor)
+{
+    const auto collected = collector.collect(data, actor);
+    if (!collected.ok)
+        throw std::runtime_error("a bench receipt was refused: " + collected.message.toStdString());
 }
 
 } // namespace
@@ -199,30 +208,28 @@ void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add 
     models::ReceiptData prepared;
     add(u"Collect a receipt of 1 line"_s, Report::Kind::action,
         Sampler::measure(
-            runs,
-            [&] {
-                if (!collector.collect(prepared, actor).ok)
-                    throw std::runtime_error("a bench receipt was refused");
-            },
+            runs, [&] { collect_or_throw(collector, prepared, actor); },
             [&] { prepared = collect(1); }));
     add(u"Collect a receipt of 12 lines"_s, Report::Kind::action,
         Sampler::measure(
-            runs,
-            [&] {
-                if (!collector.collect(prepared, actor).ok)
-                    throw std::runtime_error("a bench receipt was refused");
-            },
+            runs, [&] { collect_or_throw(collector, prepared, actor); },
             [&] { prepared = collect(MONTHS); }));
 
-    // Next month's bills, removed again before each run.
+    // Next month's bills, removed again before each run: as many as this month's.
     const QString next_month = models::month_key(clock::today().addMonths(1));
+    const std::int64_t bills_a_month =
+        get_database()
+            .collection(u"tuition_bills"_s)
+            .count({{u"center_id"_s, models::to_object_id(actor.center_id)}, {u"month"_s, month}});
     // Each run writes 5,000 bills into a collection of 60,000 or more: few runs.
-    add(u"Make a month's bills (5,000)"_s, Report::Kind::action,
+    add(u"Make a month's bills (%1)"_s.arg(QLocale(QLocale::English).toString(bills_a_month)),
+        Report::Kind::action,
         Sampler::measure(
             std::min(runs, 2),
             [&] {
-                if (collector.make_month_bills(next_month, {}, actor).value.value_or(0) != 5000)
-                    throw std::runtime_error("a month's bills were not 5,000");
+                if (collector.make_month_bills(next_month, {}, actor).value.value_or(0) !=
+                    bills_a_month)
+                    throw std::runtime_error("a month's bills were not as many as this month's");
             },
             [&] {
                 get_database()
