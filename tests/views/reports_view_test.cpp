@@ -11,9 +11,12 @@
 #include "widgets/bar_chart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -83,6 +86,33 @@ TEST_F(ReportsViewTest, ShowsTheMonthOrTheYearSectionBySection)
     EXPECT_EQ(section_titles().size(), 9); // rebuilt, not added to (a year adds its trend)
 }
 
+TEST_F(ReportsViewTest, AYearsTablesScrollSidewaysInANarrowWindowWithTheirTotalsAndNamesWhole)
+{
+    // A long name makes the table wider than the page at the narrow width only.
+    add_user(u"giao.vien.co.ho.ten.dai.hon.moi.nguoi.khac"_s, u"TEACHER"_s, center_);
+    open(u"CENTER_ADMIN"_s);
+    view_->findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
+    QTableWidget *pay = section(u"Giáo viên – tiền lương"_s);
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EQ(pay->columnCount(), 14); // the teacher, twelve months, the year
+    const int totals = pay->rowCount() - 1;
+    for (const int width : {700, 1400}) {
+        view_->resize(width, 900);
+        QCoreApplication::processEvents();
+        const bool scrolls = pay->horizontalScrollBar()->maximum() > 0;
+        EXPECT_EQ(scrolls, width == 700) << width;
+        EXPECT_LE(pay->rowViewportPosition(totals) + pay->rowHeight(totals),
+                  pay->viewport()->height())
+            << width;
+        for (int row = 0; row < totals; ++row)
+            EXPECT_GE(pay->columnWidth(0),
+                      pay->fontMetrics().horizontalAdvance(pay->item(row, 0)->text()))
+                << width;
+        if (!scrolls)
+            EXPECT_EQ(pay->horizontalHeader()->length(), pay->viewport()->width());
+    }
+}
+
 TEST_F(ReportsViewTest, ExportsTheWorkbookThroughTheSaveChooser)
 {
     open(u"CENTER_ADMIN"_s);
@@ -107,8 +137,8 @@ TEST_F(ReportsViewTest, ExportsTheYearAsAPdfWithItsChartsAndLongTablesOverSevera
     for (int number = 1; number <= 60; ++number)
         insert_class(center_, u"L%1"_s.arg(number, 3, 10, QChar(u'0')), teacher_);
     CashEntryRepository().insert(models::build_cash_entry_doc(
-        center_, {models::CASH_INCOME, u"Thu khác"_s, 2'500'000, QDate(2026, 3, 10), {}},
-        teacher_, clock::now_utc()));
+        center_, {models::CASH_INCOME, u"Thu khác"_s, 2'500'000, QDate(2026, 3, 10), {}}, teacher_,
+        clock::now_utc()));
     const QString data_folder = configure_data_folder();
     open(u"CENTER_ADMIN"_s);
     view_->findChild<QSpinBox *>(u"reportYearSpin"_s)->setValue(2026);

@@ -15,13 +15,17 @@
 #include "widgets/toolbar_card.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +47,56 @@ QTableWidgetItem *cell_item(const ReportCell &cell, bool bold)
     }
     return item;
 }
+
+// While everything fits, the text column takes the spare width. A year's tables carry a column
+// per month and may not fit a narrow window: then every column keeps its contents' width (no
+// name cut short), the table scrolls sideways and grows by the scroll bar, so that the bar does
+// not cover the totals row.
+class SidewaysFit : public QObject
+{
+public:
+    SidewaysFit(QTableWidget *table, int stretch, int height)
+        : QObject(table)
+        , table_(table)
+        , stretch_(stretch)
+        , height_(height)
+    {
+        const QAbstractItemView *view = table; // QTableView hides this size hint
+        natural_ = std::max(table->horizontalHeader()->sectionSizeHint(stretch),
+                            view->sizeHintForColumn(stretch));
+        table->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        int needed = natural_;
+        for (int column = 0; column < table_->columnCount(); ++column)
+            if (column != stretch_)
+                needed += table_->columnWidth(column);
+        const bool fits = needed <= table_->width() - 2 * table_->frameWidth();
+        table_->horizontalHeader()->setSectionResizeMode(stretch_, fits ? QHeaderView::Stretch
+                                                                        : QHeaderView::Interactive);
+        if (!fits)
+            table_->setColumnWidth(stretch_, natural_);
+        table_->setFixedHeight(height_ +
+                               (fits ? 0 : table_->horizontalScrollBar()->sizeHint().height()));
+    }
+
+    QTableWidget *table_;
+    int stretch_;
+    int height_;
+    int natural_ = 0;
+};
 
 // A table as tall as its rows, so the page scrolls instead of each table.
 QTableWidget *section_table(const ReportTable &table, QWidget *parent)
@@ -71,11 +125,12 @@ QTableWidget *section_table(const ReportTable &table, QWidget *parent)
                 header->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     widget->verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
     widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    widget->setFixedHeight(widget->horizontalHeader()->sizeHint().height() + rows * ROW_HEIGHT +
-                           2 * widget->frameWidth() + 2);
     for (int column = 0; column < widget->columnCount(); ++column)
         if (column != stretch)
             widget->resizeColumnToContents(column);
+    new SidewaysFit(widget, stretch,
+                    widget->horizontalHeader()->sizeHint().height() + rows * ROW_HEIGHT +
+                        2 * widget->frameWidth() + 2);
     return widget;
 }
 
