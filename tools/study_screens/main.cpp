@@ -1,7 +1,7 @@
 // Fills a center with a dozen classes, their students and a few weeks of lessons, signs its
 // administrator in and photographs the schedule and attendance pages (before and after a save),
-// the tuition page of a month and the reports page of the month and of the year at 1200×750 and
-// 1920×1080 with ImageMagick's `import`. Run it on an X display of its own:
+// the tuition page of a month and the reports page of the month and of the year (scrolled through)
+// at 1200×750 and 1920×1080 with ImageMagick's `import`. Run it on an X display of its own:
 //   study_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
@@ -22,6 +22,7 @@
 #include "utils/security.h"
 #include "views/main_window.h"
 #include "views/page.h"
+#include "views/reports/reports_view.h"
 #include "views/tuition/tuition_dialogs.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -291,6 +294,14 @@ int main(int argc, char **argv)
         shot(u"reports-month-%1"_s.arg(size.width()));
         kind->setCurrentIndex(1);
         shot(u"reports-year-%1"_s.arg(size.width()));
+        // The rest of the year's sections, a screen at a time.
+        QScrollBar *bar =
+            window.findChild<ReportsView *>()->findChild<QScrollArea *>()->verticalScrollBar();
+        for (int part = 2; bar->value() < bar->maximum(); ++part) {
+            bar->setValue(bar->value() + bar->pageStep());
+            shot(u"reports-year-%1-%2"_s.arg(size.width()).arg(part));
+        }
+        bar->setValue(0);
     }
     window.hide();
     close_connection();
