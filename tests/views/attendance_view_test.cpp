@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -289,6 +290,46 @@ TEST_F(AttendanceViewTest, ARefusedSaveHighlightsTheUnmarkedRowsUntilMarked)
     mark(2, u"late"_s);
     EXPECT_FALSE(roster()->is_highlighted(2));
     EXPECT_TRUE(lessons().empty());
+}
+
+// A roster fills the rows the one before it built: nothing of that one stays on them, and a
+// longer or shorter roster gets its own number of rows.
+TEST_F(AttendanceViewTest, ARosterShownAfterAnotherKeepsNothingOfIt)
+{
+    RosterTable table;
+    table.set_roster({{u"a"_s, u"HS1"_s, u"An"_s, u"present"_s, u"Ốm"_s},
+                      {u"b"_s, u"HS2"_s, u"Bình"_s, {}, {}},
+                      {u"c"_s, u"HS3"_s, u"Chi"_s, u"late"_s, {}}});
+    table.highlight_unmarked();
+    ASSERT_TRUE(table.is_highlighted(1));
+
+    table.set_roster({{u"d"_s, u"HS4"_s, u"Dũng"_s, {}, {}},
+                      {u"e"_s, u"HS5"_s, u"Hà"_s, u"excused"_s, u"Xin phép"_s}});
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.item(0, 1)->text(), u"Dũng"_s);
+    EXPECT_EQ(table.status_at(0), QString());
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(table.cellWidget(0, 6))->text().isEmpty());
+    EXPECT_FALSE(table.is_highlighted(0));
+    const QList<models::AttendanceMark> marks = table.marks();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].student_id, u"e"_s);
+    EXPECT_EQ(marks[0].status, u"excused"_s);
+    EXPECT_EQ(marks[0].note, u"Xin phép"_s);
+
+    QList<RosterEntry> longer;
+    for (const QString &id : {u"f"_s, u"g"_s, u"h"_s, u"i"_s})
+        longer.append({id, u"HS"_s + id, id, {}, {}});
+    table.set_roster(longer);
+    ASSERT_EQ(table.rowCount(), 4);
+    table.mark_all(u"present"_s);
+    QStringList marked;
+    for (const models::AttendanceMark &mark : table.marks())
+        marked << mark.student_id;
+    EXPECT_EQ(marked, (QStringList{u"f"_s, u"g"_s, u"h"_s, u"i"_s}));
+    // A click on a row built later marks that row.
+    table.cellWidget(3, 5)->findChild<QRadioButton *>()->click();
+    EXPECT_EQ(table.status_at(3), u"absent"_s);
+    EXPECT_EQ(table.currentRow(), 3);
 }
 
 TEST_F(AttendanceViewTest, AClassWithoutStudentsSaysSoAndSavesNothing)

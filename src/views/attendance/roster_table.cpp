@@ -85,9 +85,13 @@ RosterTable::RosterTable(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setTabKeyNavigation(false);
     // The current student stands out, more so while the table has the keyboard.
-    // Less padding than the other tables, so that ten rows and their note fields fit.
+    // Less padding than the other tables, so that ten rows and their note fields fit. The
+    // cells' own rules stand here once: a style sheet of their own for each of a roster's
+    // widgets cost more than the rest of the page.
     setStyleSheet(
         u"QHeaderView::section { padding: 6px 8px; }"
+        "QWidget#stateCell { background: transparent; }"
+        "QLineEdit#noteEdit { padding: 2px 6px; }"
         "QTableWidget#rosterTable::item { padding: 2px 8px; }"
         "QTableWidget#rosterTable::item:selected { background: %1; color: %2; "
         "border-top: 1px solid %3; border-bottom: 1px solid %3; }"
@@ -113,12 +117,16 @@ QString RosterTable::key_hint()
 
 void RosterTable::set_roster(const QList<RosterEntry> &roster)
 {
-    for (const Row &row : rows_)
-        delete row.states;
-    rows_.clear();
     highlighting_ = false;
-    setRowCount(0);
+    // The rows already built are filled anew and only a longer roster builds more: the cell
+    // widgets are most of the page's work.
+    while (rows_.size() > roster.size()) {
+        delete rows_.takeLast().states;
+        removeRow(int(rows_.size()));
+    }
     setRowCount(int(roster.size()));
+    while (rows_.size() < roster.size())
+        _build_row(int(rows_.size()));
     for (int row = 0; row < rowCount(); ++row) {
         const RosterEntry &entry = roster[row];
         setItem(row, CODE, make_table_item(entry.code));
@@ -130,49 +138,57 @@ void RosterTable::set_roster(const QList<RosterEntry> &roster)
         // coloured from end to end.
         for (int column = FIRST_STATE; column < COLUMN_COUNT; ++column)
             setItem(row, column, make_table_item({}));
-
-        auto *states = new QButtonGroup(this);
-        for (int i = 0; i < ATTENDANCE_STATUSES.size(); ++i) {
-            auto *cell = new QWidget;
-            cell->setObjectName(u"stateCell"_s);
-            cell->setStyleSheet(u"#stateCell { background: transparent; }"_s);
-            auto *layout = new QHBoxLayout(cell);
-            layout->setContentsMargins(0, 0, 0, 0);
-            auto *radio = new QRadioButton(cell);
-            radio->setObjectName(u"state_"_s + ATTENDANCE_STATUSES[i].value);
-            radio->setToolTip(u"%1 (phím %2 hoặc %3)"_s.arg(ATTENDANCE_STATUSES[i].label)
-                                  .arg(i + 1)
-                                  .arg(letter_of(ATTENDANCE_STATUSES[i].value)));
-            // The keyboard stays with the table, on the row just clicked.
-            radio->setFocusPolicy(Qt::NoFocus);
-            radio->setEnabled(!read_only_);
-            layout->addWidget(radio, 0, Qt::AlignCenter);
-            states->addButton(radio, int(i));
-            radio->setChecked(ATTENDANCE_STATUSES[i].value == entry.status);
-            setCellWidget(row, FIRST_STATE + int(i), cell);
-        }
-        connect(states, &QButtonGroup::idClicked, this, [this, row] {
-            setCurrentCell(row, NAME);
-            _paint_highlights();
-            Q_EMIT marks_changed();
-        });
-
-        auto *note = new QLineEdit(entry.note);
-        note->setObjectName(u"noteEdit"_s);
-        note->setPlaceholderText(u"Ghi chú"_s);
-        note->setStyleSheet(u"QLineEdit { padding: 2px 6px; }"_s);
-        note->setReadOnly(read_only_);
-        // Enter hands the keyboard back to the list.
-        connect(note, &QLineEdit::returnPressed, this, [this, row] {
-            setCurrentCell(row, NAME);
-            setFocus();
-        });
-        setCellWidget(row, NOTE, note);
-        rows_.append({entry.student_id, states, note});
+        Row &shown = rows_[row];
+        shown.student_id = entry.student_id;
+        // An exclusive group keeps one button checked; none may be, for a student not marked.
+        shown.states->setExclusive(false);
+        for (int i = 0; i < ATTENDANCE_STATUSES.size(); ++i)
+            shown.states->button(int(i))->setChecked(ATTENDANCE_STATUSES[i].value == entry.status);
+        shown.states->setExclusive(true);
+        shown.note->setText(entry.note);
     }
     if (rowCount() > 0)
         setCurrentCell(0, NAME);
     Q_EMIT marks_changed();
+}
+
+void RosterTable::_build_row(int row)
+{
+    auto *states = new QButtonGroup(this);
+    for (int i = 0; i < ATTENDANCE_STATUSES.size(); ++i) {
+        auto *cell = new QWidget;
+        cell->setObjectName(u"stateCell"_s);
+        auto *layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *radio = new QRadioButton(cell);
+        radio->setObjectName(u"state_"_s + ATTENDANCE_STATUSES[i].value);
+        radio->setToolTip(u"%1 (phím %2 hoặc %3)"_s.arg(ATTENDANCE_STATUSES[i].label)
+                              .arg(i + 1)
+                              .arg(letter_of(ATTENDANCE_STATUSES[i].value)));
+        // The keyboard stays with the table, on the row just clicked.
+        radio->setFocusPolicy(Qt::NoFocus);
+        radio->setEnabled(!read_only_);
+        layout->addWidget(radio, 0, Qt::AlignCenter);
+        states->addButton(radio, int(i));
+        setCellWidget(row, FIRST_STATE + int(i), cell);
+    }
+    connect(states, &QButtonGroup::idClicked, this, [this, row] {
+        setCurrentCell(row, NAME);
+        _paint_highlights();
+        Q_EMIT marks_changed();
+    });
+
+    auto *note = new QLineEdit;
+    note->setObjectName(u"noteEdit"_s);
+    note->setPlaceholderText(u"Ghi chú"_s);
+    note->setReadOnly(read_only_);
+    // Enter hands the keyboard back to the list.
+    connect(note, &QLineEdit::returnPressed, this, [this, row] {
+        setCurrentCell(row, NAME);
+        setFocus();
+    });
+    setCellWidget(row, NOTE, note);
+    rows_.append({{}, states, note});
 }
 
 QList<models::AttendanceMark> RosterTable::marks() const

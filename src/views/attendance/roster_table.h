@@ -50,6 +50,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The state buttons and the note of a new row.
+    void _build_row(int row);
     void _mark_current(int state);
     void _paint_highlights();
 
