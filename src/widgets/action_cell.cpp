@@ -3,17 +3,23 @@
 #include "utils/guarded.h"
 #include "widgets/styles.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace vantora {
 
 ActionCell::ActionCell(int spacing, QWidget *parent)
+    : ActionCell(spacing, std::numeric_limits<int>::max(), parent)
+{}
+
+ActionCell::ActionCell(int spacing, int per_line, QWidget *parent)
     : QWidget(parent)
-    , layout_(new QHBoxLayout(this))
+    , layout_(new QGridLayout(this))
+    , per_line_(std::max(1, per_line))
 {
     layout_->setContentsMargins(4, 2, 4, 2);
     layout_->setSpacing(spacing);
@@ -26,7 +32,8 @@ QPushButton *ActionCell::add_button(const QString &text, const QString &variant,
     style_button(button, variant);
     if (on_clicked)
         connect(button, &QPushButton::clicked, this, guarded(std::move(on_clicked)));
-    layout_->addWidget(button);
+    layout_->addWidget(button, buttons_ / per_line_, buttons_ % per_line_);
+    ++buttons_;
     return button;
 }
 

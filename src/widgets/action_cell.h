@@ -5,19 +5,21 @@
 
 #include <functional>
 
-class QHBoxLayout;
+class QGridLayout;
 class QPushButton;
 class QTableWidget;
 
 namespace vantora {
 
 // The buttons in the action column of a table row: margins 4 left and right, 2 top and bottom.
+// They stand on one line, or on several of `per_line` buttons each (a narrow column).
 class ActionCell : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit ActionCell(int spacing = 4, QWidget *parent = nullptr);
+    ActionCell(int spacing, int per_line, QWidget *parent = nullptr);
 
     // Appends a button in the given variant (style_button); `on_clicked` runs on each click.
     QPushButton *add_button(const QString &text, const QString &variant = QStringLiteral("primary"),
@@ -27,7 +29,9 @@ public:
     void place_in(QTableWidget *table, int row, int column);
 
 private:
-    QHBoxLayout *layout_;
+    QGridLayout *layout_;
+    int per_line_;
+    int buttons_ = 0;
 };
 
 } // namespace vantora

@@ -1,7 +1,9 @@
 #include "view_test.h"
 
 #include "config/database.h"
+#include "models/cash_entry.h"
 #include "models/lesson.h"
+#include "services/cash_book_service.h"
 #include "store/database.h"
 #include "support/pdf_tools.h"
 #include "support/printers.h"
@@ -14,6 +16,8 @@
 #include "views/income/income_view.h"
 #include "views/income/pay_dialogs.h"
 #include "widgets/dialog_footer.h"
+#include "widgets/month_edit.h"
+#include "widgets/styles.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,12 +127,26 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
 }
 
 // The page as wide as beside the sidebar of the smallest window: a closed month's four buttons
-// and the class lines fit without a horizontal scroll bar, and once paid the buttons column
-// shrinks to its two buttons.
+// and the class lines fit without a horizontal scroll bar, also with a second teacher of three
+// classes, and a month not closed has the buttons column as narrow as its two buttons.
 TEST_F(MoneyViewsTest, ThePayTableFitsItsWidthAndTheButtonsOfTheStateShown)
 {
+    const QString other = add_user(u"gv.xuan"_s, u"TEACHER"_s, center_);
+    for (const QString &code : {u"IELTS1"_s, u"ANH7"_s, u"TINHOC"_s})
+        get_database()
+            .collection(u"lessons"_s)
+            .insert_one(models::build_lesson_doc(center_,
+                                                 {insert_class(center_, code, other),
+                                                  clock::today(),
+                                                  u"18:00"_s,
+                                                  u"19:30"_s,
+                                                  other,
+                                                  {},
+                                                  {}},
+                                                 other));
     sign_in(u"ACCOUNTANT"_s, center_);
     IncomeView view(auth());
+    view.setStyleSheet(GLOBAL_STYLE); // the program's paddings and fonts
     view.resize(960, 600);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -160,6 +178,10 @@ TEST_F(MoneyViewsTest, ThePayTableFitsItsWidthAndTheButtonsOfTheStateShown)
     view.pay(0);
     QApplication::processEvents();
     ASSERT_EQ(find_button(*view.actions_at(0), u"Đã trả lương"_s), nullptr);
+    EXPECT_TRUE(in_view());
+    view.findChild<MonthEdit *>(u"payMonthEdit"_s)->setDate(clock::today().addMonths(-1));
+    QApplication::processEvents();
+    ASSERT_EQ(find_button(*view.actions_at(0), u"In phiếu lương"_s), nullptr);
     EXPECT_LT(table->columnWidth(ACTIONS), closed_width);
     EXPECT_TRUE(in_view());
 }
@@ -199,6 +221,49 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     chooser_->answers = {path};
     view.export_xlsx();
     EXPECT_TRUE(QFile::exists(path));
+}
+
+// The page as wide as beside the sidebar of the smallest window: the book's columns, its void
+// buttons included, and the totals by category (below the book) fit without a horizontal
+// scroll bar.
+TEST_F(MoneyViewsTest, TheCashBookFitsTheMinimumWindow)
+{
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    CashBookService book;
+    ASSERT_TRUE(book.add_entry({models::CASH_EXPENSE, u"Tài liệu, giáo trình"_s, u"980.000"_s,
+                                clock::today(), u"In đề kiểm tra giữa kỳ cho các lớp"_s},
+                               auth().current_actor())
+                    .ok);
+    ASSERT_TRUE(
+        book.add_entry({models::CASH_INCOME, u"Bán giáo trình"_s, u"12.640.000"_s, clock::today(),
+                        u"Giáo trình IELTS Foundation cho lớp mới"_s, models::METHOD_TRANSFER},
+                       auth().current_actor())
+            .ok);
+    FinanceView view(auth());
+    view.setStyleSheet(GLOBAL_STYLE);
+    view.resize(960, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.refresh();
+    QApplication::processEvents();
+    for (const QString &name : {u"cashBookTable"_s, u"categoryTotalsTable"_s}) {
+        auto *table = view.findChild<QTableWidget *>(name);
+        ASSERT_EQ(table->rowCount(), 2) << name.toStdString();
+        int width = 0;
+        for (int column = 0; column < table->columnCount(); ++column)
+            width += table->columnWidth(column);
+        EXPECT_LE(width, table->viewport()->width()) << name.toStdString();
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << name.toStdString();
+    }
+    // Beside the book the totals would leave it too narrow once receipts fill it: below it.
+    auto *book_table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
+    EXPECT_GE(view.findChild<QTableWidget *>(u"categoryTotalsTable"_s)->y(),
+              book_table->y() + book_table->height());
+    for (QPushButton *button : view.findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(&view)) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+    }
 }
 
 TEST_F(MoneyViewsTest, StaffRecordEntriesButSeeNoVoidButton)

@@ -1,7 +1,8 @@
 // Fills a center with a dozen classes, their students and a few weeks of lessons, signs its
 // administrator in and photographs the schedule and attendance pages (before and after a save),
-// the tuition page of a month and the reports page of the month and of the year (scrolled through)
-// at 1200×750 and 1920×1080 with ImageMagick's `import`. Run it on an X display of its own:
+// the tuition page of a month, the month's pay, the cash book, the dashboard's money and the
+// reports page of the month and of the year (scrolled through) at 1200×750 and 1920×1080 with
+// ImageMagick's `import`. Run it on an X display of its own:
 //   study_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
@@ -14,7 +15,9 @@
 #include "repositories/user_repository.h"
 #include "screen_session/screen_session.h"
 #include "services/auth_service.h"
+#include "services/cash_book_service.h"
 #include "services/center_service.h"
+#include "services/pay_service.h"
 #include "services/tuition_service.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -166,11 +170,13 @@ int main(int argc, char **argv)
         {u"TOAN8"_s, u"Toán 8"_s, u"Toán"_s, 4, u"P103"_s, {3, 5}, u"18:00"_s, u"19:30"_s, 19},
     };
     int next_student = 1;
+    QHash<QString, QString> class_ids; // by code
     for (const Plan &plan : plans) {
         const tools::ClassPlan klass{
             plan.code,     plan.name,  plan.subject, teachers[plan.teacher], plan.room,
             plan.weekdays, plan.start, plan.end,     plan.students,          next_student};
         const auto seeded = tools::seed_class(center_id, klass, today);
+        class_ids.insert(plan.code, seeded.id);
         next_student += plan.students;
         tools::seed_past_lessons(center_id, seeded, klass, 4, today);
     }
@@ -285,6 +291,56 @@ int main(int argc, char **argv)
         dialog_watch.start(100);
         QTest::mouseClick(visible_button(&window, u"+  Thu học phí"_s), Qt::LeftButton);
     }
+    // The month's pay: rates for all teachers but the last (one with a class of its own), one
+    // month closed with a bonus and one paid; a few of the month's expenses and incomes beside
+    // the receipts and the paid payslip in the cash book.
+    {
+        const Actor actor = auth.current_actor();
+        const QString month = models::month_key(today);
+        PayService pay;
+        for (int t = 0; t + 1 < teachers.size(); ++t) {
+            QList<RateInput> rates{{{}, QString::number(150'000 + 20'000 * t), {}}};
+            if (t == 0)
+                rates.append({class_ids.value(u"TOAN6A"_s), u"200000"_s, {}});
+            pay.save_rates(teachers[t], rates, actor);
+        }
+        pay.close_month(teachers[0], month, u"500000"_s, u"0"_s, u"Thưởng dạy thêm"_s, actor);
+        pay.close_month(teachers[1], month, {}, u"100000"_s, {}, actor);
+        pay.pay_month(teachers[1], month, actor);
+        CashBookService book;
+        const QDate first(today.year(), today.month(), 1);
+        const CashEntryInput entries[] = {
+            {models::CASH_EXPENSE, u"Thuê mặt bằng"_s, u"12.000.000"_s, first,
+             u"Tiền thuê tháng"_s},
+            {models::CASH_EXPENSE, u"Điện nước"_s, u"1.850.000"_s, first.addDays(4),
+             u"Điện nước tháng trước"_s},
+            {models::CASH_EXPENSE, u"Marketing"_s, u"2.500.000"_s, first.addDays(7),
+             u"Tờ rơi tuyển sinh"_s},
+            {models::CASH_INCOME, u"Bán giáo trình"_s, u"640.000"_s, first.addDays(9),
+             u"Giáo trình IELTS"_s},
+            {models::CASH_EXPENSE, u"Tài liệu, giáo trình"_s, u"980.000"_s, first.addDays(11),
+             u"In đề kiểm tra"_s},
+        };
+        for (const CashEntryInput &entry : entries)
+            if (entry.date <= today)
+                book.add_entry(entry, actor);
+    }
+    open_menu(&window, u"Thu nhập"_s);
+    for (const QSize size : {QSize(1200, 750), QSize(1920, 1080)}) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        shot(u"income-%1"_s.arg(size.width()));
+    }
+    open_menu(&window, u"Tài chính"_s);
+    for (const QSize size : {QSize(1200, 750), QSize(1920, 1080)}) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        shot(u"finance-%1"_s.arg(size.width()));
+    }
+    open_menu(&window, u"Tổng quan"_s);
+    for (const QSize size : {QSize(1200, 750), QSize(1920, 1080)}) {
+        window.setGeometry(0, 0, size.width(), size.height());
+        shot(u"dashboard-money-%1"_s.arg(size.width()));
+    }
+
     // The report of the month and of the year, with the attendance and the tuition above.
     open_menu(&window, u"Báo cáo"_s);
     auto *kind = window.findChild<QComboBox *>(u"reportKindCombo"_s);

@@ -7,6 +7,7 @@
 #include "utils/money.h"
 #include "views/finance/cash_entry_dialog.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
@@ -32,6 +33,9 @@ namespace {
 
 enum Column { DAY, KIND, CATEGORY, AMOUNT, DESCRIPTION, METHOD, SOURCE, ACTIONS };
 enum CategoryColumn { CATEGORY_KIND, CATEGORY_NAME, CATEGORY_AMOUNT };
+
+// The page's width from which the category totals stand beside the book.
+constexpr int SIDE_BY_SIDE_WIDTH = 1300;
 
 QDateEdit *make_day_edit(const QString &name)
 {
@@ -113,17 +117,29 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     }
     layout->addLayout(cards);
 
-    auto *tables = new QHBoxLayout;
-    tables->setSpacing(16);
+    tables_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    tables_->setSpacing(16);
     table_ = make_data_table({u"Ngày"_s, u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s, u"Nội dung"_s,
                               u"Hình thức"_s, u"Nguồn"_s, u"Thao tác"_s},
                              DESCRIPTION, u"cashBookTable"_s, this);
-    tables->addWidget(table_, 3);
+    columns_ = new ColumnFit(table_, {DAY, KIND, AMOUNT, METHOD}, {DESCRIPTION, CATEGORY, SOURCE});
+    tables_->addWidget(table_, 3);
     categories_ = make_data_table({u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s}, CATEGORY_NAME,
                                   u"categoryTotalsTable"_s, this);
+    category_columns_ =
+        new ColumnFit(categories_, {CATEGORY_KIND, CATEGORY_AMOUNT}, {CATEGORY_NAME});
     categories_->setMinimumWidth(270);
-    tables->addWidget(categories_, 1);
-    layout->addLayout(tables, 1);
+    tables_->addWidget(categories_, 1);
+    layout->addLayout(tables_, 1);
+}
+
+void FinanceView::resizeEvent(QResizeEvent *event)
+{
+    // Beside the book the category totals leave it too narrow for its columns in a small
+    // window: they go below it there.
+    tables_->setDirection(width() < SIDE_BY_SIDE_WIDTH ? QBoxLayout::TopToBottom
+                                                       : QBoxLayout::LeftToRight);
+    Page::resizeEvent(event);
 }
 
 Period FinanceView::period() const
@@ -181,7 +197,7 @@ void FinanceView::refresh()
             actions->place_in(table_, row, ACTIONS);
         }
     }
-    fit_columns_to_contents(table_, {DAY, KIND, CATEGORY, AMOUNT, METHOD, SOURCE});
+    columns_->apply();
 
     // Every category of the book in its order, those with money only.
     for (const auto &[kind, sums] :
@@ -199,7 +215,7 @@ void FinanceView::refresh()
             categories_->setItem(at, CATEGORY_AMOUNT, amount_item(found->second, color));
         }
     }
-    fit_columns_to_contents(categories_, {CATEGORY_KIND, CATEGORY_AMOUNT});
+    category_columns_->apply();
 }
 
 void FinanceView::add_entry(const QString &kind)

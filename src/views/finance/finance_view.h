@@ -3,6 +3,7 @@
 #include "services/cash_book_service.h"
 #include "views/page.h"
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
@@ -12,6 +13,7 @@ class QWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 class MonthEdit;
 class StatCard;
 
@@ -34,6 +36,9 @@ public:
     void void_entry(int row);
     void export_xlsx();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     AuthService &auth_;
     CashBookService service_;
@@ -48,6 +53,9 @@ private:
     StatCard *balance_card_;
     QTableWidget *table_;
     QTableWidget *categories_;
+    QBoxLayout *tables_;
+    ColumnFit *columns_;
+    ColumnFit *category_columns_;
     QPushButton *export_button_;
     CashBook book_;
 };

@@ -167,7 +167,9 @@ void IncomeView::refresh()
     table_->resizeColumnToContents(ACTIONS);
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
-        auto *actions = new ActionCell;
+        // One button to a line: a closed month's four side by side leave the other columns too
+        // little room in the smallest window once a few teachers have several classes.
+        auto *actions = new ActionCell(4, 1);
         const bool paid = record.status == u"paid"_s;
         actions->add_button(u"Đơn giá"_s, u"outline"_s, guarded([this, row] { open_rates(row); }));
         if (!paid) {
