@@ -75,8 +75,12 @@ int main(int argc, char **argv)
     const QCommandLineOption tuition(
         u"tuition"_s,
         u"Also seed a year of tuition bills and receipts and measure the tuition page."_s);
-    parser.addOptions(
-        {sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition, output});
+    const QCommandLineOption money_only(
+        u"money-only"_s,
+        u"Measure only the center dashboard, the pay, the cash book and (with --tuition) the "
+        u"tuition page, on the first data set (the study center is seeded all the same)."_s);
+    parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
+                       money_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -89,6 +93,7 @@ int main(int argc, char **argv)
     options.lesson_weeks = parser.value(lesson_weeks).toInt(&weeks_ok);
     options.study_students = parser.value(study_students).toInt(&students_ok);
     options.tuition = parser.isSet(tuition);
+    options.money_only = parser.isSet(money_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
         options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||

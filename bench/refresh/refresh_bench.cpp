@@ -261,6 +261,16 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     throttle.clear(seeded.center_admin_username);
     const auto page = Report::Kind::page;
     add(u"Dashboard (center)"_s, page, measure_refresh<DashboardView>(auth, runs));
+    if (options_.money_only) {
+        if (study_) {
+            MoneyBench::measure(auth, runs, mode.delayed, add, report);
+            if (options_.tuition)
+                TuitionBench::measure(auth, runs, mode.delayed, add, report);
+        }
+        auth.logout();
+        close_connection();
+        return results;
+    }
     add(u"Users of one center"_s, page, measure_refresh<UsersView>(auth, runs));
     add(u"Files list"_s, page, measure_refresh<FilesView>(auth, runs));
     add(u"Files search"_s, page, measure_page<FilesView>(auth, runs, [&](FilesView &files) {

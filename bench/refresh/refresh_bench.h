@@ -29,6 +29,9 @@ public:
         // A year of tuition bills and receipts in the study center. Off by default: storing
         // them adds minutes to the run.
         bool tuition = false;
+        // Only the money pages and the dashboard (the slow per-row baselines of a year of
+        // money without the rest).
+        bool money_only = false;
         QString server_program;
         QString proxy_program;
     };
