@@ -10,6 +10,8 @@ class QLabel;
 namespace vantora {
 
 // One figure of the dashboard: heading "{icon}  {title}" above the value in the card's colour.
+// A value wider than the card is drawn smaller rather than widening the card (four money cards
+// side by side in the smallest window).
 class StatCard : public QFrame
 {
     Q_OBJECT
@@ -23,9 +25,16 @@ public:
     QString heading() const;
     QString value() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void _fit_value();
+
+    QString color_;
     QLabel *heading_;
     QLabel *value_;
+    int value_size_ = 0;
 };
 
 } // namespace vantora

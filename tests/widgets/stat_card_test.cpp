@@ -2,6 +2,8 @@
 
 #include "support/printers.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,25 @@ TEST(StatCard, ValueIsDrawnInTheCardsColourAndCanBeReplaced)
     card.set_value(u"1.234.567 đ"_s);
     EXPECT_EQ(card.value(), u"1.234.567 đ"_s);
     EXPECT_EQ(value->text(), u"1.234.567 đ"_s);
+}
+
+// A money figure in a narrow card is drawn smaller instead of widening the card; in a wide
+// card at its full size.
+TEST(StatCard, AValueWiderThanTheCardIsDrawnSmaller)
+{
+    StatCard card(u"HP còn thu"_s, u"0 đ"_s, u"⏳"_s, u"#D97706"_s);
+    card.set_value(u"125.200.000 đ"_s);
+    QLabel *value = value_label(card);
+    for (const int width : {170, 600}) {
+        card.resize(width, 108);
+        card.show();
+        QApplication::processEvents();
+        value->ensurePolished();
+        SCOPED_TRACE(width);
+        EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(value->text()), value->width());
+        EXPECT_EQ(value->font().pixelSize() < 28, width == 170);
+    }
+    EXPECT_LT(card.minimumSizeHint().width(), 170);
 }
 
 } // namespace
