@@ -40,6 +40,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -480,6 +481,8 @@ TEST_F(MainWindowScreensTest, AtTheMinimumWindowThePagesShowTheirColumnsAndSelec
     EXPECT_LE(roster_top.y() + roster->rowViewportPosition(9) + roster->rowHeight(9),
               window_->height());
     expect_columns_in_view(roster);
+    for (int column = 2; column < 6; ++column) // the four states' headings whole
+        EXPECT_GE(roster->columnWidth(column), roster->horizontalHeader()->sectionSizeHint(column));
 
     // The roster of the class shows ten students and more; the student dialog opens inside the
     // window with its buttons in view and scrolls.

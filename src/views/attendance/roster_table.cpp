@@ -74,8 +74,6 @@ RosterTable::RosterTable(QWidget *parent)
                 u"Phím %1 hoặc %2"_s.arg(i + 1).arg(letter_of(ATTENDANCE_STATUSES[i].value)));
     horizontalHeader()->setSectionResizeMode(NAME, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(NOTE, QHeaderView::Stretch);
-    for (int column = FIRST_STATE; column < NOTE; ++column)
-        horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,6 +95,17 @@ RosterTable::RosterTable(QWidget *parent)
         "border-top: 1px solid %3; border-bottom: 1px solid %3; }"
         "QTableWidget#rosterTable:focus::item:selected { border-top: 2px solid %3; "
         "border-bottom: 2px solid %3; }"_s.arg(PRIMARY_LIGHT, TEXT_PRIMARY, PRIMARY_COLOR));
+    // The state columns as wide as their headings, measured when shown: fitted to their
+    // contents, they were measured again over every row at each cell a load set.
+    for (int column = FIRST_STATE; column < NOTE; ++column)
+        horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+}
+
+void RosterTable::showEvent(QShowEvent *event)
+{
+    QTableWidget::showEvent(event);
+    for (int column = FIRST_STATE; column < NOTE; ++column)
+        resizeColumnToContents(column);
 }
 
 QSize RosterTable::minimumSizeHint() const
