@@ -11,6 +11,7 @@
 #include "views/tuition/bank_account_dialog.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/file_chooser.h"
 #include "widgets/filter_row.h"
@@ -167,19 +168,20 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
         make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Lớp"_s, u"Học phí"_s, u"Giảm trừ"_s,
                          u"Đã thu"_s, u"Còn nợ"_s, u"Trạng thái"_s, u"Thao tác"_s},
                         B_STUDENT, u"billsTable"_s, tabs_);
+    // At the window's minimum the names wrap rather than push the buttons out of view.
+    bills_columns_ =
+        new ColumnFit(bills_table_, {B_CODE, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT},
+                      {B_STUDENT, B_STATE});
     bills_pager_ = new Pager(tabs_);
     bills_pager_->setObjectName(u"billsPager"_s);
     connect(bills_pager_, &Pager::page_requested, this, guarded(this, &TuitionView::_fill_bills));
-    // Names stay whole on one line; a narrow window scrolls sideways instead.
-    bills_table_->setWordWrap(false);
-    bills_table_->horizontalHeader()->setSectionResizeMode(B_STUDENT, QHeaderView::Interactive);
     tabs_->addTab(paged_tab(bills_table_, bills_pager_, tabs_), u"Phiếu học phí"_s);
     receipts_table_ =
         make_data_table({u"Số phiếu"_s, u"Thời gian"_s, u"Học sinh"_s, u"Số tiền"_s, u"Hình thức"_s,
                          u"Người thu"_s, u"Trạng thái"_s, u"Thao tác"_s},
                         R_STUDENT, u"receiptsTable"_s, tabs_);
-    receipts_table_->setWordWrap(false);
-    receipts_table_->horizontalHeader()->setSectionResizeMode(R_STUDENT, QHeaderView::Interactive);
+    receipts_columns_ = new ColumnFit(
+        receipts_table_, {R_NUMBER, R_TIME, R_TOTAL, R_METHOD, R_STATE}, {R_STUDENT, R_COLLECTOR});
     receipts_pager_ = new Pager(tabs_);
     receipts_pager_->setObjectName(u"receiptsPager"_s);
     connect(receipts_pager_, &Pager::page_requested, this,
@@ -195,8 +197,13 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s,
                                     u"Các tháng nợ"_s, u"Tổng nợ"_s},
                                    D_MONTHS, u"debtsTable"_s, debts);
+    debts_columns_ =
+        new ColumnFit(debts_table_, {D_CODE, D_PHONE, D_TOTAL}, {D_MONTHS, D_STUDENT, D_PARENT});
     debts_layout->addWidget(debts_table_, 1);
     tabs_->addTab(debts, u"Công nợ"_s);
+    // The row numbers of these lists say nothing; their width goes to the columns.
+    for (QTableWidget *table : {bills_table_, receipts_table_, debts_table_})
+        table->verticalHeader()->hide();
     connect(tabs_, &QTabWidget::currentChanged, this, guarded(this, &TuitionView::_tab_changed));
     layout->addWidget(tabs_, 1);
 }
@@ -289,8 +296,7 @@ void TuitionView::_fill_bills(int page)
                              guarded([this, row] { _cancel_bill(bill_rows_[std::size_t(row)]); }));
         cell->place_in(bills_table_, row, B_ACTIONS);
     }
-    fit_columns_to_contents(
-        bills_table_, {B_CODE, B_STUDENT, B_CLASS, B_AMOUNT, B_DISCOUNT, B_PAID, B_LEFT, B_STATE});
+    bills_columns_->apply();
 }
 
 void TuitionView::_fill_receipts(int page)
@@ -331,8 +337,7 @@ void TuitionView::_fill_receipts(int page)
                              guarded([this, index] { _void_receipt(receipt_rows_[index]); }));
         cell->place_in(receipts_table_, row, R_ACTIONS);
     }
-    fit_columns_to_contents(receipts_table_,
-                            {R_NUMBER, R_TIME, R_STUDENT, R_TOTAL, R_METHOD, R_COLLECTOR, R_STATE});
+    receipts_columns_->apply();
 }
 
 void TuitionView::_tab_changed(int tab)
@@ -366,7 +371,7 @@ void TuitionView::_load_debts()
     }
     debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debts.size())
                               .arg(money::format(total), clock::today().toString(u"MM/yyyy"_s)));
-    fit_columns_to_contents(debts_table_, {D_CODE, D_STUDENT, D_PARENT, D_PHONE, D_TOTAL});
+    debts_columns_->apply();
 }
 
 void TuitionView::_make_month()

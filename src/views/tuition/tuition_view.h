@@ -15,6 +15,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 class Pager;
 
 // "Học phí": the month's bills with what is paid and left, the month's receipts and the debts;
@@ -73,6 +74,9 @@ private:
     Pager *bills_pager_ = nullptr;
     Pager *receipts_pager_ = nullptr;
     QTableWidget *debts_table_ = nullptr;
+    ColumnFit *bills_columns_ = nullptr;
+    ColumnFit *receipts_columns_ = nullptr;
+    ColumnFit *debts_columns_ = nullptr;
     QLabel *debts_total_ = nullptr;
     std::vector<BillRow> bill_rows_;
     std::vector<ReceiptRecord> receipt_rows_;
