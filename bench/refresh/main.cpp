@@ -79,8 +79,12 @@ int main(int argc, char **argv)
         u"money-only"_s,
         u"Measure only the center dashboard, the pay, the cash book and (with --tuition) the "
         u"tuition page, on the first data set (the study center is seeded all the same)."_s);
+    const QCommandLineOption reports_only(
+        u"reports-only"_s,
+        u"After all the seeding, measure only the reports of the study center (with --tuition, "
+        u"its year of bills too)."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
-                       money_only, output});
+                       money_only, reports_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -94,6 +98,7 @@ int main(int argc, char **argv)
     options.study_students = parser.value(study_students).toInt(&students_ok);
     options.tuition = parser.isSet(tuition);
     options.money_only = parser.isSet(money_only);
+    options.reports_only = parser.isSet(reports_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
         options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||

@@ -243,6 +243,14 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         if (!result.ok)
             throw failure(u"login %1: %2"_s.arg(username, result.message));
     };
+    if (options_.reports_only) {
+        login(seeded.center_admin_username);
+        if (study_)
+            ReportsBench::measure(auth, runs, add, report);
+        auth.logout();
+        close_connection();
+        return results;
+    }
 
     add(u"Login (one bcrypt)"_s, Report::Kind::action,
         Sampler::measure(

@@ -32,6 +32,9 @@ public:
         // Only the money pages and the dashboard (the slow per-row baselines of a year of
         // money without the rest).
         bool money_only = false;
+        // Only the reports of the study center, after all the seeding (the rest of the run
+        // waits minutes on the test server at a year of lessons).
+        bool reports_only = false;
         QString server_program;
         QString proxy_program;
     };
