@@ -221,6 +221,10 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     std::vector<Named> results;
     const auto add = [&](const QString &name, Report::Kind kind, const Measurement &m) {
         results.push_back({name, kind, m});
+        // As it comes, so that a run stopped early still leaves what it measured.
+        std::fprintf(stderr, "    %s: %llu trips, %.1f ms, %.1f ms CPU, %.0f MB\n",
+                     qPrintable(name), static_cast<unsigned long long>(m.round_trips), m.median_ms,
+                     m.median_cpu_ms, m.peak_mb);
     };
     const int runs = mode.runs;
 
