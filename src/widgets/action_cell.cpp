@@ -39,8 +39,9 @@ QPushButton *ActionCell::add_button(const QString &text, const QString &variant,
 
 void ActionCell::place_in(QTableWidget *table, int row, int column)
 {
-    // Buttons keep their own width when the column is wider (for another row's more buttons).
-    layout_->setColumnStretch(layout_->columnCount(), 1);
+    // Buttons keep their own size when the cell is wider (for another row's more buttons) or
+    // taller (for another column's longer text), together at the left and in the middle.
+    layout_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->setCellWidget(row, column, this);
     ensurePolished();
     // A cell widget gets the item's text area: the row less the grid line and the item padding.

@@ -110,9 +110,10 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
                               u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
                               u"Trạng thái"_s, u"Thao tác"_s},
                              TEACHER, u"payTable"_s, this);
-    // A row's four buttons and its class lines share the width without a horizontal scroll bar.
+    // A row's four buttons and its class lines share the width without a horizontal scroll bar;
+    // a wide window's spare width goes to the class lines, the longest text of a row.
     columns_ = new ColumnFit(table_, {LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS},
-                             {TEACHER, CLASSES});
+                             {CLASSES, TEACHER});
     layout->addWidget(table_, 1);
 }
 
