@@ -13,6 +13,7 @@
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
+#include "utils/text_order.h"
 #include "views/classes/classes_view.h"
 #include "views/teachers/teachers_view.h"
 
@@ -70,7 +71,8 @@ QStringList teacher_rows(const std::vector<TeacherRow> &teachers)
     return rows;
 }
 
-// The teachers with one read of their classes and one count of this month's lessons each.
+// The teachers with one read of their classes and one count of this month's lessons each, in the
+// page's order (given names first, class codes in natural order).
 QStringList per_row_teachers(const Actor &actor)
 {
     const ClassRepository classes;
@@ -80,7 +82,7 @@ QStringList per_row_teachers(const Actor &actor)
     std::vector<store::Document> teachers =
         UserRepository().find_by_role(role_value(UserRole::TEACHER), actor.center_id);
     std::sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
-        return QString::localeAwareCompare(a.text(u"full_name"_s), b.text(u"full_name"_s)) < 0;
+        return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
     });
     QStringList rows;
     for (const store::Document &teacher : teachers) {
@@ -93,6 +95,7 @@ QStringList per_row_teachers(const Actor &actor)
             codes << klass.text(u"code"_s);
             weekly += int(models::class_slots(klass.get(u"schedule"_s)).size());
         }
+        std::sort(codes.begin(), codes.end(), text_less);
         const std::int64_t taught = lessons.count(
             {{u"teacher_id"_s, teacher.get(u"_id"_s)},
              {u"date"_s,
