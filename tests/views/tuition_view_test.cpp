@@ -147,11 +147,22 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     EXPECT_EQ(debts->item(0, 3)->text(), u"0901234567"_s);
     EXPECT_EQ(debts->item(0, 4)->text(), u"05/2024"_s);
     EXPECT_EQ(debts->item(0, 5)->text(), u"1.000.000 đ"_s);
+    auto *totals = view_->findChild<QLabel *>(u"tuitionTotals"_s);
+    EXPECT_TRUE(totals->isHidden());
 
-    store::CommandCounter::reset();
+    // A refresh reads the list in view only; the month's lists come back with their tab.
+    for (const int tab : {2, 0}) {
+        tabs->setCurrentIndex(tab);
+        store::CommandCounter::reset();
+        view_->refresh();
+        EXPECT_LE(store::CommandCounter::count(), 4u) << "tab " << tab;
+    }
+    tabs->setCurrentIndex(2);
+    collect(u"HS00002"_s, u"300.000"_s);
+    EXPECT_EQ(debts->item(1, 5)->text(), u"1.200.000 đ"_s);
     tabs->setCurrentIndex(0);
-    view_->refresh();
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    EXPECT_FALSE(totals->isHidden());
+    EXPECT_EQ(bills->item(1, LEFT)->text(), u"1.200.000 đ"_s);
 }
 
 TEST_F(TuitionViewTest, ARefusedBillChangeKeepsTheDialogAndWhatWasTyped)

@@ -223,8 +223,12 @@ void TuitionView::_show_first_pages()
 void TuitionView::refresh()
 {
     bank_account_button_->setVisible(BankAccountService::can_change(auth_.current_actor()));
-    _load_month();
-    if (tabs_->currentIndex() == DEBTS_TAB)
+    // The debts run over every month: with their tab open the month's lists wait until a month
+    // tab is opened again, so that a refresh reads one list, not both.
+    month_shown_ = tabs_->currentIndex() != DEBTS_TAB;
+    if (month_shown_)
+        _load_month();
+    else
         _load_debts();
 }
 
@@ -342,8 +346,11 @@ void TuitionView::_fill_receipts(int page)
 
 void TuitionView::_tab_changed(int tab)
 {
+    totals_->setVisible(tab != DEBTS_TAB);
     if (tab == DEBTS_TAB)
         _load_debts();
+    else if (!month_shown_)
+        refresh();
 }
 
 void TuitionView::_load_debts()

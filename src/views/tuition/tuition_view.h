@@ -68,6 +68,7 @@ private:
     QDateEdit *month_edit_ = nullptr;
     QComboBox *class_filter_ = nullptr;
     QLabel *totals_ = nullptr;
+    bool month_shown_ = false; // the last refresh read the month's lists
     QTabWidget *tabs_ = nullptr;
     QTableWidget *bills_table_ = nullptr;
     QTableWidget *receipts_table_ = nullptr;
