@@ -11,9 +11,11 @@
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "utils/study_constants.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
+#include "widgets/pager.h"
 #include "widgets/dialog_footer.h"
 
 #include <QComboBox>
@@ -163,6 +165,35 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     tabs->setCurrentIndex(0);
     EXPECT_FALSE(totals->isHidden());
     EXPECT_EQ(bills->item(1, LEFT)->text(), u"1.200.000 đ"_s);
+}
+
+TEST_F(TuitionViewTest, TheDebtsArePagedLikeTheBills)
+{
+    const QString klass = id_text(ClassRepository().find_one({{u"code"_s, u"TA1"_s}})->get(u"_id"_s));
+    for (int number = 3; number <= TuitionView::PAGE_SIZE + 1; ++number) {
+        models::StudentData student;
+        student.full_name = u"Học sinh %1"_s.arg(number, 3, 10, QChar(u'0'));
+        const QString id = StudentRepository().insert(
+            models::build_student_doc(center_, models::student_code(number), student, TODAY));
+        EnrollmentRepository().insert(
+            models::build_enrollment_doc(center_, klass, id, QDate(2024, 1, 2)));
+    }
+    TuitionService().make_month_bills(u"2024-05"_s, {},
+                                      {u"x"_s, u"x"_s, UserRole::CENTER_ADMIN, center_});
+    open_as(u"ACCOUNTANT"_s);
+    view_->findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+    auto *pager = view_->findChild<Pager *>(u"debtsPager"_s);
+    EXPECT_EQ(table(u"debtsTable"_s)->rowCount(), TuitionView::PAGE_SIZE);
+    EXPECT_EQ(pager->page_count(), 2);
+    EXPECT_TRUE(view_->findChild<QLabel *>(u"debtsTotal"_s)
+                    ->text()
+                    .startsWith(u"%1 học sinh còn nợ, tổng "_s.arg(TuitionView::PAGE_SIZE + 1)));
+    Q_EMIT pager->page_requested(2);
+    ASSERT_EQ(table(u"debtsTable"_s)->rowCount(), 1);
+    EXPECT_EQ(pager->page(), 2);
+    // A refresh keeps the page shown.
+    view_->refresh();
+    EXPECT_EQ(table(u"debtsTable"_s)->rowCount(), 1);
 }
 
 TEST_F(TuitionViewTest, ARefusedBillChangeKeepsTheDialogAndWhatWasTyped)

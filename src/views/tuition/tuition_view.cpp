@@ -187,19 +187,19 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     connect(receipts_pager_, &Pager::page_requested, this,
             guarded(this, &TuitionView::_fill_receipts));
     tabs_->addTab(paged_tab(receipts_table_, receipts_pager_, tabs_), u"Phiếu thu"_s);
-    auto *debts = new QWidget(tabs_);
-    auto *debts_layout = new QVBoxLayout(debts);
-    debts_layout->setContentsMargins(0, 8, 0, 0);
+    debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s,
+                                    u"Các tháng nợ"_s, u"Tổng nợ"_s},
+                                   D_MONTHS, u"debtsTable"_s, tabs_);
+    debts_columns_ =
+        new ColumnFit(debts_table_, {D_CODE, D_PHONE, D_TOTAL}, {D_MONTHS, D_STUDENT, D_PARENT});
+    debts_pager_ = new Pager(tabs_);
+    debts_pager_->setObjectName(u"debtsPager"_s);
+    connect(debts_pager_, &Pager::page_requested, this, guarded(this, &TuitionView::_fill_debts));
+    QWidget *debts = paged_tab(debts_table_, debts_pager_, tabs_);
     debts_total_ = new QLabel(debts);
     debts_total_->setObjectName(u"debtsTotal"_s);
     debts_total_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
-    debts_layout->addWidget(debts_total_);
-    debts_table_ = make_data_table({u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s,
-                                    u"Các tháng nợ"_s, u"Tổng nợ"_s},
-                                   D_MONTHS, u"debtsTable"_s, debts);
-    debts_columns_ =
-        new ColumnFit(debts_table_, {D_CODE, D_PHONE, D_TOTAL}, {D_MONTHS, D_STUDENT, D_PARENT});
-    debts_layout->addWidget(debts_table_, 1);
+    static_cast<QVBoxLayout *>(debts->layout())->insertWidget(0, debts_total_);
     tabs_->addTab(debts, u"Công nợ"_s);
     // The row numbers of these lists say nothing; their width goes to the columns.
     for (QTableWidget *table : {bills_table_, receipts_table_, debts_table_})
@@ -217,6 +217,7 @@ void TuitionView::_show_first_pages()
 {
     bills_pager_->set_page(1, 1);
     receipts_pager_->set_page(1, 1);
+    debts_pager_->set_page(1, 1);
     refresh();
 }
 
@@ -359,12 +360,24 @@ void TuitionView::_load_debts()
         service_.get_debts(class_filter_->currentData().toString(), auth_.current_actor());
     if (!result.ok)
         return;
-    const std::vector<DebtRow> &debts = *result.value;
+    debt_rows_ = *result.value;
     std::int64_t total = 0;
+    for (const DebtRow &debt : debt_rows_)
+        total += debt.total;
+    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
+                              .arg(money::format(total), clock::today().toString(u"MM/yyyy"_s)));
+    _fill_debts(std::min(debts_pager_->page(),
+                         Pager::pages_for(std::int64_t(debt_rows_.size()), PAGE_SIZE)));
+}
+
+void TuitionView::_fill_debts(int page)
+{
+    debts_pager_->set_page(page, Pager::pages_for(std::int64_t(debt_rows_.size()), PAGE_SIZE));
+    const auto [first, last] = page_rows(debt_rows_.size(), page);
     debts_table_->setRowCount(0);
-    debts_table_->setRowCount(int(debts.size()));
+    debts_table_->setRowCount(last - first);
     for (int row = 0; row < debts_table_->rowCount(); ++row) {
-        const DebtRow &debt = debts[std::size_t(row)];
+        const DebtRow &debt = debt_rows_[std::size_t(first + row)];
         QStringList months;
         for (const QString &month : debt.months)
             months << models::month_label(month);
@@ -374,10 +387,7 @@ void TuitionView::_load_debts()
         debts_table_->setItem(row, D_PHONE, make_table_item(debt.student.text(u"parent_phone"_s)));
         debts_table_->setItem(row, D_MONTHS, make_table_item(months.join(u", "_s)));
         debts_table_->setItem(row, D_TOTAL, money_item(debt.total, DANGER_COLOR));
-        total += debt.total;
     }
-    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debts.size())
-                              .arg(money::format(total), clock::today().toString(u"MM/yyyy"_s)));
     debts_columns_->apply();
 }
 

@@ -48,6 +48,7 @@ private:
     void _tab_changed(int tab);
     void _fill_bills(int page);
     void _fill_receipts(int page);
+    void _fill_debts(int page);
     void _fill_class_filter(const std::vector<store::Document> &classes);
     void _make_month();
     void _export();
@@ -74,6 +75,7 @@ private:
     QTableWidget *receipts_table_ = nullptr;
     Pager *bills_pager_ = nullptr;
     Pager *receipts_pager_ = nullptr;
+    Pager *debts_pager_ = nullptr;
     QTableWidget *debts_table_ = nullptr;
     ColumnFit *bills_columns_ = nullptr;
     ColumnFit *receipts_columns_ = nullptr;
@@ -81,6 +83,7 @@ private:
     QLabel *debts_total_ = nullptr;
     std::vector<BillRow> bill_rows_;
     std::vector<ReceiptRecord> receipt_rows_;
+    std::vector<DebtRow> debt_rows_;
 };
 
 } // namespace vantora
