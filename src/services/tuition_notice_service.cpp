@@ -9,10 +9,23 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+namespace {
+// Why the actor gets no notices of the month, when they get none.
+std::optional<QString> refusal_for(const QString &month, const Actor &actor)
+{
+    if (!TuitionService::can_use(actor))
+        return TuitionService::NO_RIGHT;
+    if (!models::month_first_day(month))
+        return u"Tháng không hợp lệ."_s;
+    return std::nullopt;
+}
+} // namespace
 
 std::int64_t NoticeRecord::left() const
 {
@@ -90,10 +103,8 @@ ResultWith<TuitionNotices> TuitionNoticeService::student_notice(const QString &s
                                                                 const Actor &actor) const
 {
     using R = ResultWith<TuitionNotices>;
-    if (!TuitionService::can_use(actor))
-        return R::failure(TuitionService::NO_RIGHT);
-    if (!models::month_first_day(month))
-        return R::failure(u"Tháng không hợp lệ."_s);
+    if (const auto refusal = refusal_for(month, actor))
+        return R::failure(*refusal);
     std::vector<store::Document> bills;
     for (store::Document &bill : bills_.find_open_by_student(student_id))
         if (bill.text(u"month"_s) == month && id_text(bill.get(u"center_id"_s)) == actor.center_id)
@@ -111,10 +122,8 @@ ResultWith<TuitionNotices> TuitionNoticeService::month_notices(const QString &mo
                                                                const Actor &actor) const
 {
     using R = ResultWith<TuitionNotices>;
-    if (!TuitionService::can_use(actor))
-        return R::failure(TuitionService::NO_RIGHT);
-    if (!models::month_first_day(month))
-        return R::failure(u"Tháng không hợp lệ."_s);
+    if (const auto refusal = refusal_for(month, actor))
+        return R::failure(*refusal);
     std::vector<store::Document> bills;
     for (store::Document &bill : bills_.find_month(actor.center_id, month, class_id))
         if (bill.text(u"status"_s) == models::BILL_OPEN)
