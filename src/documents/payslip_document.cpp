@@ -28,7 +28,9 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
     }
     rows.append({u"Cộng tiền dạy"_s, QString(), QString(), money::format(earned)});
     rows.append({u"Thưởng"_s, QString(), QString(), money::format(payslip.bonus)});
-    rows.append({u"Khấu trừ"_s, QString(), QString(), u"−"_s + money::format(payslip.deduction)});
+    // A sign only before something taken off: no "−0 đ".
+    rows.append({u"Khấu trừ"_s, QString(), QString(),
+                 (payslip.deduction > 0 ? u"−"_s : QString()) + money::format(payslip.deduction)});
     rows.append({u"<b>Thực lĩnh</b>"_s, QString(), QString(),
                  u"<b>%1</b>"_s.arg(money::format(payslip.total))});
     body += lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows, {1, 2, 3},

@@ -307,6 +307,11 @@ TEST_F(DocumentTest, PayslipReadsBack)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     EXPECT_EQ(PayslipDocument::file_name(payslip), u"PL_Vo_Thanh_Tung_11-2026.pdf"_s);
+
+    PayslipPrint nothing_taken = payslip;
+    nothing_taken.deduction = 0;
+    ASSERT_TRUE(PayslipDocument::build(letterhead(), {nothing_taken}).write_pdf(file).ok);
+    EXPECT_TRUE(flat(pdf_text(file)).contains(u"Khấu trừ 0 đ"_s));
 }
 
 TEST_F(DocumentTest, TimetableIsTheWeekOnA4Landscape)

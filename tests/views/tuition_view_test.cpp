@@ -15,8 +15,8 @@
 #include "utils/study_constants.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
-#include "widgets/pager.h"
 #include "widgets/dialog_footer.h"
+#include "widgets/pager.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -169,7 +169,8 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
 
 TEST_F(TuitionViewTest, TheDebtsArePagedLikeTheBills)
 {
-    const QString klass = id_text(ClassRepository().find_one({{u"code"_s, u"TA1"_s}})->get(u"_id"_s));
+    const QString klass =
+        id_text(ClassRepository().find_one({{u"code"_s, u"TA1"_s}})->get(u"_id"_s));
     for (int number = 3; number <= TuitionView::PAGE_SIZE + 1; ++number) {
         models::StudentData student;
         student.full_name = u"Học sinh %1"_s.arg(number, 3, 10, QChar(u'0'));

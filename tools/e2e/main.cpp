@@ -6,9 +6,9 @@
 // page, today's attendance of another class of the teacher, a student of it who left coming back
 // and the rosters of their two periods, the week's schedule, the month's tuition collected (the
 // receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
-// voided, that lesson's pay rated, closed and paid, an expense in the cash book and the dashboard's
-// money, the administrator's own password change, and logout. scripts/e2e runs it on a private X
-// display against a local database.
+// voided, that lesson's pay rated, closed and paid (its payslip saved as PDF), an expense in the
+// cash book and the dashboard's money, the administrator's own password change, and logout.
+// scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
@@ -1054,7 +1054,14 @@ void script()
     answer_box(u"paid"_s, u"Thành công"_s, u"Đã trả lương Trần Văn Minh"_s);
     driver->add(
         u"income-paid"_s, [] { return !active_dialog(); },
-        [] { driver->shot(u"income-paid"_s, window("vantora::MainWindow")); });
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"income-paid"_s, main);
+            driver->click(button(main->findChild<QTableWidget *>(u"payTable"_s)->cellWidget(0, 8),
+                                 u"In phiếu lương"_s));
+        });
+    choose_from_menu(u"payslip-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"payslip-pdf"_s, data_folder, u"PL_"_s, u".pdf"_s);
     open_menu(u"open-finance"_s, u"Tài chính"_s);
     driver->add(
         u"open-add-expense"_s,
