@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "models/tuition_bill.h"
 #include "services/pay_calculator.h"
+#include "store/read_batch.h"
 #include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/period.h"
@@ -91,7 +92,19 @@ store::Document DashboardService::_students_by_class(const QString &center_id) c
     return {{u"labels"_s, labels}, {u"values"_s, values}};
 }
 
+// The figures' reads are independent of each other but for the lessons per teacher: gathered,
+// the whole dashboard costs two round trips.
 store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const
+{
+    return store::ReadBatch::gathered([&] { return _overview(center_id, role); });
+}
+
+store::Document DashboardService::get_chart_data(const QString &center_id) const
+{
+    return store::ReadBatch::gathered([&] { return _chart_data(center_id); });
+}
+
+store::Document DashboardService::_overview(const QString &center_id, const QString &role) const
 {
     if (role == role_value(UserRole::SUPER_ADMIN) && center_id.isEmpty()) {
         const std::vector<store::Document> centers = centers_.find_all();
@@ -147,7 +160,7 @@ store::Document DashboardService::get_overview(const QString &center_id, const Q
     return CenterService::empty_stats();
 }
 
-store::Document DashboardService::get_chart_data(const QString &center_id) const
+store::Document DashboardService::_chart_data(const QString &center_id) const
 {
     std::vector<std::int64_t> enrolled;
     if (models::to_object_id(center_id))

@@ -25,21 +25,23 @@ public:
     // figures are this month's in local time, from one aggregation. A center's money figures
     // (revenue_month, expense_month, profit, teacher_income) are this month's, read with the
     // cash book's own query; its overview also carries the series revenue_by_month,
-    // expense_by_month and students_by_class for the charts. At most nine round trips (with the
-    // tuition figures) whatever the data.
+    // expense_by_month and students_by_class for the charts. Two round trips whatever the data:
+    // every figure's read gathered into one command, then the lessons of the teachers it found.
     store::Document get_overview(const QString &center_id, const QString &role = {}) const;
     // The series of the charts for this year: new students, revenue, expense and teachers' pay
     // by month, students by class, and tuition_status.
     store::Document get_chart_data(const QString &center_id = {}) const;
 
 private:
+    store::Document _overview(const QString &center_id, const QString &role) const;
+    store::Document _chart_data(const QString &center_id) const;
     struct MoneyByMonth
     {
         std::vector<std::int64_t> revenue;
         std::vector<std::int64_t> expense;
         std::vector<std::int64_t> teacher_income;
     };
-    // This year's months: four round trips.
+    // This year's months.
     MoneyByMonth _money_by_month(const QString &center_id) const;
     store::Document _students_by_class(const QString &center_id) const;
 

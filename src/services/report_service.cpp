@@ -2,6 +2,7 @@
 
 #include "models/cash_entry.h"
 #include "services/pay_calculator.h"
+#include "store/read_batch.h"
 #include "utils/id_text.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
@@ -241,7 +242,15 @@ bool ReportService::can_view(const Actor &actor)
     return !actor.center_id.isEmpty() && actor.has_permission(u"reports"_s);
 }
 
+// The sections' reads are independent of each other but for the years since the center was
+// created and the lessons of its teachers: gathered, a report costs three round trips whatever
+// its period and data.
 ResultWith<Report> ReportService::build(const ReportRequest &request, const Actor &actor) const
+{
+    return store::ReadBatch::gathered([&] { return _build(request, actor); });
+}
+
+ResultWith<Report> ReportService::_build(const ReportRequest &request, const Actor &actor) const
 {
     using R = ResultWith<Report>;
     if (!can_view(actor))

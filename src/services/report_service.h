@@ -40,6 +40,7 @@ public:
     static bool can_view(const Actor &actor);
 
 private:
+    ResultWith<Report> _build(const ReportRequest &request, const Actor &actor) const;
     static Result write_xlsx(const Report &report, const QString &path);
     // Revenue, expense and profit by month and by category, and for a year the trend over
     // every year since the center began.

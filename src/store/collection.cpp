@@ -2,6 +2,7 @@
 
 #include "store/bson_convert.h"
 #include "store/database_error.h"
+#include "store/read_batch.h"
 
 #include <mongoc/mongoc.h>
 
@@ -83,8 +84,32 @@ Collection &Collection::operator=(Collection &&other) noexcept
     return *this;
 }
 
+Collection Collection::copy() const
+{
+    return Collection(mongoc_collection_copy(handle_));
+}
+
+QString Collection::name() const
+{
+    return QString::fromUtf8(mongoc_collection_get_name(handle_));
+}
+
 std::vector<Document> Collection::find(const Document &filter, const FindOptions &options) const
 {
+    if (ReadBatch *batch = ReadBatch::current()) {
+        // The same read as a pipeline, so that it can join the others.
+        Array pipeline{Document{{QStringLiteral("$match"), filter}}};
+        if (!options.sort.empty())
+            pipeline.push_back(Document{{QStringLiteral("$sort"), options.sort}});
+        if (options.skip != 0)
+            pipeline.push_back(Document{{QStringLiteral("$skip"), options.skip}});
+        if (options.limit != 0)
+            pipeline.push_back(Document{{QStringLiteral("$limit"), options.limit}});
+        if (!options.projection.empty())
+            pipeline.push_back(Document{{QStringLiteral("$project"), options.projection}});
+        if (auto answer = batch->answer(*this, pipeline))
+            return std::move(*answer);
+    }
     Document opts;
     if (!options.sort.empty())
         opts.set(QStringLiteral("sort"), options.sort);
@@ -116,6 +141,13 @@ std::optional<Document> Collection::find_one(const Document &filter) const
 
 std::int64_t Collection::count(const Document &filter) const
 {
+    if (ReadBatch *batch = ReadBatch::current()) {
+        const auto answer =
+            batch->answer(*this, {Document{{QStringLiteral("$match"), filter}},
+                                  Document{{QStringLiteral("$count"), QStringLiteral("n")}}});
+        if (answer)
+            return answer->empty() ? 0 : answer->front().get(QStringLiteral("n")).as_int64();
+    }
     const BsonDocument filter_bson = to_bson(filter);
     bson_error_t error;
     const std::int64_t n = mongoc_collection_count_documents(handle_, filter_bson.get(), nullptr,
@@ -230,6 +262,9 @@ std::optional<Document> Collection::find_one_and_update(const Document &filter,
 
 std::vector<Document> Collection::aggregate(const Array &pipeline) const
 {
+    if (ReadBatch *batch = ReadBatch::current())
+        if (auto answer = batch->answer(*this, pipeline))
+            return std::move(*answer);
     const BsonDocument pipeline_bson = to_bson(Document{{QStringLiteral("pipeline"), pipeline}});
     return drain(mongoc_collection_aggregate(handle_, MONGOC_QUERY_NONE, pipeline_bson.get(),
                                              nullptr, nullptr));

@@ -33,6 +33,11 @@ public:
     Collection &operator=(Collection &&other) noexcept;
     Collection(const Collection &) = delete;
     Collection &operator=(const Collection &) = delete;
+    // Another handle on the same collection.
+    Collection copy() const;
+    QString name() const;
+
+    // The reads below are gathered with others while a ReadBatch is installed on this thread.
 
     // All matches, read completely before returning.
     std::vector<Document> find(const Document &filter, const FindOptions &options = {}) const;

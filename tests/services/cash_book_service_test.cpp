@@ -283,7 +283,7 @@ TEST_F(CashBookTest, TheExportHoldsTheLinesWithAmountsAsNumbers)
 }
 
 // The clock says 1 May 2024: May is this month.
-TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInNineRoundTrips)
+TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInTwoRoundTrips)
 {
     insert_rate(lan_, math_, 150'000);
     insert_lesson(math_, QDate(2024, 5, 1), lan_);
@@ -292,7 +292,8 @@ TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInNineRoundTrips)
     DashboardService dashboard;
     store::CommandCounter::reset();
     const store::Document overview = dashboard.get_overview(center_, u"ACCOUNTANT"_s);
-    EXPECT_EQ(store::CommandCounter::count(), 9u);
+    // Every figure's read in one command, the lessons of the teachers it found in a second.
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     EXPECT_EQ(overview.get(u"revenue_month"_s).as_int64(), 400'000);
     EXPECT_EQ(overview.get(u"expense_month"_s).as_int64(), 1'000'002);
     EXPECT_EQ(overview.get(u"profit"_s).as_int64(), 400'000 - 1'000'002);

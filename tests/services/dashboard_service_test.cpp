@@ -132,9 +132,8 @@ TEST_F(DashboardServiceTest, ClassCountsComeWithTheTeachersInTheSameRead)
 
     store::CommandCounter::reset();
     const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    // The students, classes, center and tuition in four reads; the money figures in five more
-    // (the lessons are not read for a center without teachers).
-    EXPECT_LE(store::CommandCounter::count(), 9u);
+    // Every figure's read in one command; the lessons of the teachers it found in a second.
+    EXPECT_LE(store::CommandCounter::count(), 2u);
     EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(), 4);
     EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
@@ -228,9 +227,8 @@ TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeri
 
     store::CommandCounter::reset();
     const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    // The students, classes, center and tuition in four reads; the money figures in five more
-    // (the lessons are not read for a center without teachers).
-    EXPECT_LE(store::CommandCounter::count(), 9u);
+    // Every figure's read in one command; the lessons of the teachers it found in a second.
+    EXPECT_LE(store::CommandCounter::count(), 2u);
     EXPECT_EQ(overview.get(u"total_students"_s).as_int64(), 3);
     EXPECT_EQ(overview.get(u"new_students"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"left_students"_s).as_int64(), 1);

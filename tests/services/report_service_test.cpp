@@ -138,6 +138,9 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
     store::CommandCounter::reset();
     const auto result = service_->build({2026, 0}, admin_);
     const auto trips = store::CommandCounter::count();
+    // Every section's read in one command; then what is built from its answers: the years since
+    // the center was created, and the lessons of its teachers for their pay.
+    EXPECT_LE(trips, 3u);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     const Report &report = *result.value;
     EXPECT_EQ(report.center_name, u"Trung tâm Sao Mai"_s);
