@@ -81,8 +81,8 @@ int main(int argc, char **argv)
         u"tuition page, on the first data set (the study center is seeded all the same)."_s);
     const QCommandLineOption reports_only(
         u"reports-only"_s,
-        u"After all the seeding, measure only the reports of the study center (with --tuition, "
-        u"its year of bills too)."_s);
+        u"After all the seeding, measure only the center dashboard and the reports of the study "
+        u"center (with --tuition, its year of bills too)."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
                        money_only, reports_only, output});
     parser.process(app);

@@ -249,6 +249,9 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
     };
     if (options_.reports_only) {
         login(seeded.center_admin_username);
+        // The dashboard reads the same sources as the reports.
+        add(u"Dashboard (center)"_s, Report::Kind::page,
+            measure_refresh<DashboardView>(auth, runs));
         if (study_)
             ReportsBench::measure(auth, runs, add, report);
         auth.logout();
