@@ -247,19 +247,20 @@ void TuitionView::_fill_class_filter(const std::vector<store::Document> &classes
 
 void TuitionView::_load_month()
 {
-    const auto result =
+    auto result =
         service_.get_month(month(), class_filter_->currentData().toString(), auth_.current_actor());
     if (!result.ok) {
         totals_->setText(result.message);
         return;
     }
-    const TuitionMonth &data = *result.value;
+    TuitionMonth &data = *result.value;
     _fill_class_filter(data.classes);
     totals_->setText(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
         money::format(data.amount), money::format(data.discount), money::format(data.paid),
         money::format(data.left)));
-    bill_rows_ = data.bills;
-    receipt_rows_ = data.receipts;
+    // Moved, not copied: a month of 5,000 bills carries as many documents.
+    bill_rows_ = std::move(data.bills);
+    receipt_rows_ = std::move(data.receipts);
     _fill_bills(std::min(bills_pager_->page(),
                          Pager::pages_for(std::int64_t(bill_rows_.size()), PAGE_SIZE)));
     _fill_receipts(std::min(receipts_pager_->page(),
@@ -356,11 +357,11 @@ void TuitionView::_tab_changed(int tab)
 
 void TuitionView::_load_debts()
 {
-    const auto result =
+    auto result =
         service_.get_debts(class_filter_->currentData().toString(), auth_.current_actor());
     if (!result.ok)
         return;
-    debt_rows_ = *result.value;
+    debt_rows_ = std::move(*result.value);
     std::int64_t total = 0;
     for (const DebtRow &debt : debt_rows_)
         total += debt.total;
