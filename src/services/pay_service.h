@@ -88,7 +88,7 @@ struct RateInput
     QString text;
     // The rate the screen showed for it: a rate left as shown is not written over one stored
     // since by another installation, and a rate changed here is written only over the one shown.
-    std::optional<std::int64_t> shown;
+    std::optional<std::int64_t> shown = std::nullopt;
 };
 
 // Teacher pay: the lessons each teacher taught (the teacher stored on each lesson) times the

@@ -137,7 +137,7 @@ public:
         QString note;
         // The bill's revision as the screen showed it: a change made elsewhere since is not
         // overwritten.
-        std::optional<std::int64_t> seen_revision;
+        std::optional<std::int64_t> seen_revision = std::nullopt;
     };
     // The bill's revision, as a screen passes it back with a change.
     static std::int64_t bill_revision(const store::Document &bill);

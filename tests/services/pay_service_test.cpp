@@ -337,8 +337,9 @@ TEST_F(PayServiceTest, TwoInstallationsClosingOrPayingAtOnceLeaveOnePayslip)
         const int race_at = round % (paying ? 2 : 3);
         int readings = 0;
         bool raced = false;
-        if (paying)
+        if (paying) {
             ASSERT_TRUE(service_->close_month(lan_, month, {}, {}, {}, admin()).ok);
+        }
         clock::set_clock_for_tests([&] {
             if (readings++ == race_at && !raced) {
                 raced = true;
@@ -360,9 +361,10 @@ TEST_F(PayServiceTest, TwoInstallationsClosingOrPayingAtOnceLeaveOnePayslip)
         if (paying) {
             // One of the two paid it.
             EXPECT_EQ(stored[0].text(u"status"_s), u"paid"_s);
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message, u"Phiếu lương Trần Thị Lan tháng %1 đã được trả."_s.arg(
                                               month_label(month)));
+            }
         } else {
             EXPECT_TRUE(result.ok) << result.message.toStdString();
             EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 150'000);
@@ -413,8 +415,9 @@ TEST_F(PayServiceTest, ASaveFromAScreenNeverOverwritesTheDraftAnotherInstallatio
         const QString month = first.toString(u"yyyy-MM"_s);
         insert_lesson(math_, first.addDays(4), lan_);
         const bool paying = round >= 10;
-        if (paying)
+        if (paying) {
             ASSERT_TRUE(service_->close_month(lan_, month, {}, {}, {}, admin()).ok);
+        }
         const PayslipRecord shown = record_of(lan_, month);
         // Closing reads the clock for the server's time, then to stamp its write: the other
         // one writes before either. Paying reads it once before its read of the draft, so

@@ -46,4 +46,25 @@ QString insert_enrollment(const QString &center_id, const QString &class_id,
     return EnrollmentRepository().insert(enrollment);
 }
 
+QString insert_tuition_class(const QString &center_id, const QDate &joined)
+{
+    models::ClassData data;
+    data.code = u"TA1"_s;
+    data.name = u"Tiếng Anh 1"_s;
+    data.tuition_fee = 1'500'000;
+    data.status = CLASS_ACTIVE;
+    const QString klass = ClassRepository().insert(models::build_class_doc(center_id, data));
+    for (const auto &[number, name] :
+         {std::pair{1, u"Nguyễn Văn An"_s}, std::pair{2, u"Trần Bình"_s}}) {
+        models::StudentData student;
+        student.full_name = name;
+        student.parent_name = u"Phụ huynh %1"_s.arg(number);
+        student.parent_phone = u"0901234567"_s;
+        const QString id = StudentRepository().insert(models::build_student_doc(
+            center_id, models::student_code(number), student, joined));
+        insert_enrollment(center_id, klass, id, joined);
+    }
+    return klass;
+}
+
 } // namespace vantora::testing

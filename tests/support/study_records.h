@@ -19,5 +19,9 @@ QString insert_class(const QString &center_id, const QString &code, const QStrin
 QString insert_enrollment(const QString &center_id, const QString &class_id,
                           const QString &student_id, const QDate &joined,
                           const std::optional<QDate> &left = std::nullopt);
+// The tuition pages' class "TA1" of 1.500.000 đ a month with "Nguyễn Văn An" (HS00001) and
+// "Trần Bình" (HS00002) enrolled from `joined`, parents "Phụ huynh 1" and "Phụ huynh 2" on
+// 0901234567. Returns the class id.
+QString insert_tuition_class(const QString &center_id, const QDate &joined);
 
 } // namespace vantora::testing

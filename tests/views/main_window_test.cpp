@@ -446,9 +446,11 @@ TEST_F(MainWindowScreensTest, AtTheMinimumWindowThePagesShowTheirColumnsAndSelec
     QApplication::processEvents();
     auto *classes = window_->page(u"classes"_s)->findChild<QTableWidget *>(u"classesTable"_s);
     expect_columns_in_view(classes);
-    for (QPushButton *button : classes->findChildren<QPushButton *>())
-        if (button->isVisibleTo(classes))
+    for (QPushButton *button : classes->findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(classes)) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+    }
 
     window_->navigate_to(u"teachers"_s);
     QApplication::processEvents();

@@ -108,8 +108,9 @@ TEST_F(ReportsViewTest, AYearsTablesScrollSidewaysInANarrowWindowWithTheirTotals
             EXPECT_GE(pay->columnWidth(0),
                       pay->fontMetrics().horizontalAdvance(pay->item(row, 0)->text()))
                 << width;
-        if (!scrolls)
+        if (!scrolls) {
             EXPECT_EQ(pay->horizontalHeader()->length(), pay->viewport()->width());
+        }
     }
 }
 

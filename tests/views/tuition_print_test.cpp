@@ -1,18 +1,12 @@
 #include "view_test.h"
 
-#include "models/class.h"
-#include "models/enrollment.h"
-#include "models/student.h"
-#include "repositories/class_repository.h"
-#include "repositories/enrollment_repository.h"
-#include "repositories/student_repository.h"
 #include "services/bank_account_service.h"
 #include "services/tuition_service.h"
 #include "support/pdf_tools.h"
+#include "support/study_records.h"
 #include "support/printers.h"
 #include "support/ui_script.h"
 #include "support/widget_lookup.h"
-#include "utils/study_constants.h"
 #include "utils/vietqr.h"
 #include "views/tuition/bank_account_dialog.h"
 #include "views/tuition/tuition_dialogs.h"
@@ -43,22 +37,7 @@ protected:
         ViewTest::SetUp();
         center_ = add_center(u"Trung tâm Ánh Dương"_s, u"TTAD"_s);
         admin_id_ = add_user(u"quan.ly"_s, u"CENTER_ADMIN"_s, center_);
-        models::ClassData data;
-        data.code = u"TA1"_s;
-        data.name = u"Tiếng Anh 1"_s;
-        data.tuition_fee = 1'500'000;
-        data.status = CLASS_ACTIVE;
-        const QString klass = ClassRepository().insert(models::build_class_doc(center_, data));
-        for (const auto &[number, name] :
-             {std::pair{1, u"Nguyễn Văn An"_s}, std::pair{2, u"Trần Bình"_s}}) {
-            models::StudentData student;
-            student.full_name = name;
-            student.parent_name = u"Phụ huynh %1"_s.arg(number);
-            const QString id = StudentRepository().insert(models::build_student_doc(
-                center_, models::student_code(number), student, QDate(2025, 1, 2)));
-            EnrollmentRepository().insert(
-                models::build_enrollment_doc(center_, klass, id, QDate(2025, 1, 2)));
-        }
+        insert_tuition_class(center_, QDate(2025, 1, 2));
         ASSERT_TRUE(TuitionService().make_month_bills(u"2025-03"_s, {}, admin()).ok);
     }
     void TearDown() override

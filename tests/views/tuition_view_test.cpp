@@ -1,18 +1,11 @@
 #include "views/account_screen_test.h"
 
 #include "config/database.h"
-#include "models/class.h"
-#include "models/enrollment.h"
-#include "models/student.h"
-#include "repositories/class_repository.h"
-#include "repositories/enrollment_repository.h"
-#include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
+#include "support/study_records.h"
 #include "utils/clock.h"
-#include "utils/id_text.h"
-#include "utils/study_constants.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
 #include "widgets/dialog_footer.h"
@@ -44,22 +37,7 @@ protected:
         ensure_indexes();
         clock::set_clock_for_tests([] { return QDateTime(TODAY, QTime(9, 0), Qt::UTC); });
         center_ = add_center(u"Trung tâm A"_s, u"TTA"_s);
-        models::ClassData data;
-        data.code = u"TA1"_s;
-        data.name = u"Tiếng Anh 1"_s;
-        data.tuition_fee = 1'500'000;
-        data.status = CLASS_ACTIVE;
-        const QString klass = ClassRepository().insert(models::build_class_doc(center_, data));
-        for (const auto &[number, name] :
-             {std::pair{1, u"Nguyễn Văn An"_s}, std::pair{2, u"Trần Bình"_s}}) {
-            models::StudentData student;
-            student.full_name = name;
-            student.parent_phone = u"0901234567"_s;
-            const QString id = StudentRepository().insert(
-                models::build_student_doc(center_, models::student_code(number), student, TODAY));
-            EnrollmentRepository().insert(
-                models::build_enrollment_doc(center_, klass, id, QDate(2024, 1, 2)));
-        }
+        class_ = insert_tuition_class(center_, QDate(2024, 1, 2));
     }
     void TearDown() override
     {
@@ -94,6 +72,7 @@ protected:
     }
 
     QString center_;
+    QString class_;
     std::optional<TuitionView> view_;
 };
 
@@ -169,15 +148,10 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
 
 TEST_F(TuitionViewTest, TheDebtsArePagedLikeTheBills)
 {
-    const QString klass =
-        id_text(ClassRepository().find_one({{u"code"_s, u"TA1"_s}})->get(u"_id"_s));
     for (int number = 3; number <= TuitionView::PAGE_SIZE + 1; ++number) {
-        models::StudentData student;
-        student.full_name = u"Học sinh %1"_s.arg(number, 3, 10, QChar(u'0'));
-        const QString id = StudentRepository().insert(
-            models::build_student_doc(center_, models::student_code(number), student, TODAY));
-        EnrollmentRepository().insert(
-            models::build_enrollment_doc(center_, klass, id, QDate(2024, 1, 2)));
+        const QString id =
+            insert_student(center_, number, u"Học sinh %1"_s.arg(number, 3, 10, QChar(u'0')));
+        insert_enrollment(center_, class_, id, QDate(2024, 1, 2));
     }
     TuitionService().make_month_bills(u"2024-05"_s, {},
                                       {u"x"_s, u"x"_s, UserRole::CENTER_ADMIN, center_});
