@@ -199,6 +199,8 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     debts_total_ = new QLabel(debts);
     debts_total_->setObjectName(u"debtsTotal"_s);
     debts_total_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
+    // Clear of the tab's frame, as the month's totals stand clear of the page's edge.
+    debts_total_->setContentsMargins(6, 0, 0, 2);
     static_cast<QVBoxLayout *>(debts->layout())->insertWidget(0, debts_total_);
     tabs_->addTab(debts, u"Công nợ"_s);
     // The row numbers of these lists say nothing; their width goes to the columns.
