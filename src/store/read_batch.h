@@ -19,7 +19,7 @@ class Collection;
 // the server as one aggregation (the first on its own collection, the others joined to it by
 // $unionWith, every document tagged with the read it answers); the second time each noted read
 // gets its own answer, and any other read (one built from an answer, say) goes to the server
-// as usual. Reads only: writes are never noted.
+// as usual. Only for code that reads: a write would not be noted but made, in both runs.
 class ReadBatch
 {
 public:

@@ -73,12 +73,14 @@ QString state_color(const QString &state)
     return DANGER_COLOR;
 }
 
-// A tab holding the table with its pager below, on the right.
-QWidget *paged_tab(QTableWidget *table, Pager *pager, QWidget *parent)
+// A tab holding the table with its pager below, on the right, and a line above it if given.
+QWidget *paged_tab(QTableWidget *table, Pager *pager, QWidget *parent, QLabel *above = nullptr)
 {
     auto *tab = new QWidget(parent);
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 8, 0, 0);
+    if (above)
+        layout->addWidget(above);
     layout->addWidget(table, 1);
     layout->addWidget(pager, 0, Qt::AlignRight);
     return tab;
@@ -195,14 +197,12 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     debts_pager_ = new Pager(tabs_);
     debts_pager_->setObjectName(u"debtsPager"_s);
     connect(debts_pager_, &Pager::page_requested, this, guarded(this, &TuitionView::_fill_debts));
-    QWidget *debts = paged_tab(debts_table_, debts_pager_, tabs_);
-    debts_total_ = new QLabel(debts);
+    debts_total_ = new QLabel(tabs_);
     debts_total_->setObjectName(u"debtsTotal"_s);
     debts_total_->setStyleSheet(u"font-weight: 600; background: transparent;"_s);
     // Clear of the tab's frame, as the month's totals stand clear of the page's edge.
     debts_total_->setContentsMargins(6, 0, 0, 2);
-    static_cast<QVBoxLayout *>(debts->layout())->insertWidget(0, debts_total_);
-    tabs_->addTab(debts, u"Công nợ"_s);
+    tabs_->addTab(paged_tab(debts_table_, debts_pager_, tabs_, debts_total_), u"Công nợ"_s);
     // The row numbers of these lists say nothing; their width goes to the columns.
     for (QTableWidget *table : {bills_table_, receipts_table_, debts_table_})
         table->verticalHeader()->hide();
