@@ -192,8 +192,9 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
     add(PAY_PER_ROW, Report::Kind::baseline,
         Sampler::measure(
             per_row_runs, [&] { per_row_pay(actor.center_id, this_month); }, {}, !delayed));
-    if (pay.month_sheet(this_month.month_key(), actor).value->total !=
-        per_row_pay(actor.center_id, this_month))
+    // The proxy changes only the time a per-row way takes: its sums are checked directly.
+    if (!delayed && pay.month_sheet(this_month.month_key(), actor).value->total !=
+                        per_row_pay(actor.center_id, this_month))
         report.add_note(u"The month's pay and its per-row baseline add up differently."_s);
 
     FinanceView page(auth);
@@ -211,8 +212,8 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
     add(BOOK_YEAR_PER_ROW, Report::Kind::baseline,
         Sampler::measure(
             per_row_runs, [&] { per_row_book(actor.center_id, last_year); }, {}, !delayed));
-    if (book.cash_book(last_year, actor).value->totals.balance() !=
-        per_row_book(actor.center_id, last_year))
+    if (!delayed && book.cash_book(last_year, actor).value->totals.balance() !=
+                        per_row_book(actor.center_id, last_year))
         report.add_note(u"The cash book of a year and its per-row baseline differ."_s);
 
     const DashboardService dashboard;
@@ -222,6 +223,8 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
     add(DASHBOARD_PER_ROW, Report::Kind::baseline,
         Sampler::measure(
             per_row_runs, [&] { per_row_dashboard(actor.center_id, today); }, {}, !delayed));
+    if (delayed)
+        return;
     const store::Document figures =
         dashboard.get_overview(actor.center_id, role_value(*actor.role));
     const PerRowYear per_row = per_row_dashboard(actor.center_id, today);

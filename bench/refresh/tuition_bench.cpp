@@ -180,9 +180,10 @@ void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add 
     add(DEBTS_PER_ROW, Report::Kind::baseline,
         Sampler::measure(
             per_row_runs, [&] { per_row_debts(actor); }, {}, !delayed));
-    if (product_debts(service, actor) != per_row_debts(actor))
+    // The proxy changes only the time a per-row way takes: its sums are checked directly.
+    if (!delayed && product_debts(service, actor) != per_row_debts(actor))
         report.add_note(u"The debts list and its per-row baseline differ."_s);
-    if (service.get_month(month, {}, actor).value->paid != per_row_month(actor, month))
+    if (!delayed && service.get_month(month, {}, actor).value->paid != per_row_month(actor, month))
         report.add_note(u"The tuition month and its per-row baseline differ."_s);
 
     // The unpaid students: each run collects from the next one, so every run finds open bills.
