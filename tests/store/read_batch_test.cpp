@@ -40,7 +40,8 @@ protected:
         Page page;
         // First: the gathered aggregation runs on a collection that does not exist.
         page.empty = nothing().find({});
-        page.sorted = items().find({}, {.sort = {{u"n"_s, -1}}, .skip = 1, .limit = 3, .projection = {}});
+        page.sorted =
+            items().find({}, {.sort = {{u"n"_s, -1}}, .skip = 1, .limit = 3, .projection = {}});
         page.one = others().find_one({{u"name"_s, u"Lớp A"_s}});
         page.evens = items().count({{u"even"_s, true}});
         page.none = items().count({{u"n"_s, 99}});
