@@ -233,15 +233,16 @@ void FinanceView::void_entry(int row)
     if (row < 0 || std::size_t(row) >= book_.rows.size())
         return;
     const CashBookRow entry = book_.rows[std::size_t(row)];
-    VoidReasonDialog dialog(u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind),
-                                                       entry.line.category,
-                                                       entry.line.date.toString(u"dd/MM/yyyy"_s),
-                                                       money::format(entry.line.amount)),
-                            this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    show_result(this, service_.void_entry(entry.line.id, dialog.reason(), auth_.current_actor()));
-    refresh();
+    VoidReasonDialog dialog(
+        u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind), entry.line.category,
+                                   entry.line.date.toString(u"dd/MM/yyyy"_s),
+                                   money::format(entry.line.amount)),
+        [&](const QString &reason) {
+            return service_.void_entry(entry.line.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void FinanceView::export_xlsx()

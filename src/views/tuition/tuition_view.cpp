@@ -515,11 +515,13 @@ void TuitionView::_cancel_bill(const BillRow &row)
 
 void TuitionView::_void_receipt(const ReceiptRecord &receipt)
 {
-    VoidReceiptDialog dialog(receipt.number, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (show_result(this,
-                    service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
+    VoidReceiptDialog dialog(
+        receipt.number,
+        [&](const QString &reason) {
+            return service_.void_receipt(receipt.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 
