@@ -218,6 +218,16 @@ void ensure_indexes()
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
     create(QStringLiteral("cash_entries"),
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
+    // One starting balance per book, and one adjustment per drawer count.
+    create(QStringLiteral("cash_openings"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("method"), 1}}, unique);
+    create(QStringLiteral("cash_entries"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("count_key"), 1}},
+           {{QStringLiteral("unique"), true},
+            {QStringLiteral("partialFilterExpression"),
+             store::Document{
+                 {QStringLiteral("count_key"),
+                  store::Document{{QStringLiteral("$type"), QStringLiteral("string")}}}}}});
     // One receiving account per center, also when two computers store the first one at once.
     create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
     // One document of failed logins per user name, also when installations fail at once.

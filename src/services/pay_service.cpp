@@ -1,6 +1,7 @@
 #include "services/pay_service.h"
 
 #include "models/base.h"
+#include "models/cash_entry.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
@@ -97,6 +98,7 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
         record.deduction = payslip->get(u"deduction"_s).as_int64();
         record.note = payslip->text(u"note"_s);
         if (record.status == models::PAYSLIP_PAID) {
+            record.method = payslip->text(u"method"_s);
             lines = models::pay_lines(payslip->get(u"lines"_s));
             if (const auto at = payslip->get(u"paid_at"_s).as_datetime())
                 record.paid_at = at->to_qdatetime().toLocalTime();
@@ -314,7 +316,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     if (!written) {
         try {
             payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, clean_text(note), total));
+                                                       *bonus, *deduction, clean_text(note),
+                                                       total));
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
@@ -338,13 +341,15 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
-                             const PayslipRecord *shown)
+                             const PayslipRecord *shown, const QString &method)
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
     QDateTime now;
     if (const auto refusal = _check(teacher_id, month, actor, teacher, period, now))
         return Result::failure(*refusal);
+    if (method != models::METHOD_CASH && method != models::METHOD_TRANSFER)
+        return Result::failure(u"Hình thức thanh toán không hợp lệ."_s);
     const QString name = teacher->text(u"full_name"_s);
     const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
     if (stored.payslips.empty())
@@ -385,7 +390,7 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
     // Paid at the server's time, which puts it in every installation's cash book alike.
     const QString payslip_id = id_text(payslip.get(u"_id"_s));
     if (!payslips_.mark_paid(
-            payslip_id, lines, total, store::DateTime::from_qdatetime(now), actor.id,
+            payslip_id, lines, total, method, store::DateTime::from_qdatetime(now), actor.id,
             draft_fields(payslip.get(u"bonus"_s).as_int64(), payslip.get(u"deduction"_s).as_int64(),
                          payslip.text(u"note"_s)))) {
         const auto now_stored = payslips_.find_by_id(payslip_id);
@@ -401,6 +406,12 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
                 {u"total"_s, total}},
                actor.center_id);
     return Result::success(u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+}
+
+bool PayService::month_has_ended(const QString &month) const
+{
+    const auto period = Period::from_month_key(month);
+    return period && period->last < server_now().toLocalTime().date();
 }
 
 ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,

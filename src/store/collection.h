@@ -83,6 +83,8 @@ public:
     void create_index(const Document &keys, const Document &options = {}) const;
 
 private:
+    friend class JsonLineCursor;
+    friend class JsonLineBatch;
     mongoc_collection_t *handle_;
 };
 

@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 16u);
+    EXPECT_EQ(store::CommandCounter::count(), 17u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -257,7 +257,10 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_month_1"),
           QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("teacher_id_1_month_1")}},
         {QStringLiteral("cash_entries"),
-         {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_count_key_1"),
+          QStringLiteral("center_id_1_date_1")}},
+        {QStringLiteral("cash_openings"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_method_1")}},
         {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
     };
     for (const auto &[collection, names] : expected) {
@@ -319,9 +322,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Sixteen listings and all thirty-four definitions, the non-unique user name index among
+    // Seventeen listings and all thirty-six definitions, the non-unique user name index among
     // them.
-    EXPECT_EQ(store::CommandCounter::count(), 50u);
+    EXPECT_EQ(store::CommandCounter::count(), 53u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

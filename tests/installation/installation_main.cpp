@@ -5,9 +5,12 @@
 //
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID enroll CLASS_ID STUDENT_ID...
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID create-class CODE ROOM WEEKDAY START END
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID set-opening METHOD AMOUNT YYYY-MM-DD
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID record-count YYYY-MM-DD BOOK COUNTED
 
 #include "config/database.h"
 #include "config/settings.h"
+#include "services/cash_book_service.h"
 #include "services/class_service.h"
 
 #include <QCoreApplication>
@@ -36,6 +39,15 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
         const auto created = service.create_class(data, actor);
         return {created.ok, created.message};
     }
+    vantora::CashBookService cash_book;
+    if (command == u"set-opening"_s)
+        return cash_book.set_opening(args.value(1), args.value(2),
+                                     QDate::fromString(args.value(3), Qt::ISODate), {}, actor);
+    if (command == u"record-count"_s)
+        return cash_book.record_count_difference({QDate::fromString(args.value(1), Qt::ISODate),
+                                                  args.value(2).toLongLong(),
+                                                  args.value(3).toLongLong()},
+                                                 actor);
     return vantora::Result::failure(u"unknown command"_s);
 }
 

@@ -3,6 +3,7 @@
 
 #include "config/database.h"
 #include "models/base.h"
+#include "models/cash_entry.h"
 #include "models/pay.h"
 #include "repositories/payslip_repository.h"
 #include "services/pay_service.h"
@@ -454,8 +455,9 @@ TEST_F(PayServiceTest, ASaveFromAScreenNeverOverwritesTheDraftAnotherInstallatio
     // The payment itself is written only over the draft as the service read it.
     const store::Document draft = PayslipRepository().find_all({{u"month"_s, u"2021-12"_s}})[0];
     EXPECT_FALSE(PayslipRepository().mark_paid(
-        id_text(draft.get(u"_id"_s)), {}, 150'000, store::DateTime::from_qdatetime(fixed_now()),
-        admin().id, {{u"bonus"_s, 0}, {u"deduction"_s, 0}, {u"note"_s, QString()}}));
+        id_text(draft.get(u"_id"_s)), {}, 150'000, models::METHOD_CASH,
+        store::DateTime::from_qdatetime(fixed_now()), admin().id,
+        {{u"bonus"_s, 0}, {u"deduction"_s, 0}, {u"note"_s, QString()}}));
     EXPECT_EQ(PayslipRepository().find_by_id(id_text(draft.get(u"_id"_s)))->text(u"status"_s),
               u"draft"_s);
 }

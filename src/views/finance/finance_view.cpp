@@ -2,7 +2,7 @@
 
 #include "models/cash_entry.h"
 #include "services/auth_service.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/finance/cash_entry_dialog.h"
@@ -39,7 +39,7 @@ constexpr int SIDE_BY_SIDE_WIDTH = 1300;
 
 QDateEdit *make_day_edit(const QString &name)
 {
-    auto *edit = new QDateEdit(clock::today());
+    auto *edit = new QDateEdit(server_today());
     edit->setObjectName(name);
     edit->setDisplayFormat(u"dd/MM/yyyy"_s);
     edit->setCalendarPopup(true);
@@ -83,11 +83,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     mode_->setObjectName(u"periodModeCombo"_s);
     mode_->addItems({u"Theo tháng"_s, u"Khoảng ngày"_s});
     add_captioned(filters, row, u"Xem"_s, mode_);
-    month_ = new MonthEdit;
+    const QDate today = server_today();
+    month_ = new MonthEdit(today);
     month_->setObjectName(u"cashMonthEdit"_s);
     month_box_ = add_captioned(filters, row, u"Tháng"_s, month_);
     from_ = make_day_edit(u"fromDateEdit"_s);
-    from_->setDate(QDate(clock::today().year(), clock::today().month(), 1));
+    from_->setDate(QDate(today.year(), today.month(), 1));
     to_ = make_day_edit(u"toDateEdit"_s);
     range_box_ = new QWidget(filters);
     auto *range = new QHBoxLayout(range_box_);

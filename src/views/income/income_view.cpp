@@ -2,6 +2,7 @@
 
 #include "documents/print_records.h"
 #include "services/auth_service.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
@@ -85,7 +86,7 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
     auto *filters = new QWidget(this);
     auto *row = new QHBoxLayout(filters);
     row->setContentsMargins(0, 0, 0, 0);
-    month_ = new MonthEdit;
+    month_ = new MonthEdit(server_today());
     month_->setObjectName(u"payMonthEdit"_s);
     add_captioned(filters, row, u"Tháng"_s, month_);
     row->addStretch();
