@@ -437,6 +437,58 @@ void fill_dialog(const QString &name, const QString &title,
         });
 }
 
+// The students' import as a center starts it: the columns with their examples, the sample file
+// saved from there, then that very file imported.
+void import_students_from_the_sample()
+{
+    static QString sample;
+    open_menu(u"open-students-import"_s, u"Học sinh"_s);
+    driver->add(
+        u"students-import-open"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Nhập từ CSV"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Nhập từ CSV"_s)); });
+    driver->add(
+        u"students-import-columns"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] {
+            driver->shot(u"students-import-columns"_s);
+            driver->click(button(active_dialog(), u"Lưu file mẫu"_s));
+        });
+    driver->add(
+        u"students-sample-dialog"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (file_name->text() != u"mau_nhap_hoc_sinh.csv"_s) {
+                std::fprintf(stderr, "e2e failed: the sample is proposed as %s\n",
+                             qPrintable(file_name->text()));
+                std::_Exit(2);
+            }
+            sample = dialog->directory().filePath(file_name->text());
+            driver->shot(u"students-sample-dialog"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-sample-saved"_s, u"Thành công"_s, u"Đã lưu file mẫu"_s);
+    driver->add(
+        u"students-import-choose"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] { driver->click(button(active_dialog(), u"Chọn file CSV"_s)); });
+    driver->add(
+        u"students-import-file"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *file_name = active_dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            type_into(file_name, sample);
+            driver->shot(u"students-import-file"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-imported"_s, u"Thành công"_s, u"Đã nhập 2 học sinh"_s);
+    driver->add(
+        u"students-imported-list"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"students-imported-list"_s, window("vantora::MainWindow")); });
+}
+
 void script()
 {
     driver = new Driver;
@@ -1134,6 +1186,7 @@ void script()
         u"dashboard-new-password"_s,
         [] { return window("vantora::MainWindow") && !active_dialog(); },
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
+    import_students_from_the_sample();
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,
