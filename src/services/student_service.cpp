@@ -11,13 +11,13 @@
 #include "utils/validators.h"
 #include "utils/xlsx_writer.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -560,8 +560,7 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
 Result StudentService::save_csv_sample(const QString &path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 || !file.commit())
         return Result::failure(u"Không ghi được file %1."_s.arg(QFileInfo(path).fileName()));
     return Result::success(u"Đã lưu file mẫu %1."_s.arg(QDir::toNativeSeparators(path)));
 }
