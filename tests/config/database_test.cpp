@@ -215,11 +215,22 @@ TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)
 
 TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
 {
-    ensure_indexes();
-    // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 16u);
+    // The mark, each collection listed and its indexes made in one command, the mark written.
+    EXPECT_EQ(store::CommandCounter::count(), 1u + 16u + 16u + 1u);
+    // Again, it only reads the mark, whatever the number of collections.
+    store::CommandCounter::reset();
+    ensure_indexes();
+    EXPECT_EQ(store::CommandCounter::count(), 1u);
+    // A mark of another version's table: every collection listed again, nothing made.
+    get_database()
+        .collection(QStringLiteral("schema_marks"))
+        .replace_one({{QStringLiteral("_id"), QStringLiteral("indexes")}},
+                     {{QStringLiteral("table"), store::Array{}}});
+    store::CommandCounter::reset();
+    ensure_indexes();
+    EXPECT_EQ(store::CommandCounter::count(), 1u + 16u + 1u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -319,9 +330,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Sixteen listings and all thirty-four definitions, the non-unique user name index among
-    // them.
-    EXPECT_EQ(store::CommandCounter::count(), 50u);
+    // Sixteen listings and sixteen commands of definitions, the non-unique user name index among
+    // them, between reading and writing the mark.
+    EXPECT_EQ(store::CommandCounter::count(), 34u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)
