@@ -148,10 +148,23 @@ TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
     EXPECT_EQ(stored[0].get(u"deduction"_s).as_int64(), 0);
 }
 
+TEST_F(PayServiceTest, AMonthHasEndedByTheServersDay)
+{
+    // The fixture's day is 1 May 2024.
+    for (const auto &[month, ended] : {std::pair{u"2024-04"_s, true}, std::pair{u"2024-05"_s, false},
+                                      std::pair{u"2024-06"_s, false}, std::pair{u"04/2024"_s, false}})
+        EXPECT_EQ(service_->month_has_ended(month), ended) << month.toStdString();
+    const ServerClockScope server([] { return QDateTime(QDate(2024, 4, 30), QTime(23, 0)); });
+    EXPECT_FALSE(service_->month_has_ended(u"2024-04"_s));
+}
+
 TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
 {
     ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300000"_s, u"100000"_s, {}, admin()).ok);
-    const Result paid = service_->pay_month(lan_, APRIL, accountant());
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, accountant(), nullptr, u"card"_s).message,
+              u"Hình thức thanh toán không hợp lệ."_s);
+    const Result paid =
+        service_->pay_month(lan_, APRIL, accountant(), nullptr, models::METHOD_TRANSFER);
     ASSERT_TRUE(paid.ok) << paid.message.toStdString();
     EXPECT_EQ(paid.message, u"Đã trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
     EXPECT_EQ(audit_records().back().text(u"action"_s),
@@ -161,6 +174,8 @@ TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
     EXPECT_EQ(*stored.get(u"paid_at"_s).as_datetime(),
               store::DateTime::from_qdatetime(ServiceTest::fixed_now()));
     EXPECT_EQ(id_text(stored.get(u"paid_by"_s)), accountant_);
+    EXPECT_EQ(stored.text(u"method"_s), models::METHOD_TRANSFER);
+    EXPECT_EQ(record_of(lan_).method, models::METHOD_TRANSFER);
 
     // A lesson of April saved (or corrected onto her) after the payment.
     insert_lesson(literature_, QDate(2024, 4, 27), lan_);

@@ -2,6 +2,7 @@
 
 #include "documents/print_records.h"
 #include "services/auth_service.h"
+#include "services/cash_book_service.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
@@ -162,6 +163,8 @@ void IncomeView::refresh()
         QString status = pay_status_label(record.status);
         if (record.paid_at)
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);
+        if (const QString method = payment_method_label(record.method); !method.isEmpty())
+            status += u"\n"_s + method;
         table_->setItem(row, STATUS, make_table_item(status, status_color(record.status)));
     }
     // As wide as this month's buttons, not those of the state shown before.
@@ -250,14 +253,21 @@ void IncomeView::pay(int row)
     const PayslipRecord *record = record_at(row);
     if (!record)
         return;
-    if (!confirm(
-            this, u"Xác nhận trả lương"_s,
-            u"Trả lương %1 tháng %2: %3?\nPhiếu lương đã trả sẽ không thể thay đổi."_s.arg(
-                record->teacher_name, month_label(record->month), money::format(record->total))))
+    const QString month = month_label(record->month);
+    if (!service_.month_has_ended(record->month) &&
+        !confirm(this, u"Tháng chưa kết thúc"_s,
+                 u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(month)))
         return;
+    const Actor actor = auth_.current_actor();
+    const PayslipRecord shown = *record;
+    PayDialog dialog(
+        shown,
+        [&](const QString &method) {
+            return service_.pay_month(shown.teacher_id, shown.month, actor, &shown, method);
+        },
+        this);
+    dialog.exec();
     // Refreshed either way: a refusal may come from another installation having paid it.
-    show_result(
-        this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor(), record));
     refresh();
 }
 
