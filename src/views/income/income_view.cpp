@@ -54,6 +54,13 @@ QString class_lines(const PayslipRecord &record)
         lines << u"⚠ Buổi dạy đã thay đổi sau khi trả: nay %1 buổi, %2 (phiếu đã trả giữ "
                  "nguyên)"_s.arg(record.lessons_now)
                      .arg(money::format(record.amount_now));
+    if (!record.unmarked.isEmpty()) {
+        QStringList days;
+        for (const QDate &day : record.unmarked)
+            days << day.toString(u"dd/MM"_s);
+        lines << u"⚠ %1 buổi theo lịch chưa điểm danh: %2"_s.arg(record.unmarked.size())
+                     .arg(days.join(u", "_s));
+    }
     return lines.isEmpty() ? u"—"_s : lines.join(u'\n');
 }
 
@@ -149,9 +156,11 @@ void IncomeView::refresh()
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
         table_->setItem(row, TEACHER, make_table_item(record.teacher_name));
-        auto *classes = make_table_item(
-            class_lines(record),
-            record.has_missing_rate() || record.changed_since_paid ? WARNING_COLOR : QString());
+        auto *classes = make_table_item(class_lines(record), record.has_missing_rate() ||
+                                                                     record.changed_since_paid ||
+                                                                     !record.unmarked.isEmpty()
+                                                                 ? WARNING_COLOR
+                                                                 : QString());
         table_->setItem(row, CLASSES, classes);
         auto *lessons = make_table_item(QString::number(record.lessons));
         lessons->setTextAlignment(Qt::AlignCenter);
