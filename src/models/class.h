@@ -45,5 +45,7 @@ store::Document class_fields(const ClassData &data);
 store::Document build_class_doc(const QString &center_id, const ClassData &data);
 ClassData class_data(const store::Document &stored_class);
 QList<ClassSlot> class_slots(const store::Value &schedule);
+// Whether the stored class runs on the day: between its start and end dates, where it has them.
+bool runs_on(const store::Document &stored_class, const QDate &day);
 
 } // namespace vantora::models
