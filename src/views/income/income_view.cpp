@@ -207,7 +207,8 @@ std::optional<PrintJob> IncomeView::payslip_job(int row) const
     const PayslipRecord *record = record_at(row);
     if (!record)
         return std::nullopt;
-    const documents::PayslipPrint print = documents::payslip_print(*record);
+    const documents::PayslipPrint print =
+        documents::payslip_print(*record, auth_.current_actor().name);
     return PrintJob{
         documents::PayslipDocument::build(
             documents::Letterhead::for_center(auth_.current_actor().center_id), {print}),
