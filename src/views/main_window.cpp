@@ -28,6 +28,7 @@
 #include "widgets/message_box.h"
 #include "widgets/sidebar.h"
 #include "widgets/styles.h"
+#include "widgets/window_placement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -38,6 +39,10 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+namespace {
+const QString PLACEMENT = u"main_window"_s;
+} // namespace
 
 const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
 {
@@ -173,8 +178,16 @@ void MainWindow::_on_logout()
     close();
 }
 
+void MainWindow::show_where_left()
+{
+    vantora::show_where_left(*this, PLACEMENT);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A window refused before it was shown leaves no place behind.
+    if (isVisible())
+        remember_placement(*this, PLACEMENT);
     if (auth_.is_logged_in() && !logging_out_) {
         auth_.logout();
         Q_EMIT logged_out();
