@@ -220,6 +220,19 @@ void ensure_indexes()
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
     // One receiving account per center, also when two computers store the first one at once.
     create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
+    create(QStringLiteral("leads"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("status"), 1}});
+    create(QStringLiteral("leads"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("next_contact_on"), 1}});
+    create(QStringLiteral("leads"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("parent_phone"), 1}});
+    // The list's newest-first order and the figures of a period.
+    create(QStringLiteral("leads"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("created_at"), 1}});
+    create(QStringLiteral("placement_tests"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("scheduled_at"), 1}});
+    create(QStringLiteral("placement_tests"), {{QStringLiteral("lead_id"), 1}});
+    create(QStringLiteral("placement_tests"), {{QStringLiteral("student_id"), 1}});
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

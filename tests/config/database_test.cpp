@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 16u);
+    EXPECT_EQ(store::CommandCounter::count(), 18u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -259,6 +259,13 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
         {QStringLiteral("cash_entries"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
         {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
+        {QStringLiteral("leads"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_created_at_1"),
+          QStringLiteral("center_id_1_next_contact_on_1"),
+          QStringLiteral("center_id_1_parent_phone_1"), QStringLiteral("center_id_1_status_1")}},
+        {QStringLiteral("placement_tests"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_scheduled_at_1"),
+          QStringLiteral("lead_id_1"), QStringLiteral("student_id_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
@@ -319,9 +326,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Sixteen listings and all thirty-four definitions, the non-unique user name index among
+    // Eighteen listings and all forty-one definitions, the non-unique user name index among
     // them.
-    EXPECT_EQ(store::CommandCounter::count(), 50u);
+    EXPECT_EQ(store::CommandCounter::count(), 59u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)
