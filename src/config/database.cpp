@@ -222,6 +222,13 @@ const std::vector<CollectionIndexes> &index_table()
         {u"cash_openings"_s, {unique({u"center_id"_s, u"method"_s})}},
         // One receiving account per center, also when two computers store the first one at once.
         {u"bank_accounts"_s, {unique({u"center_id"_s})}},
+        // The last one is the lead list's newest-first order and the figures of a period.
+        {u"leads"_s,
+         {plain({u"center_id"_s, u"status"_s}), plain({u"center_id"_s, u"next_contact_on"_s}),
+          plain({u"center_id"_s, u"parent_phone"_s}), plain({u"center_id"_s, u"created_at"_s})}},
+        {u"placement_tests"_s,
+         {plain({u"center_id"_s, u"scheduled_at"_s}), plain({u"lead_id"_s}),
+          plain({u"student_id"_s})}},
         // One document of failed logins per user name, also when installations fail at once.
         {u"login_attempts"_s, {unique({u"username"_s})}},
     };

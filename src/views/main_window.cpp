@@ -14,6 +14,7 @@
 #include "views/finance/finance_view.h"
 #include "views/income/income_view.h"
 #include "views/page.h"
+#include "views/admissions/admissions_view.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
 #include "views/schedule/schedule_view.h"
@@ -64,6 +65,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"reports"_s, [](AuthService &auth) -> Page * { return new ReportsView(auth); }},
         {u"income"_s, [](AuthService &auth) -> Page * { return new IncomeView(auth); }},
         {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
+        {u"admissions"_s, [](AuthService &auth) -> Page * { return new AdmissionsView(auth); }},
     };
     return pages;
 }

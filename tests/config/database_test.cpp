@@ -258,6 +258,13 @@ const std::map<QString, std::vector<QString>> &expected_indexes()
         {QStringLiteral("cash_openings"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_method_1")}},
         {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
+        {QStringLiteral("leads"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_created_at_1"),
+          QStringLiteral("center_id_1_next_contact_on_1"),
+          QStringLiteral("center_id_1_parent_phone_1"), QStringLiteral("center_id_1_status_1")}},
+        {QStringLiteral("placement_tests"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_scheduled_at_1"),
+          QStringLiteral("lead_id_1"), QStringLiteral("student_id_1")}},
     };
     return expected;
 }
