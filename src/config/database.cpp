@@ -220,6 +220,20 @@ void ensure_indexes()
            {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
     // One receiving account per center, also when two computers store the first one at once.
     create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
+    // Class work: one mark per student and item, one comment per student, class and month.
+    create(QStringLiteral("assignments"),
+           {{QStringLiteral("class_id"), 1}, {QStringLiteral("assigned_on"), 1}});
+    create(QStringLiteral("assignments"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("due_on"), 1}});
+    create(QStringLiteral("submissions"),
+           {{QStringLiteral("assignment_id"), 1}, {QStringLiteral("student_id"), 1}}, unique);
+    create(QStringLiteral("submissions"),
+           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1}});
+    create(QStringLiteral("learning_reviews"),
+           {{QStringLiteral("class_id"), 1},
+            {QStringLiteral("student_id"), 1},
+            {QStringLiteral("month"), 1}},
+           unique);
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

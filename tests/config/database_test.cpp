@@ -219,7 +219,7 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
     // Again, it only lists each collection's indexes.
     store::CommandCounter::reset();
     ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 16u);
+    EXPECT_EQ(store::CommandCounter::count(), 19u);
     const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
@@ -259,6 +259,14 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
         {QStringLiteral("cash_entries"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
         {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
+        {QStringLiteral("assignments"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_due_on_1"),
+          QStringLiteral("class_id_1_assigned_on_1")}},
+        {QStringLiteral("submissions"),
+         {QStringLiteral("_id_"), QStringLiteral("assignment_id_1_student_id_1"),
+          QStringLiteral("class_id_1_student_id_1")}},
+        {QStringLiteral("learning_reviews"),
+         {QStringLiteral("_id_"), QStringLiteral("class_id_1_student_id_1_month_1")}},
     };
     for (const auto &[collection, names] : expected) {
         std::vector<QString> found;
