@@ -216,6 +216,42 @@ Result AssignmentService::delete_assignment(const Actor &actor, const QString &a
     return Result::success(u"Đã xóa bài %1."_s.arg(title));
 }
 
+ResultWith<std::vector<store::Document>>
+AssignmentService::attachments_of(const Actor &actor, const QString &assignment_id) const
+{
+    using R = ResultWith<std::vector<store::Document>>;
+    store::Document klass;
+    QString refusal;
+    const auto item = _item_for(actor, assignment_id, &klass, &refusal);
+    if (!item)
+        return R::failure(refusal);
+    QStringList ids;
+    for (const store::Value &id : item->get(u"attachments"_s).as_array())
+        ids << id_text(id);
+    std::vector<store::Document> records = file_records_.find_by_ids(ids);
+    // In the order they were attached.
+    std::sort(
+        records.begin(), records.end(), [&](const store::Document &a, const store::Document &b) {
+            return ids.indexOf(id_text(a.get(u"_id"_s))) < ids.indexOf(id_text(b.get(u"_id"_s)));
+        });
+    return R::success({}, std::move(records));
+}
+
+Result AssignmentService::open_attachment(const Actor &actor, const QString &assignment_id,
+                                          const QString &file_id)
+{
+    store::Document klass;
+    QString refusal;
+    const auto item = _item_for(actor, assignment_id, &klass, &refusal);
+    if (!item)
+        return Result::failure(refusal);
+    const store::Array attachments = item->get(u"attachments"_s).as_array();
+    if (std::none_of(attachments.begin(), attachments.end(),
+                     [&](const store::Value &id) { return id_text(id) == file_id; }))
+        return Result::failure(u"Không tìm thấy tệp đính kèm."_s);
+    return files_.open_file(file_id);
+}
+
 ResultWith<MarkingSheet> AssignmentService::get_marking(const Actor &actor,
                                                         const QString &assignment_id) const
 {

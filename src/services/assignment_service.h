@@ -4,6 +4,7 @@
 #include "repositories/assignment_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
+#include "repositories/file_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/submission_repository.h"
 #include "services/actor.h"
@@ -93,6 +94,12 @@ public:
     // "closed" or "open" again.
     Result set_closed(const Actor &actor, const QString &assignment_id, bool closed);
     Result delete_assignment(const Actor &actor, const QString &assignment_id);
+    // The file records of the item's attachments.
+    ResultWith<std::vector<store::Document>> attachments_of(const Actor &actor,
+                                                            const QString &assignment_id) const;
+    // Opens one of the item's files with the desktop's program.
+    Result open_attachment(const Actor &actor, const QString &assignment_id,
+                           const QString &file_id);
     // Three round trips whatever the class's size.
     ResultWith<MarkingSheet> get_marking(const Actor &actor, const QString &assignment_id) const;
     // Writes only the rows given, each only if it is still as the table showed it; the value is
@@ -115,6 +122,7 @@ private:
     EnrollmentRepository enrollments_;
     StudentRepository students_;
     FileService files_;
+    FileRepository file_records_;
     AuditService audit_;
 };
 
