@@ -327,9 +327,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Sixteen listings and all thirty-four definitions, the non-unique user name index among
+    // Nineteen listings and all thirty-nine definitions, the non-unique user name index among
     // them.
-    EXPECT_EQ(store::CommandCounter::count(), 50u);
+    EXPECT_EQ(store::CommandCounter::count(), 58u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)
