@@ -229,6 +229,12 @@ const std::vector<CollectionIndexes> &index_table()
         {u"placement_tests"_s,
          {plain({u"center_id"_s, u"scheduled_at"_s}), plain({u"lead_id"_s}),
           plain({u"student_id"_s})}},
+        // Class work: one mark per student and item, one comment per student, class and month.
+        {u"assignments"_s,
+         {plain({u"class_id"_s, u"assigned_on"_s}), plain({u"center_id"_s, u"due_on"_s})}},
+        {u"submissions"_s,
+         {unique({u"assignment_id"_s, u"student_id"_s}), plain({u"class_id"_s, u"student_id"_s})}},
+        {u"learning_reviews"_s, {unique({u"class_id"_s, u"student_id"_s, u"month"_s})}},
         // One document of failed logins per user name, also when installations fail at once.
         {u"login_attempts"_s, {unique({u"username"_s})}},
     };

@@ -5,6 +5,7 @@
 #include "services/search_service.h"
 #include "utils/constants.h"
 #include "utils/guarded.h"
+#include "views/assignments/assignments_view.h"
 #include "views/attendance/attendance_view.h"
 #include "views/center_info/center_info_view.h"
 #include "views/centers/centers_view.h"
@@ -66,6 +67,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"income"_s, [](AuthService &auth) -> Page * { return new IncomeView(auth); }},
         {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
         {u"admissions"_s, [](AuthService &auth) -> Page * { return new AdmissionsView(auth); }},
+        {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
     };
     return pages;
 }

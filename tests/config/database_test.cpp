@@ -265,6 +265,14 @@ const std::map<QString, std::vector<QString>> &expected_indexes()
         {QStringLiteral("placement_tests"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_scheduled_at_1"),
           QStringLiteral("lead_id_1"), QStringLiteral("student_id_1")}},
+        {QStringLiteral("assignments"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_due_on_1"),
+          QStringLiteral("class_id_1_assigned_on_1")}},
+        {QStringLiteral("submissions"),
+         {QStringLiteral("_id_"), QStringLiteral("assignment_id_1_student_id_1"),
+          QStringLiteral("class_id_1_student_id_1")}},
+        {QStringLiteral("learning_reviews"),
+         {QStringLiteral("_id_"), QStringLiteral("class_id_1_student_id_1_month_1")}},
     };
     return expected;
 }
