@@ -230,6 +230,11 @@ void ensure_indexes()
                   store::Document{{QStringLiteral("$type"), QStringLiteral("string")}}}}}});
     // One receiving account per center, also when two computers store the first one at once.
     create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
+    // The outbox: the same notice of a student and period queued once, whoever queues it.
+    create(QStringLiteral("messages"),
+           {{QStringLiteral("center_id"), 1}, {QStringLiteral("status"), 1}});
+    create(QStringLiteral("messages"), {{QStringLiteral("dedup_key"), 1}}, unique);
+    create(QStringLiteral("message_settings"), {{QStringLiteral("center_id"), 1}}, unique);
     // One document of failed logins per user name, also when installations fail at once.
     create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
 }

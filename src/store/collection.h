@@ -49,6 +49,9 @@ public:
     // limits); ids as for insert_one, in the documents' order. A refused document throws, and
     // nothing after it is written.
     std::vector<ObjectId> insert_many(const std::vector<Document> &documents) const;
+    // One unordered insert in which a document a unique index refuses is passed over and the
+    // others are written; how many were written. Any other refusal throws.
+    std::int64_t insert_many_skipping_duplicates(const std::vector<Document> &documents) const;
     struct UpdateCounts
     {
         std::int64_t matched = 0;
