@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/cash_entry.h"
+#include "models/class.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
@@ -10,6 +11,7 @@
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "utils/study_constants.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
 
@@ -117,6 +119,39 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
     return record;
 }
 
+// Each teacher's scheduled lessons (the weekly slots of the classes they teach, finished classes
+// aside) from the month's first day to today that have no lesson stored on their day.
+QHash<QString, QList<QDate>> unmarked_lessons(const ClassMap &classes,
+                                              const std::vector<LessonRepository::Held> &held,
+                                              const Period &period, const QDate &today)
+{
+    QHash<QString, int> stored;
+    for (const LessonRepository::Held &lesson : held)
+        ++stored[lesson.class_id + lesson.date.toString(Qt::ISODate)];
+    QHash<QString, QList<QDate>> unmarked;
+    const QDate last = std::min(period.last, today);
+    for (auto klass = classes.cbegin(); klass != classes.cend(); ++klass) {
+        const QString teacher_id = id_text(klass->get(u"teacher_id"_s));
+        if (teacher_id.isEmpty() || klass->text(u"status"_s) == CLASS_FINISHED)
+            continue;
+        const QList<models::ClassSlot> slots = models::class_slots(klass->get(u"schedule"_s));
+        for (QDate day = period.first; day <= last; day = day.addDays(1)) {
+            const auto scheduled = std::count_if(slots.begin(), slots.end(), [&](const auto &slot) {
+                return slot.weekday == day.dayOfWeek();
+            });
+            if (scheduled == 0 || !models::runs_on(*klass, day))
+                continue;
+            const int missing =
+                int(scheduled) - stored.value(klass.key() + day.toString(Qt::ISODate));
+            for (int i = 0; i < missing; ++i)
+                unmarked[teacher_id].append(day);
+        }
+    }
+    for (QList<QDate> &days : unmarked)
+        std::sort(days.begin(), days.end());
+    return unmarked;
+}
+
 std::optional<std::int64_t> parse_optional_money(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -202,6 +237,9 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     QSet<QString> taught_by;
     for (const LessonRepository::Taught &row : taught)
         taught_by.insert(row.teacher_id);
+    const QHash<QString, QList<QDate>> unmarked =
+        unmarked_lessons(classes, lessons_.held_in(actor.center_id, *period), *period,
+                         server_now().toLocalTime().date());
 
     std::stable_sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
         return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
@@ -218,6 +256,7 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
         sheet.teachers.push_back(pay_record(
             teacher, month, taught, rates,
             payslip == payslips.constEnd() ? std::nullopt : std::optional(*payslip), classes));
+        sheet.teachers.back().unmarked = unmarked.value(id);
         sheet.total += sheet.teachers.back().total;
     }
     return ResultWith<PaySheet>::success({}, std::move(sheet));

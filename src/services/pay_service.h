@@ -10,6 +10,7 @@
 #include "utils/period.h"
 #include "utils/result.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -52,6 +53,9 @@ struct PayslipRecord
     bool changed_since_paid = false;
     std::int64_t lessons_now = 0;
     std::int64_t amount_now = 0;
+    // The days of the teacher's scheduled lessons of the month, up to today, with no attendance
+    // saved: lessons that count nothing until they are marked. A day twice for two lessons.
+    QList<QDate> unmarked;
 
     bool has_missing_rate() const;
 };
@@ -98,7 +102,7 @@ struct RateInput
 class PayService
 {
 public:
-    // Four round trips whatever the number of teachers, classes and lessons.
+    // Six round trips whatever the number of teachers, classes and lessons.
     ResultWith<PaySheet> month_sheet(const QString &month, const Actor &actor) const;
     ResultWith<PayslipRecord> get_payslip(const QString &teacher_id, const QString &month,
                                           const Actor &actor) const;

@@ -475,7 +475,7 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
     }
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
-        prints.append(documents::notice_print(notice));
+        prints.append(documents::notice_print(notice, auth_.current_actor().name));
     auto built = documents::TuitionNoticeDocument::build(
         documents::Letterhead::for_center(auth_.current_actor().center_id), prints,
         documents::receiving_account(notices.value->account));
