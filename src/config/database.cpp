@@ -5,7 +5,9 @@
 #include "store/driver.h"
 #include "store/uri.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <initializer_list>
 
@@ -27,12 +29,20 @@ struct Connection
     std::optional<store::Database> database;
 };
 
+bool on_main_thread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 Connection &connection()
 {
     // Initialised first so that the driver's cleanup at exit runs after this object is gone.
     store::ensure_driver_initialized();
     static Connection state;
-    return state;
+    // A background worker (the outbox's sender) has a client of its own, never the screens'.
+    thread_local Connection worker_state;
+    return on_main_thread() ? state : worker_state;
 }
 
 bool is_refused_credentials(const QString &text)

@@ -34,7 +34,11 @@ QString message_dedup_key(const MessageData &data)
 store::Document build_message_doc(const QString &center_id, const MessageData &data,
                                   const QString &created_by, const QDateTime &at)
 {
-    store::Document doc = base_fields(center_id, at);
+    // The id is chosen here, so that a queuing tried again knows its own messages.
+    store::Document doc{{u"_id"_s, new_id()}};
+    const store::Document base = base_fields(center_id, at);
+    for (std::size_t i = 0; i < base.size(); ++i)
+        doc.set(base.key_at(i), base.value_at(i));
     doc.set(u"kind"_s, data.kind);
     doc.set(u"channel"_s, data.channel);
     doc.set(u"student_id"_s, store::Value(to_object_id(data.student_id)));

@@ -15,8 +15,8 @@ const QList<MessageTemplate> &default_templates()
          "tháng {thang} lớp {lop}: {so_tien}, hạn nộp {han_nop}. Thông báo có mã QR chuyển "
          "khoản kèm theo.\nTrân trọng."_s},
         {MESSAGE_DEBT_REMINDER, u"Nhắc học phí – {ten_hoc_sinh}"_s,
-         u"Kính gửi phụ huynh em {ten_hoc_sinh}, học phí lớp {lop} còn {so_tien} chưa nộp. "
-         "Kính mong phụ huynh hoàn tất trước {han_nop}. {ten_trung_tam}."_s},
+         u"Kính gửi phụ huynh em {ten_hoc_sinh}, học phí tháng {thang} còn {so_tien} chưa "
+         "nộp. Kính mong phụ huynh hoàn tất sớm. {ten_trung_tam}."_s},
         {MESSAGE_ABSENCE, u"Thông báo vắng học – {ten_hoc_sinh}"_s,
          u"{ten_trung_tam} thông báo: em {ten_hoc_sinh} vắng buổi học lớp {lop} ngày {ngay}."_s},
         {MESSAGE_REPORT_CARD, u"Phiếu liên lạc tháng {thang} – {ten_hoc_sinh}"_s,

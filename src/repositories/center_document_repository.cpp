@@ -18,7 +18,7 @@ CenterDocumentRepository::find_for_center(const QString &center_id) const
 
 std::optional<store::Document>
 CenterDocumentRepository::update_if_revision(const QString &center_id, std::int64_t revision,
-                                          const store::Document &fields) const
+                                             const store::Document &fields) const
 {
     const auto id = models::to_object_id(center_id);
     if (!id)

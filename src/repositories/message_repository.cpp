@@ -2,6 +2,9 @@
 
 #include "models/base.h"
 #include "models/message.h"
+#include "store/database_error.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +21,34 @@ store::Value at_value(const QDateTime &at)
 
 std::int64_t MessageRepository::queue(const std::vector<store::Document> &messages) const
 {
-    return collection().insert_many_skipping_duplicates(messages);
+    std::int64_t queued = 0;
+    std::vector<store::Document> left = messages;
+    // The keys queued already are read first; a message another installation queues meanwhile is
+    // passed over by the unique index, which some servers report as the whole command's failure:
+    // then the keys are read again, and a stored message with our own id is one we wrote.
+    for (int attempt = 0;; ++attempt) {
+        QStringList keys;
+        for (const store::Document &message : left)
+            keys << message.text(u"dedup_key"_s);
+        QHash<QString, store::Value> stored_ids;
+        for (const store::Document &stored : collection().find(
+                 {{u"dedup_key"_s, store::Document{{u"$in"_s, store::Array::from_strings(keys)}}}},
+                 {.projection = store::Document{{u"dedup_key"_s, 1}}}))
+            stored_ids.insert(stored.text(u"dedup_key"_s), stored.get(u"_id"_s));
+        std::erase_if(left, [&](const store::Document &message) {
+            const auto stored = stored_ids.constFind(message.text(u"dedup_key"_s));
+            if (stored == stored_ids.constEnd())
+                return false;
+            queued += *stored == message.get(u"_id"_s) ? 1 : 0;
+            return true;
+        });
+        try {
+            return queued + collection().insert_many_skipping_duplicates(left);
+        } catch (const store::DatabaseError &error) {
+            if (error.kind() != store::DatabaseError::Kind::duplicate_key || attempt == 2)
+                throw;
+        }
+    }
 }
 
 std::optional<store::Document> MessageRepository::claim_next(const QString &center_id,
@@ -71,9 +101,10 @@ bool MessageRepository::requeue(const QString &center_id, const QString &message
     if (!id || !center)
         return false;
     return collection()
-               .update_many({{u"_id"_s, *id}, {u"center_id"_s, *center}, {u"status"_s, from_status}},
-                            {{u"$set"_s, store::Document{{u"status"_s, models::MESSAGE_QUEUED},
-                                                         {u"updated_at"_s, at_value(at)}}}})
+               .update_many(
+                   {{u"_id"_s, *id}, {u"center_id"_s, *center}, {u"status"_s, from_status}},
+                   {{u"$set"_s, store::Document{{u"status"_s, models::MESSAGE_QUEUED},
+                                                {u"updated_at"_s, at_value(at)}}}})
                .modified == 1;
 }
 

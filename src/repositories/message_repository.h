@@ -15,8 +15,8 @@ public:
         : BaseRepository(QStringLiteral("messages"))
     {}
 
-    // One unordered bulk insert; a message whose dedup key is queued already is left out.
-    // How many were queued.
+    // The messages (with their ids) whose dedup key is not queued yet, in one unordered bulk
+    // insert after one read of the keys; how many were queued.
     std::int64_t queue(const std::vector<store::Document> &messages) const;
     // A queued message of the center marked "sending" (attempts counted), atomically:
     // of two installations asking at once, each gets another message or none.

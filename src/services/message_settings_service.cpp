@@ -31,7 +31,8 @@ models::MessageSettingsData cleaned(const models::MessageSettingsData &data)
     clean.sender_name = clean_text(data.sender_name);
     clean.sender_address = clean_text(data.sender_address);
     clean.gateway_url = clean_text(data.gateway_url);
-    clean.gateway_body_template = data.gateway_body_template.normalized(QString::NormalizationForm_C).trimmed();
+    clean.gateway_body_template =
+        data.gateway_body_template.normalized(QString::NormalizationForm_C).trimmed();
     for (models::MessageTemplate &own : clean.templates) {
         own.subject = clean_text(own.subject);
         own.text = own.text.normalized(QString::NormalizationForm_C).trimmed();
@@ -70,7 +71,8 @@ Result MessageSettingsService::check(const models::MessageSettingsData &data)
     }
     if (data.per_minute < 1 || data.per_minute > 600)
         return Result::failure(u"Số tin mỗi phút phải từ 1 đến 600."_s);
-    if (data.absence_channel != models::CHANNEL_EMAIL && data.absence_channel != models::CHANNEL_SMS)
+    if (data.absence_channel != models::CHANNEL_EMAIL &&
+        data.absence_channel != models::CHANNEL_SMS)
         return Result::failure(u"Vui lòng chọn kênh gửi báo vắng."_s);
     for (const models::MessageTemplate &own : data.templates) {
         if (!models::message_kinds().contains(own.kind))
@@ -94,8 +96,9 @@ std::optional<MessageSettings> MessageSettingsService::get_settings(const Actor 
     return from_doc(*stored);
 }
 
-ResultWith<MessageSettings> MessageSettingsService::save_settings(
-    const models::MessageSettingsData &data, std::int64_t revision, const Actor &actor)
+ResultWith<MessageSettings>
+MessageSettingsService::save_settings(const models::MessageSettingsData &data,
+                                      std::int64_t revision, const Actor &actor)
 {
     using R = ResultWith<MessageSettings>;
     if (actor.center_id.isEmpty() || actor.role != UserRole::CENTER_ADMIN)
@@ -127,8 +130,8 @@ ResultWith<MessageSettings> MessageSettingsService::save_settings(
     return R::success(u"Đã lưu cài đặt tin nhắn."_s, from_doc(*saved));
 }
 
-ResultWith<SmtpSettings> MessageSettingsService::smtp_settings(
-    const models::MessageSettingsData &data)
+ResultWith<SmtpSettings>
+MessageSettingsService::smtp_settings(const models::MessageSettingsData &data)
 {
     if (data.smtp_host.isEmpty() || data.sender_address.isEmpty())
         return ResultWith<SmtpSettings>::failure(NO_EMAIL);
@@ -136,7 +139,7 @@ ResultWith<SmtpSettings> MessageSettingsService::smtp_settings(
     smtp.host = data.smtp_host;
     smtp.port = data.smtp_port;
     smtp.security = data.smtp_security == u"smtps"_s ? SmtpSettings::Security::smtps
-                                                      : SmtpSettings::Security::starttls;
+                                                     : SmtpSettings::Security::starttls;
     smtp.user = data.smtp_user;
     smtp.password = configured_value("SMTP_PASSWORD");
     smtp.sender_name = data.sender_name;
@@ -145,8 +148,8 @@ ResultWith<SmtpSettings> MessageSettingsService::smtp_settings(
     return ResultWith<SmtpSettings>::success({}, smtp);
 }
 
-ResultWith<SmsGatewaySettings> MessageSettingsService::sms_settings(
-    const models::MessageSettingsData &data)
+ResultWith<SmsGatewaySettings>
+MessageSettingsService::sms_settings(const models::MessageSettingsData &data)
 {
     if (data.gateway_url.isEmpty())
         return ResultWith<SmsGatewaySettings>::failure(NO_SMS);

@@ -225,7 +225,7 @@ Collection::insert_many_skipping_duplicates(const std::vector<Document> &documen
     if (!ok) {
         const Array &errors = result.get(QStringLiteral("writeErrors")).as_array();
         const bool only_duplicates =
-            errors.size() > 0 && !result.contains(QStringLiteral("writeConcernErrors")) &&
+            errors.size() > 0 && result.get(QStringLiteral("writeConcernErrors")).as_array().empty() &&
             std::all_of(errors.begin(), errors.end(), [](const Value &write_error) {
                 return write_error.as_document().get(QStringLiteral("code")).as_int64() == 11000;
             });

@@ -18,9 +18,8 @@ const QRegularExpression &place_pattern()
 
 const QStringList &placeholders()
 {
-    static const QStringList names = {u"ten_hoc_sinh"_s, u"lop"_s,  u"thang"_s,
-                                      u"so_tien"_s,      u"han_nop"_s, u"ngay"_s,
-                                      u"ten_trung_tam"_s};
+    static const QStringList names = {u"ten_hoc_sinh"_s, u"lop"_s,  u"thang"_s,        u"so_tien"_s,
+                                      u"han_nop"_s,      u"ngay"_s, u"ten_trung_tam"_s};
     return names;
 }
 
