@@ -98,6 +98,7 @@ QList<XlsxWriter::Cell> export_row(const store::Document &student)
             student.text(u"address"_s),
             student.text(u"parent_name"_s),
             student.text(u"parent_phone"_s),
+            student.text(u"parent_email"_s),
             student.text(u"note"_s),
             day(u"enrolled_at"_s),
             student.text(u"_classes"_s),
@@ -137,6 +138,8 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
         return u"Số điện thoại phụ huynh không hợp lệ."_s;
     if (const auto message = validate_email(data.email))
         return message;
+    if (validate_email(data.parent_email))
+        return u"Email phụ huynh không hợp lệ."_s;
     if (!is_option(STUDENT_STATUSES, data.status))
         return u"Trạng thái học sinh không hợp lệ."_s;
     if (data.enrolled_at && (!data.enrolled_at->isValid() || *data.enrolled_at > clock::today()))

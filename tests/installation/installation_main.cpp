@@ -13,6 +13,7 @@
 //       SCORE SEEN
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
 //       TEXT
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID send-outbox
 
 #include "config/database.h"
 #include "config/settings.h"
@@ -21,6 +22,7 @@
 #include "services/assignment_service.h"
 #include "services/cash_book_service.h"
 #include "services/class_service.h"
+#include "services/outbox_sender.h"
 #include "services/learning_service.h"
 
 #include <QCoreApplication>
@@ -89,6 +91,11 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
                                                                     args.value(2), {comment});
         return {saved.ok, saved.message};
     }
+    if (command == u"send-outbox"_s) {
+        const auto sent = vantora::OutboxSender(actor).send_all(
+            [](const vantora::OutboxSender::Outcome &) { return true; }, false);
+        return vantora::Result::success(u"%1 sent, %2 failed"_s.arg(sent.sent).arg(sent.failed));
+    }
     return vantora::Result::failure(u"unknown command"_s);
 }
 
@@ -98,7 +105,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() < 6) {
+    if (args.size() < 5) {
         std::cerr << "usage: vantora_installation URI DATABASE CENTER_ID ACTOR_ID COMMAND ...\n";
         return 2;
     }
