@@ -314,7 +314,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     if (!written) {
         try {
             payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, clean_text(note), total));
+                                                       *bonus, *deduction, clean_text(note),
+                                                       total));
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
@@ -354,8 +355,26 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
         return Result::failure(
             u"Phiếu lương %1 tháng %2 đã được trả."_s.arg(name, period->label()));
     };
+    const QString payslip_id = id_text(payslip.get(u"_id"_s));
+    // A payslip is paid once, under its own id: a payment by this user at the total the screen
+    // confirmed is this payment found again after a lost reply.
+    const auto paid_here = [&](const store::Document &slip) {
+        return id_text(slip.get(u"paid_by"_s)) == actor.id &&
+               (!shown || shown->total == slip.get(u"total"_s).as_int64());
+    };
+    const auto paid = [&](const store::Document &slip) {
+        const QString amount = money::format(slip.get(u"total"_s).as_int64());
+        audit_.log_once(*slip.get(u"_id"_s).as_object_id(), actor.id, actor.name,
+                        u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,
+                        {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                         {u"month"_s, month},
+                         {u"total"_s, slip.get(u"total"_s).as_int64()}},
+                        actor.center_id);
+        return Result::success(
+            u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+    };
     if (payslip.text(u"status"_s) == models::PAYSLIP_PAID)
-        return already_paid();
+        return paid_here(payslip) ? paid(payslip) : already_paid();
     const auto changed_elsewhere = [&] {
         return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
                                u"tải lại trước khi trả."_s.arg(name, period->label()));
@@ -383,24 +402,18 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
             u"Lương %1 tháng %2 nay là %3, khác số tiền đã xác nhận. Vui lòng "
             u"tải lại trước khi trả."_s.arg(name, period->label(), money::format(total)));
     // Paid at the server's time, which puts it in every installation's cash book alike.
-    const QString payslip_id = id_text(payslip.get(u"_id"_s));
     if (!payslips_.mark_paid(
             payslip_id, lines, total, store::DateTime::from_qdatetime(now), actor.id,
             draft_fields(payslip.get(u"bonus"_s).as_int64(), payslip.get(u"deduction"_s).as_int64(),
                          payslip.text(u"note"_s)))) {
         const auto now_stored = payslips_.find_by_id(payslip_id);
-        if (!now_stored || now_stored->text(u"status"_s) == models::PAYSLIP_PAID)
-            return already_paid();
-        return changed_elsewhere();
+        if (!now_stored || now_stored->text(u"status"_s) != models::PAYSLIP_PAID)
+            return changed_elsewhere();
+        return paid_here(*now_stored) ? paid(*now_stored) : already_paid();
     }
-    const QString amount = money::format(total);
-    audit_.log(actor.id, actor.name,
-               u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,
-               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                {u"month"_s, month},
-                {u"total"_s, total}},
-               actor.center_id);
-    return Result::success(u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+    store::Document paid_now = payslip;
+    paid_now.set(u"total"_s, total);
+    return paid(paid_now);
 }
 
 ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,

@@ -1,5 +1,6 @@
 #include "views/income/pay_dialogs.h"
 
+#include "utils/guarded.h"
 #include "utils/money.h"
 #include "utils/period.h"
 #include "widgets/dialog_footer.h"
@@ -48,7 +49,8 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
     hint->setStyleSheet(u"color: #64748B; background: transparent;"_s);
     layout->addWidget(hint);
     auto *form = new QFormLayout;
-    QLineEdit *fallback = add_line_edit_row(form, u"Mặc định"_s, money_field_text(rates.default_rate));
+    QLineEdit *fallback =
+        add_line_edit_row(form, u"Mặc định"_s, money_field_text(rates.default_rate));
     fallback->setObjectName(u"defaultRateEdit"_s);
     fields_.append({QString(), rates.default_rate, fallback});
     for (const TeacherRates::ClassRate &klass : rates.classes) {
@@ -61,7 +63,8 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
     layout->addLayout(form);
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu đơn giá"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &RateDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &RateDialog::_on_confirm));
     layout->addWidget(footer);
 }
 
@@ -111,7 +114,8 @@ CloseMonthDialog::CloseMonthDialog(const PayslipRecord &record, Save save, QWidg
     }
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Chốt lương"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &CloseMonthDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &CloseMonthDialog::_on_confirm));
     layout->addWidget(footer);
 }
 
