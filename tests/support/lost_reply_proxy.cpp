@@ -1,5 +1,8 @@
 #include "support/lost_reply_proxy.h"
 
+#include "config/database.h"
+#include "config/settings.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -120,10 +123,26 @@ QString LostReplyProxy::host_port() const
     return QStringLiteral("127.0.0.1:%1").arg(port_);
 }
 
+void LostReplyProxy::connect_process(const QString &database) const
+{
+    close_connection();
+    Settings changed = settings();
+    // Short enough that a test waiting on a cut connection is not held long.
+    changed.mongodb_uri =
+        QStringLiteral("mongodb://%1/%2?serverSelectionTimeoutMS=5000").arg(host_port(), database);
+    set_settings(changed);
+}
+
 void LostReplyProxy::lose_reply(const QString &command, const QString &collection, int occurrence)
 {
     std::lock_guard lock(mutex_);
-    rule_ = {command.toStdString(), collection.toStdString(), occurrence - 1, true};
+    rules_.push_back({command.toStdString(), collection.toStdString(), occurrence - 1});
+}
+
+void LostReplyProxy::clear()
+{
+    std::lock_guard lock(mutex_);
+    rules_.clear();
 }
 
 bool LostReplyProxy::takes_reply(const std::string &message)
@@ -133,11 +152,11 @@ bool LostReplyProxy::takes_reply(const std::string &message)
     if (!command_of(message, name, collection))
         return false;
     std::lock_guard lock(mutex_);
-    if (!rule_.armed || name != rule_.command || collection != rule_.collection)
+    if (rules_.empty() || name != rules_.front().command || collection != rules_.front().collection)
         return false;
-    if (rule_.left-- > 0)
+    if (rules_.front().left-- > 0)
         return false;
-    rule_.armed = false;
+    rules_.pop_front();
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vantora::testing {
@@ -23,9 +25,14 @@ public:
 
     // "127.0.0.1:PORT" of the proxy.
     QString host_port() const;
+    // Points the process's connection at the proxy, for the named database; the connection is
+    // made anew on its next use, so repositories made before still use the old one.
+    void connect_process(const QString &database) const;
     // The reply to the `occurrence`-th command named `command` ("insert", "update", "find") on
-    // the collection is lost from now on; a later call replaces an earlier one not yet used.
+    // the collection is lost; losses asked for in turn wait for the one before.
     void lose_reply(const QString &command, const QString &collection, int occurrence = 1);
+    // Forgets the losses still to come.
+    void clear();
     // How many replies were lost so far.
     int lost() const { return lost_; }
 
@@ -35,7 +42,6 @@ private:
         std::string command;
         std::string collection;
         int left = 0; // matching commands still to pass before the one whose reply is lost
-        bool armed = false;
     };
     // Whether the reply to this message from the client is to be lost.
     bool takes_reply(const std::string &message);
@@ -46,7 +52,7 @@ private:
     std::uint16_t target_port_ = 0;
     int wake_[2] = {-1, -1};
     std::mutex mutex_;
-    Rule rule_;
+    std::deque<Rule> rules_;
     std::atomic<int> lost_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
