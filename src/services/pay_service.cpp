@@ -261,6 +261,15 @@ bool shows(const PayslipRecord &shown, const store::Document *stored)
                             stored->get(u"deduction"_s).as_int64(), stored->text(u"note"_s));
 }
 
+// Whether the stored payslip holds these fields as they are.
+bool holds(const store::Document &stored, const store::Document &fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!(stored.get(fields.key_at(i)) == fields.value_at(i)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 Result PayService::close_month(const QString &teacher_id, const QString &month,
@@ -289,8 +298,6 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
         return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
                                u"tải lại."_s.arg(name, period->label()));
     };
-    if (shown && !shows(*shown, draft))
-        return changed_elsewhere();
     const QList<models::PayLine> lines =
         pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
                       RateBook(stored.rates));
@@ -303,6 +310,22 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                                  {u"deduction"_s, *deduction},
                                  {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
+    const auto closed = [&] {
+        audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()),
+                   MODULE,
+                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                    {u"month"_s, month},
+                    {u"total"_s, total}},
+                   actor.center_id);
+        return Result::success(
+            u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
+    };
+    if (shown && !shows(*shown, draft)) {
+        // The same close tried again after its reply was lost: the draft holds what it writes.
+        if (draft && holds(*draft, fields))
+            return closed();
+        return changed_elsewhere();
+    }
     // From a screen that showed no payslip, only a new one may be written.
     bool written = false;
     if (draft || !shown)
@@ -329,13 +352,7 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     }
     if (!written)
         return paid_refusal();
-    audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()), MODULE,
-               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                {u"month"_s, month},
-                {u"total"_s, total}},
-               actor.center_id);
-    return Result::success(
-        u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
+    return closed();
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,

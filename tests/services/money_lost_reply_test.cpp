@@ -1,4 +1,5 @@
 #include "money_fixture.h"
+#include "support/printers.h"
 
 #include "models/base.h"
 #include "models/cash_entry.h"
@@ -92,6 +93,29 @@ TEST_F(MoneyLostReplyTest, AnEntryTriedAgainIsStoredOnce)
                   1 + (collection == u"audit_logs"_s));
     }
     EXPECT_EQ(CashEntryRepository().count(), 2);
+}
+
+TEST_F(MoneyLostReplyTest, AClosingTriedAgainFromTheScreenIsNotTakenForAnotherInstallations)
+{
+    PayService service;
+    const QString closed = u"Đã chốt lương Trần Thị Lan tháng 04/2024: 700.000 đ."_s;
+    // The first close stores the draft, a later one changes it: each with its reply lost.
+    for (const QString &command : {u"insert"_s, u"update"_s}) {
+        SCOPED_TRACE(command.toStdString());
+        const PayslipRecord shown = *service.get_payslip(lan_, u"2024-04"_s, admin()).value;
+        EXPECT_EQ(tried(command, u"payslips"_s,
+                        [&] {
+                            return service.close_month(lan_, u"2024-04"_s, u"100.000"_s, {}, {},
+                                                       admin(), &shown);
+                        }),
+                  (Answers{std::nullopt, closed, closed}));
+        if (command == u"insert"_s) {
+            const PayslipRecord now = *service.get_payslip(lan_, u"2024-04"_s, admin()).value;
+            ASSERT_TRUE(service.close_month(lan_, u"2024-04"_s, u"0"_s, {}, {}, admin(), &now).ok);
+        }
+    }
+    EXPECT_EQ(PayslipRepository().find_month(lan_, u"2024-04"_s)->get(u"bonus"_s).as_int64(),
+              100'000);
 }
 
 TEST_F(MoneyLostReplyTest, APaymentTriedAgainFromTheScreenIsPaidOnce)
