@@ -4,6 +4,7 @@
 #include "config/database.h"
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "store/database_error.h"
 #include "utils/app_config.h"
 #include "utils/guarded.h"
 #include "views/login/login_view.h"
@@ -41,7 +42,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         login.set_focus();
     };
 
-    QObject::connect(&login, &LoginView::login_success, &login, guarded([&] {
+    const auto open_window = [&] {
         login.hide();
         auto *window = new MainWindow(auth);
         current = window;
@@ -59,6 +60,20 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         window->close();
         current = nullptr;
         show_login();
+    };
+    QObject::connect(&login, &LoginView::login_success, &login, guarded([&] {
+        try {
+            open_window();
+        } catch (const store::DatabaseError &) {
+            // The connection box then shows over the login screen, not over no window at all.
+            if (current) {
+                current->close();
+                current->deleteLater();
+                current = nullptr;
+            }
+            show_login();
+            throw;
+        }
     }));
 
     login.showMaximized();

@@ -126,8 +126,7 @@ Result check_connection()
             return unexpected_error(error.message());
         qCCritical(lcDatabase).noquote()
             << QStringLiteral("MongoDB connection failed: %1").arg(error.message());
-        return Result::failure(
-            QStringLiteral("Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."));
+        return Result::failure(CONNECTION_FAILED_MESSAGE);
     } catch (const std::exception &error) {
         return unexpected_error(store::redact_uri(QString::fromUtf8(error.what())));
     }
