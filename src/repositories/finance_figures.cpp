@@ -7,6 +7,7 @@
 #include "models/receipt.h"
 #include "store/database.h"
 #include "store/date.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 
 #include <algorithm>
@@ -30,9 +31,9 @@ Document tagged(const QString &source)
     return {{u"$addFields"_s, Document{{SOURCE, source}}}};
 }
 
-QDate local_day(const store::DateTime &at)
+QDate center_day(const store::DateTime &at)
 {
-    return at.to_qdatetime().toLocalTime().date();
+    return at.to_qdatetime().toTimeZone(clock::center_zone()).date();
 }
 
 CashBookLine line_of(const Document &doc)
@@ -46,7 +47,7 @@ CashBookLine line_of(const Document &doc)
         line.category = models::TUITION_CATEGORY;
         line.amount = doc.get(u"total"_s).as_int64();
         line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
-        line.date = local_day(line.at);
+        line.date = center_day(line.at);
         line.method = doc.text(u"method"_s);
         line.reference = doc.text(u"number"_s);
         line.person_id = id_text(doc.get(u"student_id"_s));
@@ -57,7 +58,7 @@ CashBookLine line_of(const Document &doc)
         line.category = models::TEACHER_PAY_CATEGORY;
         line.amount = doc.get(u"total"_s).as_int64();
         line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
-        line.date = local_day(line.at);
+        line.date = center_day(line.at);
         line.method = doc.text(u"method"_s);
         line.reference = doc.text(u"month"_s);
         line.person_id = id_text(doc.get(u"teacher_id"_s));

@@ -26,6 +26,17 @@ bool LessonRepository::replace_unchanged(const store::Document &stored,
                .matched > 0;
 }
 
+std::vector<store::Document> LessonRepository::find_marks_in(const QString &class_id,
+                                                             const Period &period) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id || !period.is_valid())
+        return {};
+    store::FindOptions options;
+    options.projection = {{u"date"_s, 1}, {u"attendance"_s, 1}};
+    return collection().find({{u"class_id"_s, *id}, {u"date"_s, period.day_filter()}}, options);
+}
+
 bool LessonRepository::any_for_class(const QString &class_id) const
 {
     const auto id = models::to_object_id(class_id);

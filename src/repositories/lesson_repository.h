@@ -24,6 +24,8 @@ public:
     // changed since it was read (its updated_at moved); true when it was replaced.
     bool replace_unchanged(const store::Document &stored, const store::Document &lesson) const;
 
+    // The class's lessons within the period, their marks only: one query.
+    std::vector<store::Document> find_marks_in(const QString &class_id, const Period &period) const;
     bool any_for_class(const QString &class_id) const;
     // Whether the student is marked in any lesson.
     bool any_for_student(const QString &student_id) const;

@@ -229,10 +229,16 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
 
     UiScript void_it;
     void_it.on<VoidReasonDialog>([](VoidReasonDialog &dialog) {
-        dialog.findChild<QLineEdit *>(u"voidReasonEdit"_s)->setText(u"Nhập nhầm"_s);
-        dialog.accept();
+        auto *reason = dialog.findChild<QLineEdit *>(u"voidReasonEdit"_s);
+        reason->setText(u"   "_s);
+        confirm_dialog(dialog); // refused: the dialog stays with what was typed
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(reason->text(), u"   "_s);
+        reason->setText(u"Nhập nhầm"_s);
+        confirm_dialog(dialog);
     });
     view.void_entry(0);
+    EXPECT_EQ(box_texts().at(box_texts().size() - 2), u"Lỗi: Vui lòng nhập lý do hủy."_s);
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(box_texts().last(), u"Thành công: Đã hủy khoản chi Lương nhân viên: 1.000.000 đ."_s);
 

@@ -2,7 +2,7 @@
 
 #include "models/cash_entry.h"
 #include "services/auth_service.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/finance/cash_book_dialogs.h"
@@ -40,7 +40,7 @@ constexpr int SIDE_BY_SIDE_WIDTH = 1300;
 
 QDateEdit *make_day_edit(const QString &name)
 {
-    auto *edit = new QDateEdit(clock::today());
+    auto *edit = new QDateEdit(server_today());
     edit->setObjectName(name);
     edit->setDisplayFormat(u"dd/MM/yyyy"_s);
     edit->setCalendarPopup(true);
@@ -91,11 +91,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
         book_choice_->addItem(payment_method_label(method), method);
     add_captioned(filters, row, u"Sổ"_s, book_choice_);
     connect(book_choice_, &QComboBox::currentIndexChanged, this, guarded([this] { refresh(); }));
-    month_ = new MonthEdit;
+    const QDate today = server_today();
+    month_ = new MonthEdit(today);
     month_->setObjectName(u"cashMonthEdit"_s);
     month_box_ = add_captioned(filters, row, u"Tháng"_s, month_);
     from_ = make_day_edit(u"fromDateEdit"_s);
-    from_->setDate(QDate(clock::today().year(), clock::today().month(), 1));
+    from_->setDate(QDate(today.year(), today.month(), 1));
     to_ = make_day_edit(u"toDateEdit"_s);
     range_box_ = new QWidget(filters);
     auto *range = new QHBoxLayout(range_box_);
@@ -315,15 +316,16 @@ void FinanceView::void_entry(int row)
     if (row < 0 || std::size_t(row) >= book_.rows.size())
         return;
     const CashBookRow entry = book_.rows[std::size_t(row)];
-    VoidReasonDialog dialog(u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind),
-                                                       entry.line.category,
-                                                       entry.line.date.toString(u"dd/MM/yyyy"_s),
-                                                       money::format(entry.line.amount)),
-                            this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    show_result(this, service_.void_entry(entry.line.id, dialog.reason(), auth_.current_actor()));
-    refresh();
+    VoidReasonDialog dialog(
+        u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind), entry.line.category,
+                                   entry.line.date.toString(u"dd/MM/yyyy"_s),
+                                   money::format(entry.line.amount)),
+        [&](const QString &reason) {
+            return service_.void_entry(entry.line.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void FinanceView::export_xlsx()

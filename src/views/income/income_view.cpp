@@ -3,6 +3,7 @@
 #include "documents/print_records.h"
 #include "services/auth_service.h"
 #include "services/cash_book_service.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
@@ -93,7 +94,7 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
     auto *filters = new QWidget(this);
     auto *row = new QHBoxLayout(filters);
     row->setContentsMargins(0, 0, 0, 0);
-    month_ = new MonthEdit;
+    month_ = new MonthEdit(server_today());
     month_->setObjectName(u"payMonthEdit"_s);
     add_captioned(filters, row, u"Tháng"_s, month_);
     row->addStretch();
@@ -206,7 +207,8 @@ std::optional<PrintJob> IncomeView::payslip_job(int row) const
     const PayslipRecord *record = record_at(row);
     if (!record)
         return std::nullopt;
-    const documents::PayslipPrint print = documents::payslip_print(*record);
+    const documents::PayslipPrint print =
+        documents::payslip_print(*record, auth_.current_actor().name);
     return PrintJob{
         documents::PayslipDocument::build(
             documents::Letterhead::for_center(auth_.current_actor().center_id), {print}),
