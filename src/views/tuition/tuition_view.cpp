@@ -490,11 +490,24 @@ void TuitionView::_edit_bill(const BillRow &row)
 {
     const QString bill_id = id_text(row.bill.get(u"_id"_s));
     const Actor actor = auth_.current_actor();
+    const QString student_id = id_text(row.bill.get(u"student_id"_s));
+    const QString month = row.bill.text(u"month"_s);
+    const bool others =
+        std::any_of(bill_rows_.begin(), bill_rows_.end(), [&](const BillRow &other) {
+            return id_text(other.bill.get(u"student_id"_s)) == student_id &&
+                   other.bill.text(u"month"_s) == month &&
+                   other.bill.text(u"status"_s) == models::BILL_OPEN &&
+                   other.bill.get(u"_id"_s) != row.bill.get(u"_id"_s);
+        });
     BillDialog dialog(
         row,
         [&](const TuitionService::BillChange &change) {
             return service_.update_bill(bill_id, change, actor);
         },
+        others ? BillDialog::SaveMonth([&](const QString &discount, const QString &reason) {
+            return service_.discount_student_month(student_id, month, discount, reason, actor);
+        })
+               : BillDialog::SaveMonth(),
         this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
