@@ -473,6 +473,11 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
         show_result(this, notices);
         return std::nullopt;
     }
+    if (!notices.value->account &&
+        !confirm(this, u"Chưa có tài khoản nhận tiền"_s,
+                 u"Trung tâm chưa đặt tài khoản nhận tiền (nút \"Tài khoản nhận tiền\"): thông "
+                 u"báo sẽ không có số tài khoản và mã QR chuyển khoản. Vẫn in thông báo?"_s))
+        return std::nullopt;
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
         prints.append(documents::notice_print(notice, auth_.current_actor().name));
