@@ -4,6 +4,7 @@
 #include "utils/vietqr.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QThread>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -39,14 +41,6 @@ QFont document_font(qreal points)
     return font;
 }
 
-// The text layout draws a picture as a pixmap on the user-interface thread, converting anything
-// else anew each time; the PDF holds a picture drawn on many pages once only when it is the same
-// pixmap every time.
-QVariant picture(const QImage &image)
-{
-    return QVariant(QPixmap::fromImage(image));
-}
-
 QPageLayout layout_of(QPageSize::PageSizeId size, QPageLayout::Orientation orientation,
                       qreal margin_mm)
 {
@@ -62,9 +56,9 @@ DocumentBuilder::DocumentBuilder(Letterhead letterhead, QPageLayout layout)
     , layout_(std::move(layout))
 {
     if (!letterhead_.logo.isNull())
-        images_.insert(LOGO, picture(letterhead_.logo));
+        images_.insert(LOGO, letterhead_.logo);
     if (!letterhead_.signature.isNull())
-        images_.insert(SIGNATURE, picture(letterhead_.signature));
+        images_.insert(SIGNATURE, letterhead_.signature);
 }
 
 QPageLayout DocumentBuilder::a5_portrait()
@@ -84,7 +78,7 @@ QPageLayout DocumentBuilder::a4_landscape()
 
 void DocumentBuilder::add_image(const QString &name, const QImage &image)
 {
-    images_.insert(name, picture(image));
+    images_.insert(name, image);
 }
 
 void DocumentBuilder::add_sheet(Sheet sheet)
@@ -177,6 +171,19 @@ void draw_stamp(QPainter &painter, const QSizeF &page, const QString &stamp)
     painter.restore();
 }
 
+// The text layout draws a picture as a pixmap on the user-interface thread (as an image on any
+// other), converting anything else anew each time; the PDF holds a picture drawn on many pages
+// once only when it is the same one every time. So each is converted once for the whole writing.
+QHash<QString, QVariant> drawn_pictures(const QHash<QString, QImage> &images)
+{
+    const bool pixmaps = QThread::currentThread() == QCoreApplication::instance()->thread();
+    QHash<QString, QVariant> out;
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        out.insert(it.key(),
+                   pixmaps ? QVariant(QPixmap::fromImage(it.value())) : QVariant(it.value()));
+    return out;
+}
+
 // A document whose pictures come from the builder's shared ones, never from disk.
 class SheetDocument : public QTextDocument
 {
@@ -204,16 +211,17 @@ bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &
     const QSizeF page(device.width(), device.height());
     QFont folio_font = document_font(7.5);
     const qreal folio_height = QFontMetricsF(folio_font, &device).height() * 1.6;
+    const QHash<QString, QVariant> pictures = drawn_pictures(images_);
     bool first_page = true;
     for (qsizetype index = 0; index < sheets_.size(); ++index) {
         const Sheet &sheet = sheets_[index];
-        SheetDocument head(images_);
+        SheetDocument head(pictures);
         head.documentLayout()->setPaintDevice(&device);
         head.setPageSize(QSizeF(page.width(), -1));
         prepare(head, header_html(sheet));
         const qreal head_height = head.documentLayout()->documentSize().height();
 
-        SheetDocument body(images_);
+        SheetDocument body(pictures);
         body.documentLayout()->setPaintDevice(&device);
         body.setPageSize(QSizeF(page.width(), -1));
         const QString closing = closing_html(sheet);

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
-#include <QVariant>
 
 #include <functional>
 
@@ -95,7 +94,7 @@ private:
     Letterhead letterhead_;
     QPageLayout layout_;
     // Pictures by name, shared by every sheet so that the file holds each once.
-    QHash<QString, QVariant> images_;
+    QHash<QString, QImage> images_;
     QList<Sheet> sheets_;
 };
 
