@@ -25,13 +25,12 @@
 #include "models/user.h"
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
-#include "repositories/enrollment_repository.h"
-#include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/bank_account_service.h"
 #include "services/center_service.h"
 #include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
+#include "study_seed/bulk_writer.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -151,21 +150,33 @@ SeededCenter seed_center(int index, const Size &size, const QString &folder)
     const QString paying_class = add_class(center_id, u"TOAN9"_s, accountant_id);
     const QDate joined = clock::today().addMonths(-2);
     int number = 0;
+    // In batches: the test server's cost per insert grows with the collection.
     const auto enrol = [&](const QString &class_id, int count) {
+        tools::BulkWriter students(get_database().collection(u"students"_s));
+        tools::BulkWriter enrollments(get_database().collection(u"enrollments"_s));
         QStringList ids;
         for (int i = 0; i < count; ++i) {
             models::StudentData student;
             student.full_name = u"Học Sinh Số %1"_s.arg(++number);
             student.parent_name = u"Phụ Huynh Số %1"_s.arg(number);
-            const QString id = StudentRepository().insert(models::build_student_doc(
-                center_id, models::student_code(number), student, joined));
-            EnrollmentRepository().insert(
-                models::build_enrollment_doc(center_id, class_id, id, joined));
-            ids << id;
+            const store::ObjectId id = store::ObjectId::generate();
+            store::Document doc{{u"_id"_s, id}};
+            const store::Document built =
+                models::build_student_doc(center_id, models::student_code(number), student, joined);
+            for (std::size_t k = 0; k < built.size(); ++k)
+                doc.set(built.key_at(k), built.value_at(k));
+            students.add(std::move(doc));
+            enrollments.add(models::build_enrollment_doc(center_id, class_id, id.to_hex(), joined));
+            ids << id.to_hex();
         }
+        students.flush();
+        enrollments.flush();
         return ids;
     };
-    enrol(notice_class, size.notice_students);
+    // Past a class's 60, the others owe in classes of 60 of their own, as a center's do.
+    enrol(notice_class, std::min(size.notice_students, 60));
+    for (int left = size.notice_students - 60, k = 1; left > 0; left -= 60, ++k)
+        enrol(add_class(center_id, u"TA60-%1"_s.arg(k), accountant_id), std::min(left, 60));
     const QStringList payers = enrol(paying_class, size.receipts);
 
     TuitionService tuition;

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vantora::documents {
@@ -92,7 +94,7 @@ QString DocumentBuilder::html(const QString &text, int limit)
     QString shown = text;
     if (shown.size() > limit) {
         qsizetype cut = limit - 1;
-        if (shown.at(cut).isLowSurrogate())
+        if (shown.at(cut - 1).isHighSurrogate())
             --cut;
         shown = shown.left(cut).trimmed() + u"…"_s;
     }
@@ -184,22 +186,30 @@ QHash<QString, QVariant> drawn_pictures(const QHash<QString, QImage> &images)
     return out;
 }
 
-// A document whose pictures come from the builder's shared ones, never from disk.
+// A document whose pictures are its sheet's own or the builder's shared ones, never from disk.
 class SheetDocument : public QTextDocument
 {
 public:
-    explicit SheetDocument(const QHash<QString, QVariant> &images)
-        : images_(images)
+    SheetDocument(const QHash<QString, QVariant> &shared, const QHash<QString, QImage> &own)
+        : shared_(shared)
+        , own_(own)
     {}
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
-        return type == QTextDocument::ImageResource ? images_.value(name.toString()) : QVariant();
+        if (type != QTextDocument::ImageResource)
+            return {};
+        const auto own = own_.constFind(name.toString());
+        // Drawn once: the document keeps what it loaded for as long as it lives.
+        if (own != own_.cend())
+            return drawn_pictures({{own.key(), own.value()}}).value(own.key());
+        return shared_.value(name.toString());
     }
 
 private:
-    const QHash<QString, QVariant> &images_;
+    const QHash<QString, QVariant> &shared_;
+    const QHash<QString, QImage> &own_;
 };
 
 } // namespace
@@ -207,6 +217,8 @@ private:
 bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &progress) const
 {
     QPainter painter(&device);
+    // Pictures kept exact: JPEG would blur a QR code's modules and make it larger too.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // The painter's origin is the printable area's corner.
     const QSizeF page(device.width(), device.height());
     QFont folio_font = document_font(7.5);
@@ -215,13 +227,15 @@ bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &
     bool first_page = true;
     for (qsizetype index = 0; index < sheets_.size(); ++index) {
         const Sheet &sheet = sheets_[index];
-        SheetDocument head(pictures);
+        SheetDocument head(pictures, sheet.images);
         head.documentLayout()->setPaintDevice(&device);
         head.setPageSize(QSizeF(page.width(), -1));
         prepare(head, header_html(sheet));
-        const qreal head_height = head.documentLayout()->documentSize().height();
+        // Texts are cut, so the head never nears the page; should it, the body keeps a quarter.
+        const qreal head_height =
+            std::min(head.documentLayout()->documentSize().height(), page.height() * 3 / 4);
 
-        SheetDocument body(pictures);
+        SheetDocument body(pictures, sheet.images);
         body.documentLayout()->setPaintDevice(&device);
         body.setPageSize(QSizeF(page.width(), -1));
         const QString closing = closing_html(sheet);

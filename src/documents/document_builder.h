@@ -42,6 +42,9 @@ struct Sheet
     QString head_html = {};
     // The center's footer text (report_info) speaks to parents: off on the center's own papers.
     bool center_note = true;
+    // Pictures of this sheet alone (a student's QR code), shown as <img src="NAME">: held only
+    // while the sheet is drawn, where the builder's (add_image) serve every sheet.
+    QHash<QString, QImage> images = {};
 };
 
 // Told after each sheet is laid out; false stops the writing.
@@ -62,7 +65,8 @@ public:
     const QPageLayout &page_layout() const { return layout_; }
     const Letterhead &letterhead() const { return letterhead_; }
 
-    // A picture that sheets show as <img src="NAME">.
+    // A picture that any sheet shows as <img src="NAME">, held once in the file however many
+    // sheets show it.
     void add_image(const QString &name, const QImage &image);
     void add_sheet(Sheet sheet);
     qsizetype sheet_count() const { return sheets_.size(); }
