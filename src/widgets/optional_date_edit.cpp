@@ -26,6 +26,11 @@ OptionalDateEdit::OptionalDateEdit(const QString &check_text, QWidget *parent)
     layout->addWidget(set_);
     layout->addWidget(edit_, 1);
     connect(set_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
+    connect(set_, &QCheckBox::toggled, this, &OptionalDateEdit::changed);
+    connect(edit_, &QDateEdit::dateChanged, this, [this] {
+        if (set_->isChecked())
+            Q_EMIT changed();
+    });
     set_->installEventFilter(this);
 }
 

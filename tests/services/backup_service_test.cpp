@@ -79,9 +79,11 @@ void rewrite(const QString &path, const QString &entry,
     entries[entry] = change(entries[entry]);
     QFile::remove(path);
     ZipWriter writer(path);
-    for (const auto &[name, bytes] : entries)
-        if (!bytes.isNull())
+    for (const auto &[name, bytes] : entries) {
+        if (!bytes.isNull()) {
             ASSERT_TRUE(writer.add_bytes(name, bytes));
+        }
+    }
     ASSERT_TRUE(writer.close());
 }
 
