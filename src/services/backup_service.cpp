@@ -55,6 +55,16 @@ struct Manifest
     QList<Entry> entries;
 };
 
+// A center's code as a part of a file name: any character a file system could refuse or read
+// as a folder becomes "_".
+QString file_safe(QString code)
+{
+    for (QChar &c : code)
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_') || c.unicode() > 127)
+            c = u'_';
+    return code;
+}
+
 QString entry_file(const QString &collection)
 {
     return collection + u".jsonl"_s;
@@ -231,7 +241,7 @@ QList<BackupFile> BackupService::backups() const
     const QString scope = scope_name();
     if (scope.isEmpty())
         return found;
-    const QString prefix = u"SaoLuu_%1_"_s.arg(scope);
+    const QString prefix = u"SaoLuu_%1_"_s.arg(file_safe(scope));
     const QStringList names =
         QDir(directory).entryList({prefix + u"*.zip"_s}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString &name : names) {
@@ -240,6 +250,11 @@ QList<BackupFile> BackupService::backups() const
         if (made_at.isValid())
             found << BackupFile{QDir(directory).filePath(name), name, made_at};
     }
+    // Two made in the same second: "-2" is the later one.
+    std::stable_sort(found.begin(), found.end(), [](const BackupFile &a, const BackupFile &b) {
+        return a.made_at != b.made_at ? a.made_at > b.made_at
+                                      : a.file_name.size() > b.file_name.size();
+    });
     return found;
 }
 
@@ -331,6 +346,8 @@ ResultWith<QString> BackupService::back_up(const BackupProgress &progress)
                 return Failure::failure(cancelled);
             return Failure::failure(u"Không ghi được file sao lưu: %1"_s.arg(zip.error()));
         }
+        // As secret as the database: the password hashes are in it.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (progress)
             progress(total * 2, total * 2);
         audit_.log(actor_.id, actor_.name,
@@ -537,14 +554,19 @@ Result BackupService::set_automatic(bool enabled)
                                          actor_.id, actor_.name);
 }
 
-std::optional<ResultWith<QString>> BackupService::run_automatic()
+bool BackupService::automatic_due() const
 {
     if (!can_back_up() || !automatic_enabled())
-        return std::nullopt;
+        return false;
     const QList<BackupFile> made = backups();
-    if (!made.isEmpty() && made.front().made_at.date() == server_now().toLocalTime().date())
+    return made.isEmpty() || made.front().made_at.date() != server_now().toLocalTime().date();
+}
+
+std::optional<ResultWith<QString>> BackupService::run_automatic(const BackupProgress &progress)
+{
+    if (!automatic_due())
         return std::nullopt;
-    ResultWith<QString> result = back_up();
+    ResultWith<QString> result = back_up(progress);
     if (result.ok)
         prune();
     return result;

@@ -142,6 +142,18 @@ void BackupGroup::_restore()
     refresh();
 }
 
+void BackupGroup::back_up_automatically(QWidget *parent, AuthService &auth)
+{
+    BackupService service(auth.current_actor());
+    if (!service.automatic_due())
+        return;
+    const auto result =
+        run_with_progress(parent, u"Tự động sao lưu hằng ngày"_s,
+                          [&](auto progress) { return service.run_automatic(progress); });
+    if (result && !result->ok)
+        show_warning(parent, u"Tự động sao lưu hằng ngày"_s, result->message);
+}
+
 void BackupGroup::_set_automatic(bool enabled)
 {
     const Result result = _service().set_automatic(enabled);

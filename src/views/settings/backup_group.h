@@ -20,6 +20,9 @@ public:
     explicit BackupGroup(AuthService &auth, QWidget *parent = nullptr);
 
     void refresh();
+    // The daily backup of the signed-in administrator's scope, when due, with its progress;
+    // only a failure is shown.
+    static void back_up_automatically(QWidget *parent, AuthService &auth);
 
 private:
     BackupService _service() const;
