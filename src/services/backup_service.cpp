@@ -558,6 +558,11 @@ bool BackupService::automatic_due() const
 {
     if (!can_back_up() || !automatic_enabled())
         return false;
+    try {
+        folder();
+    } catch (const std::exception &) {
+        return false; // nowhere to write until a data folder is set
+    }
     const QList<BackupFile> made = backups();
     return made.isEmpty() || made.front().made_at.date() != server_now().toLocalTime().date();
 }
