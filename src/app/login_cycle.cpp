@@ -64,7 +64,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
             show_login();
         });
         if (window->initialize()) {
-            window->showMaximized();
+            window->show_where_left();
             // The local trial run keeps its own backups.
             if (!local_run)
                 BackupGroup::back_up_automatically(window, auth);

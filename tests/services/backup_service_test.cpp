@@ -151,10 +151,11 @@ TEST_F(BackupServiceTest, EveryKindOfValueComesBackByteForByte)
                   "\"pattern\":{\"$regularExpression\":{\"pattern\":\"^a.*\",\"options\":\"i\"}},"
                   "\"stamp\":{\"$timestamp\":{\"t\":1700000000,\"i\":3}},"
                   "\"nested\":[[{\"$numberInt\":\"1\"},[\"x\",{\"deep\":[]}]],{},[]]}";
-    // A document of about 1 MB.
-    values << "{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}";
     insert_json(u"learning_reviews"_s, values);
-    // Another installation's collection, which the program itself does not know, across batches.
+    // A document of about 1 MB.
+    insert_json(u"honors"_s,
+                {"{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}"});
+    // Many documents, across batches.
     QList<QByteArray> leads;
     for (int i = 0; i < 2500; ++i)
         leads << "{\"_id\":" + oid(1000 + i) + ",\"n\":{\"$numberInt\":\"" + QByteArray::number(i) +

@@ -7,7 +7,8 @@
 // and the rosters of their two periods, the week's schedule, the month's tuition collected (the
 // receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
 // voided, that lesson's pay rated, closed and paid (its payslip saved as PDF), an expense in the
-// cash book and the dashboard's money, the administrator's own password change, and logout.
+// cash book and the dashboard's money, the administrator's own password change, the center's
+// backup and the audit page filtered to it, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -434,6 +435,129 @@ void fill_dialog(const QString &name, const QString &title,
             }
             driver->shot(name);
             driver->click(button(dialog, confirm));
+        });
+}
+
+// The cashier's book: the cash book's opening balance set, the cash book alone with its running
+// balance, and the drawer counted against it with the difference recorded.
+void cashier_book()
+{
+    open_menu(u"cash-open-finance"_s, u"Tài chính"_s);
+    driver->add(
+        u"cash-open-opening"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Số dư đầu kỳ"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Số dư đầu kỳ"_s)); });
+    fill_dialog(u"cash-opening"_s, u"Số dư đầu kỳ"_s, {{u"Số dư đầu kỳ (đ) *"_s, u"5.000.000"_s}},
+                u"Lưu"_s);
+    answer_box(u"cash-opening-set"_s, u"Thành công"_s,
+               u"Đã đặt số dư đầu kỳ Tiền mặt: 5.000.000 đ"_s);
+    driver->add(
+        u"cash-choose-book"_s, [] { return !active_dialog(); },
+        [] {
+            auto *books = window("vantora::MainWindow")->findChild<QComboBox *>(u"cashBookCombo"_s);
+            books->setCurrentIndex(books->findText(u"Tiền mặt"_s));
+        });
+    driver->add(
+        u"cash-book"_s,
+        [] {
+            auto *book =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"cashBookTable"_s);
+            return book && book->rowCount() > 0 && book->item(0, 4) &&
+                   !book->item(0, 4)->text().isEmpty();
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"cash-book"_s, main);
+            driver->click(button(main, u"Kiểm quỹ"_s));
+        });
+    driver->add(
+        u"cash-count"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Kiểm quỹ"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            type_into(dialog->findChild<QLineEdit *>(u"countedEdit"_s), u"1.234.000"_s);
+            driver->click(button(dialog, u"Đối chiếu với sổ"_s));
+        });
+    driver->add(
+        u"cash-count-checked"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *record =
+                dialog ? dialog->findChild<QPushButton *>(u"recordCountButton"_s) : nullptr;
+            return record && record->isEnabled();
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"cash-count-checked"_s);
+            driver->click(dialog->findChild<QPushButton *>(u"recordCountButton"_s));
+        });
+    answer_box(u"cash-count-recorded"_s, u"Thành công"_s, u"Đã ghi chênh lệch kiểm quỹ ngày"_s);
+    driver->add(
+        u"cash-book-counted"_s,
+        [] {
+            auto *book =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"cashBookTable"_s);
+            if (active_dialog() || !book)
+                return false;
+            for (int row = 0; row < book->rowCount(); ++row)
+                if (book->item(row, 2) && book->item(row, 2)->text() == u"Chênh lệch kiểm quỹ"_s)
+                    return true;
+            return false;
+        },
+        [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
+}
+
+// The center's backup made from the settings page, then the audit page filtered to it.
+void backup_and_audit(const QString &data_folder)
+{
+    open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"backup-settings"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Sao lưu ngay"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"backup-settings"_s, main);
+            driver->click(button(main, u"Sao lưu ngay"_s));
+        });
+    answer_box(u"backup-made"_s, u"Thành công"_s, u"Đã sao lưu"_s);
+    driver->add(
+        u"backup-file"_s, [] { return !active_dialog(); },
+        [data_folder] {
+            const QDir backups(QDir(data_folder).filePath(u"backups"_s));
+            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
+            if (found.isEmpty()) {
+                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+                             qPrintable(backups.absolutePath()));
+                std::_Exit(2);
+            }
+            std::printf("backup: %s\n", qPrintable(backups.filePath(found.last())));
+            driver->click(button(window("vantora::MainWindow"), u"Nhật ký hoạt động"_s));
+        });
+    driver->add(
+        u"audit-page"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhật ký hoạt động"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"audit-page"_s);
+            auto *text = dialog->findChild<QLineEdit *>(u"auditTextEdit"_s);
+            type_into(text, u"sao luu"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    driver->add(
+        u"audit-filtered"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *table = dialog ? dialog->findChild<QTableWidget *>(u"auditTable"_s) : nullptr;
+            if (!table || table->rowCount() == 0)
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!table->item(row, 2)->text().startsWith(u"Sao lưu dữ liệu"_s))
+                    return false;
+            return true;
+        },
+        [] {
+            driver->shot(u"audit-filtered"_s);
+            qobject_cast<QDialog *>(active_dialog())->reject();
         });
 }
 
@@ -1050,7 +1174,9 @@ void script()
     driver->add(
         u"open-pay"_s, [] { return !active_dialog(); },
         [] { driver->click(button(window("vantora::MainWindow"), u"Đã trả lương"_s)); });
-    answer_box(u"pay-confirm"_s, u"Xác nhận trả lương"_s, u"250.000 đ"_s, QMessageBox::Yes);
+    answer_box(u"pay-month-open"_s, u"Tháng chưa kết thúc"_s, u"chưa kết thúc. Vẫn trả lương?"_s,
+               QMessageBox::Yes);
+    fill_dialog(u"pay-confirm"_s, u"Xác nhận trả lương"_s, {}, u"Đã trả lương"_s);
     answer_box(u"paid"_s, u"Thành công"_s, u"Đã trả lương Trần Văn Minh"_s);
     driver->add(
         u"income-paid"_s, [] { return !active_dialog(); },
@@ -1134,6 +1260,8 @@ void script()
         u"dashboard-new-password"_s,
         [] { return window("vantora::MainWindow") && !active_dialog(); },
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
+    cashier_book();
+    backup_and_audit(data_folder);
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,
