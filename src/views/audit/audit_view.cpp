@@ -58,6 +58,8 @@ AuditView::AuditView(AuthService &auth, QWidget *parent)
     connect(export_button, &QPushButton::clicked, this, guarded(this, &AuditView::_export));
     layout->addWidget(toolbar);
 
+    // Two rows, so that the page fits a dialog on a small screen: the period and the module,
+    // then the texts and the total.
     auto *filters = new QHBoxLayout;
     filters->setSpacing(8);
     from_ = new OptionalDateEdit(u"Từ ngày"_s);
@@ -66,20 +68,25 @@ AuditView::AuditView(AuthService &auth, QWidget *parent)
     to_ = new OptionalDateEdit(u"Đến ngày"_s);
     to_->setObjectName(u"auditToDate"_s);
     filters->addWidget(to_);
-    user_ = make_search(this, u"auditUserEdit"_s, u"Người thực hiện"_s);
-    user_->setMinimumWidth(160);
-    filters->addWidget(user_);
-    module_ = add_filter_combo(this, filters, u"Chức năng"_s, u"auditModuleFilter"_s, 160);
+    module_ = add_filter_combo(this, filters, u"Chức năng"_s, u"auditModuleFilter"_s, 180);
     for (const AuditModule &module : AuditService::modules())
         module_->addItem(module.label, module.key);
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    auto *texts = new QHBoxLayout;
+    texts->setSpacing(8);
+    user_ = make_search(this, u"auditUserEdit"_s, u"Người thực hiện"_s);
+    user_->setMinimumWidth(200);
+    texts->addWidget(user_);
     text_ = make_search(this, u"auditTextEdit"_s, u"Tìm trong nội dung..."_s);
-    text_->setMinimumWidth(220);
-    filters->addWidget(text_, 1);
+    text_->setMinimumWidth(260);
+    texts->addWidget(text_, 1);
     total_ = new QLabel(this);
     total_->setObjectName(u"auditTotalLabel"_s);
     total_->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(TEXT_SECONDARY));
-    filters->addWidget(total_);
-    layout->addLayout(filters);
+    texts->addWidget(total_);
+    layout->addLayout(texts);
 
     table_ = make_data_table({u"Thời gian"_s, u"Người thực hiện"_s, u"Hoạt động"_s, u"Chức năng"_s},
                              ACTION, u"auditTable"_s, this);
@@ -96,6 +103,10 @@ AuditView::AuditView(AuthService &auth, QWidget *parent)
     pager_ = new Pager(this);
     connect(pager_, &Pager::page_requested, this, guarded(this, &AuditView::_show_page));
     layout->addWidget(pager_);
+
+    // Shown in a dialog, Enter in a filter must filter, not press "Xuất Excel" or a page button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
 
     // Typing filters once the user pauses; the other filters at once.
     typing_pause_ = new QTimer(this);
