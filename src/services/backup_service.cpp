@@ -446,27 +446,37 @@ ResultWith<std::int64_t> BackupService::restore_checked(const QString &archive_p
     }
 
     const QString pending_path = QDir(folder()).filePath(PENDING);
-    Written written;
-    const auto note_written = [&] {
+    // What may have been written (noted before each write, for a server lost in the middle) and
+    // what the server said it wrote: another installation restoring the same ids at once must not
+    // lose its documents to this one's clean-up.
+    Written attempted, confirmed;
+    const auto note_attempted = [&] {
         QSaveFile note(pending_path);
         if (!note.open(QIODevice::WriteOnly))
             return false;
-        note.write(QJsonDocument(pending_json(archive_path, written)).toJson());
+        note.write(QJsonDocument(pending_json(archive_path, attempted)).toJson());
         return note.commit();
     };
     std::int64_t done = 0;
     try {
         for (const Entry &entry : manifest->entries) {
             const store::Collection target = repository_.collection(entry.collection);
-            written << std::pair{entry.collection, std::int64_t(0)};
+            attempted << std::pair{entry.collection, std::int64_t(0)};
+            confirmed << std::pair{entry.collection, std::int64_t(0)};
             store::JsonLineBatch batch;
             const auto flush = [&] {
-                // Noted before the write: a server lost in the middle leaves nothing unnoted.
-                written.back().second += std::int64_t(batch.size());
-                if (!note_written())
+                attempted.back().second += std::int64_t(batch.size());
+                if (!note_attempted())
                     throw std::runtime_error("the restore note cannot be written");
-                batch.insert_into(target);
-                done += std::int64_t(batch.size());
+                std::int64_t inserted = 0;
+                try {
+                    batch.insert_into(target, &inserted);
+                } catch (...) {
+                    confirmed.back().second += inserted;
+                    throw;
+                }
+                confirmed.back().second += inserted;
+                done += inserted;
                 batch.clear();
                 return !progress || progress(done, total);
             };
@@ -484,12 +494,17 @@ ResultWith<std::int64_t> BackupService::restore_checked(const QString &archive_p
         }
     } catch (const std::exception &error) {
         const bool cancelled = std::string_view(error.what()) == "cancelled";
+        const auto *database = dynamic_cast<const store::DatabaseError *>(&error);
+        // A refusal names exactly what was written; after a lost reply only what was sent does.
+        const bool refused =
+            cancelled || (database && database->kind() != store::DatabaseError::Kind::connection);
         const QString reason =
             cancelled ? u"Đã hủy khôi phục."_s
                       : u"Khôi phục thất bại: %1."_s.arg(QString::fromUtf8(error.what()));
         qCWarning(lcBackup) << "Restore of" << file << "stopped:" << error.what();
         try {
-            const std::int64_t removed = remove_written(repository_, archive_path, written);
+            const std::int64_t removed =
+                remove_written(repository_, archive_path, refused ? confirmed : attempted);
             QFile::remove(pending_path);
             return Failure::failure(
                 u"%1 Đã xóa %2 bản ghi đã ghi; dữ liệu như trước khi khôi phục."_s.arg(

@@ -13,12 +13,15 @@
 //       SCORE SEEN
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
 //       TEXT
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID restore ARCHIVE BACKUPS_FOLDER
+//       (as the system administrator)
 
 #include "config/database.h"
 #include "config/settings.h"
 #include "models/base.h"
 #include "services/admission_service.h"
 #include "services/assignment_service.h"
+#include "services/backup_service.h"
 #include "services/cash_book_service.h"
 #include "services/class_service.h"
 #include "services/learning_service.h"
@@ -88,6 +91,12 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
         const auto saved = vantora::LearningService().save_comments(actor, args.value(1),
                                                                     args.value(2), {comment});
         return {saved.ok, saved.message};
+    }
+    if (command == u"restore"_s) {
+        const vantora::Actor super_admin{actor.id, actor.name, vantora::UserRole::SUPER_ADMIN, {}};
+        const auto restored =
+            vantora::BackupService(super_admin, args.value(2)).restore(args.value(1));
+        return {restored.ok, restored.message};
     }
     return vantora::Result::failure(u"unknown command"_s);
 }
