@@ -7,7 +7,8 @@
 // and the rosters of their two periods, the week's schedule, the month's tuition collected (the
 // receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
 // voided, that lesson's pay rated, closed and paid (its payslip saved as PDF), an expense in the
-// cash book and the dashboard's money, the administrator's own password change, and logout.
+// cash book and the dashboard's money, the administrator's own password change, the center's
+// backup and the audit page filtered to it, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -556,6 +557,60 @@ void cashier_book()
             return false;
         },
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
+}
+
+// The center's backup made from the settings page, then the audit page filtered to it.
+void backup_and_audit(const QString &data_folder)
+{
+    open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"backup-settings"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Sao lưu ngay"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"backup-settings"_s, main);
+            driver->click(button(main, u"Sao lưu ngay"_s));
+        });
+    answer_box(u"backup-made"_s, u"Thành công"_s, u"Đã sao lưu"_s);
+    driver->add(
+        u"backup-file"_s, [] { return !active_dialog(); },
+        [data_folder] {
+            const QDir backups(QDir(data_folder).filePath(u"backups"_s));
+            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
+            if (found.isEmpty()) {
+                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+                             qPrintable(backups.absolutePath()));
+                std::_Exit(2);
+            }
+            std::printf("backup: %s\n", qPrintable(backups.filePath(found.last())));
+            driver->click(button(window("vantora::MainWindow"), u"Nhật ký hoạt động"_s));
+        });
+    driver->add(
+        u"audit-page"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhật ký hoạt động"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"audit-page"_s);
+            auto *text = dialog->findChild<QLineEdit *>(u"auditTextEdit"_s);
+            type_into(text, u"sao luu"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    driver->add(
+        u"audit-filtered"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *table = dialog ? dialog->findChild<QTableWidget *>(u"auditTable"_s) : nullptr;
+            if (!table || table->rowCount() == 0)
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!table->item(row, 2)->text().startsWith(u"Sao lưu dữ liệu"_s))
+                    return false;
+            return true;
+        },
+        [] {
+            driver->shot(u"audit-filtered"_s);
+            qobject_cast<QDialog *>(active_dialog())->reject();
+        });
 }
 
 void script()
@@ -1263,6 +1318,7 @@ void script()
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
     cashier_book();
     import_students_from_the_sample();
+    backup_and_audit(data_folder);
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,
