@@ -2,7 +2,7 @@
 
 #include "documents/document_html.h"
 #include "utils/money.h"
-#include "utils/score_text.h"
+#include "utils/marks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +66,7 @@ PlacementResultPrint placement_result_print(const PlacementSheet &sheet)
         print.taken_at = at->to_qdatetime().toLocalTime();
     print.subject = test.text(u"subject"_s);
     for (const models::SkillScore &score : sheet.scores)
-        print.scores.append({score.skill, format_score(score.score), format_score(score.max)});
+        print.scores.append({score.skill, marks::format(score.score), marks::format(score.max)});
     print.level = test.text(u"level"_s);
     if (sheet.suggested)
         print.suggested =

@@ -91,6 +91,13 @@ ClassData class_data(const store::Document &stored_class)
     return data;
 }
 
+bool runs_on(const store::Document &stored_class, const QDate &day)
+{
+    const auto start = stored_class.get(u"start_date"_s).as_date();
+    const auto end = stored_class.get(u"end_date"_s).as_date();
+    return (!start || start->to_qdate() <= day) && (!end || day <= end->to_qdate());
+}
+
 QString slot_text(const ClassSlot &slot)
 {
     return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), clean_text(slot.start),

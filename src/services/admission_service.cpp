@@ -47,11 +47,6 @@ int page_count_for(std::int64_t total)
     return static_cast<int>(std::max<std::int64_t>(1, (total + size - 1) / size));
 }
 
-QDate server_today()
-{
-    return server_now().toLocalTime().date();
-}
-
 // Moving forward, losing, or reopening a lost lead; everything else is refused.
 std::optional<QString> check_move(const QString &from, const LeadStatusChange &change)
 {

@@ -12,7 +12,9 @@
 #include "utils/xlsx_writer.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -561,6 +563,15 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
                {{u"student_ids"_s, store::Array::from_strings(ids)}, {u"file"_s, file_name}},
                actor.center_id);
     return R::success(u"Đã nhập %1 học sinh từ file %2."_s.arg(count).arg(file_name), count);
+}
+
+Result StudentService::save_csv_sample(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 ||
+        !file.commit())
+        return Result::failure(u"Không ghi được file %1."_s.arg(QFileInfo(path).fileName()));
+    return Result::success(u"Đã lưu file mẫu %1."_s.arg(QDir::toNativeSeparators(path)));
 }
 
 ResultWith<int> StudentService::export_xlsx(const StudentFilter &filter, const QString &path,

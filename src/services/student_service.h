@@ -101,6 +101,8 @@ public:
     // students. The value is their number.
     ResultWith<int> export_xlsx(const StudentFilter &filter, const QString &path,
                                 const Actor &actor) const;
+    // Saves the import's sample file there.
+    Result save_csv_sample(const QString &path) const;
 
 private:
     struct Listing;

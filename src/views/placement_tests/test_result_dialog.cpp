@@ -2,7 +2,7 @@
 
 #include "utils/guarded.h"
 #include "utils/id_text.h"
-#include "utils/score_text.h"
+#include "utils/marks.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/styles.h"
@@ -62,7 +62,7 @@ TestResultDialog::TestResultDialog(const PlacementTestRow &test, const QStringLi
         for (const QString &skill : USUAL_SKILLS)
             _add_row(skill, {}, u"10"_s);
     for (const models::SkillScore &score : stored)
-        _add_row(score.skill, format_score(score.score), format_score(score.max));
+        _add_row(score.skill, marks::format(score.score), marks::format(score.max));
     layout->addWidget(scores_, 1);
     auto *rows = new QHBoxLayout;
     auto *add = new QPushButton(u"+ Thêm kỹ năng"_s, this);
@@ -132,12 +132,12 @@ ResultWith<models::PlacementResult> TestResultDialog::get_result() const
         if (score.isEmpty())
             continue;
         const QString max_text = cell_text(scores_, row, MAX);
-        const auto max = parse_score(max_text, 1000);
+        const auto max = marks::parse(max_text, 1000);
         if (!max || *max <= 0)
             return R::failure(u"Điểm tối đa của %1 không hợp lệ."_s.arg(skill));
-        const auto mark = parse_score(score, *max);
+        const auto mark = marks::parse(score, *max);
         if (!mark)
-            return R::failure(u"Điểm %1 không hợp lệ (0 – %2)."_s.arg(skill, format_score(*max)));
+            return R::failure(u"Điểm %1 không hợp lệ (0 – %2)."_s.arg(skill, marks::format(*max)));
         result.scores.append({skill, *mark, *max});
     }
     result.level = level_->currentText().trimmed();
