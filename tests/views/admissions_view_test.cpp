@@ -18,9 +18,11 @@
 #include "views/admissions/admissions_view.h"
 #include "views/admissions/lead_dialog.h"
 #include "views/admissions/lead_status_dialog.h"
+#include "views/dashboard/admissions_today_panel.h"
 #include "views/placement_tests/placement_tests_view.h"
 #include "views/placement_tests/test_result_dialog.h"
 #include "views/students/student_dialog.h"
+#include "widgets/stat_card.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +231,29 @@ TEST_F(AdmissionsViewTest, TheTestsPageTakesAResultAndPrintsItsSheet)
     EXPECT_TRUE(text.contains(u"PHIẾU KẾT QUẢ TEST ĐẦU VÀO"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"8,5 / 10"_s));
     EXPECT_EQ(pdf_page_count(path), 1);
+}
+
+TEST_F(AdmissionsViewTest, TheDashboardListsTheCallsDueTodayForThoseWhoFollowLeads)
+{
+    const auto due_on = [&](const QString &name, const QDate &day) {
+        const QString id = add_lead(name, u"0912345678"_s);
+        store::Document fields{{u"next_contact_on"_s, store::Date(day)}};
+        LeadRepository().update(id, fields);
+    };
+    due_on(u"Nguyễn Văn An"_s, TODAY);
+    due_on(u"Trần Bình"_s, TODAY.addDays(-2));
+    due_on(u"Lê Cường"_s, TODAY.addDays(1));
+    AdmissionsTodayPanel panel;
+    panel.refresh(auth_->current_actor());
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.findChild<QLabel *>(u"dueTitle"_s)->text(), u"Cần liên hệ hôm nay (2)"_s);
+    EXPECT_EQ(column_texts(panel.findChild<QTableWidget *>(u"dueTable"_s), 0),
+              (QStringList{u"Trần Bình"_s, u"Nguyễn Văn An"_s}));
+    EXPECT_EQ(panel.findChild<StatCard *>(u"newLeadsCard"_s)->value(), u"3"_s);
+
+    const Actor teacher{u"x"_s, u"GV"_s, UserRole::TEACHER, center_};
+    panel.refresh(teacher);
+    EXPECT_TRUE(panel.isHidden());
 }
 
 } // namespace
