@@ -218,6 +218,14 @@ std::vector<Document> LeadRepository::find_contact_due(const QString &center_id,
                               .projection = {}});
 }
 
+std::int64_t LeadRepository::count_contact_due(const QString &center_id, const QDate &day) const
+{
+    LeadListFilter filter;
+    filter.center_id = center_id;
+    filter.contact_due_by = day;
+    return count(list_query(filter));
+}
+
 std::int64_t LeadRepository::count_created(const QString &center_id, const QDate &first,
                                            const QDate &after_last) const
 {

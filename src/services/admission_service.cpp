@@ -473,6 +473,7 @@ AdmissionsToday AdmissionService::today(const Actor &actor) const
     return store::ReadBatch::gathered([&] {
         AdmissionsToday found;
         found.due = leads_.find_contact_due(actor.center_id, day, DUE_SHOWN);
+        found.due_total = leads_.count_contact_due(actor.center_id, day);
         found.new_this_month =
             leads_.count_created(actor.center_id, day.addDays(1 - day.day()), day.addDays(1));
         return found;

@@ -110,7 +110,8 @@ struct AdmissionFigures
 // What the dashboard shows of admissions.
 struct AdmissionsToday
 {
-    std::vector<store::Document> due; // "Cần liên hệ hôm nay", earliest first
+    std::vector<store::Document> due; // "Cần liên hệ hôm nay", earliest first, the first 50
+    std::int64_t due_total = 0;
     std::int64_t new_this_month = 0;
 };
 

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -37,17 +38,7 @@ using namespace Qt::StringLiterals;
 namespace vantora::testing {
 namespace {
 
-enum LeadColumn {
-    NAME,
-    PARENT,
-    PHONE,
-    INTEREST,
-    SOURCE,
-    CONSULTANT,
-    STATUS,
-    NEXT_CONTACT,
-    ACTIONS
-};
+enum LeadColumn { NAME, CONTACT, INTEREST, SOURCE, CONSULTANT, STATUS, NEXT_CONTACT, ACTIONS };
 
 const QDate TODAY(2026, 3, 10); // a Tuesday
 
@@ -87,6 +78,22 @@ protected:
             .value.value_or(QString());
     }
     QTableWidget *table() const { return view_->findChild<QTableWidget *>(u"leadsTable"_s); }
+    // The steps of the row's "Thao tác" menu.
+    QMenu *row_menu(int row) const { return button(table(), row, ACTIONS, u"Thao tác"_s)->menu(); }
+    QStringList menu_texts(int row) const
+    {
+        QStringList texts;
+        for (const QAction *action : row_menu(row)->actions())
+            texts << action->text();
+        return texts;
+    }
+    void trigger(int row, const QString &text) const
+    {
+        for (QAction *action : row_menu(row)->actions())
+            if (action->text() == text)
+                return action->trigger();
+        ADD_FAILURE() << "no step " << text.toStdString();
+    }
     store::Document stored(const QString &id) const
     {
         return LeadRepository().find_by_id(id).value_or(store::Document{});
@@ -121,9 +128,9 @@ TEST_F(AdmissionsViewTest, ANewLeadIsRefusedWithoutAPhoneAndAskedAboutAKnownOne)
             u"Thành công|Thêm hồ sơ tuyển sinh thành công."_s}));
     EXPECT_EQ(column_texts(table(), NAME), (QStringList{u"Trần Thị Bình"_s, u"Nguyễn Văn An"_s}));
     EXPECT_EQ(LeadRepository().count({}), 2);
-    EXPECT_EQ(button_texts(table(), 0, ACTIONS),
-              (QStringList{u"Ghi chú"_s, u"Đổi trạng thái"_s, u"Lịch test"_s, u"Học thử"_s,
-                           u"Chuyển thành học sinh"_s}));
+    EXPECT_EQ(button_texts(table(), 0, ACTIONS), (QStringList{u"Ghi chú"_s, u"Thao tác"_s}));
+    EXPECT_EQ(menu_texts(0), (QStringList{u"Đổi trạng thái"_s, u"Lịch test"_s, u"Học thử"_s,
+                                          u"Chuyển thành học sinh"_s}));
 }
 
 TEST_F(AdmissionsViewTest, ALostLeadNeedsItsReasonAndKeepsTheNoteOfTheChange)
@@ -138,11 +145,11 @@ TEST_F(AdmissionsViewTest, ALostLeadNeedsItsReasonAndKeepsTheNoteOfTheChange)
         dialog.findChild<QLineEdit *>(u"reasonEdit"_s)->setText(u"Học phí cao"_s);
         button(&dialog, u"Lưu"_s)->click();
     });
-    button(table(), 0, ACTIONS, u"Đổi trạng thái"_s)->click();
+    trigger(0, u"Đổi trạng thái"_s);
     ASSERT_TRUE(dialogs_.ran());
     EXPECT_EQ(boxes().first(), u"Lỗi|Vui lòng nhập lý do."_s);
     EXPECT_EQ(column_texts(table(), STATUS), QStringList{u"Không theo học"_s});
-    EXPECT_EQ(button_texts(table(), 0, ACTIONS), (QStringList{u"Ghi chú"_s, u"Đổi trạng thái"_s}));
+    EXPECT_EQ(menu_texts(0), QStringList{u"Đổi trạng thái"_s});
 
     // The lead's dialog shows the automatic note and takes a new one.
     dialogs_.on_next<LeadDialog>([&](LeadDialog &dialog) {
@@ -179,7 +186,7 @@ TEST_F(AdmissionsViewTest, ConversionFillsTheStudentDialogFromTheLeadAndPlacesIt
         classes->setCurrentIndex(1);
         button(&dialog, u"Thêm học sinh"_s)->click();
     });
-    button(table(), 0, ACTIONS, u"Chuyển thành học sinh"_s)->click();
+    trigger(0, u"Chuyển thành học sinh"_s);
     ASSERT_TRUE(dialogs_.ran());
     EXPECT_EQ(boxes(), QStringList{u"Thành công|Đã tạo học sinh HS00001 và xếp vào lớp TA6."_s});
     EXPECT_EQ(column_texts(table(), STATUS), QStringList{u"Đã nhập học"_s});
@@ -249,7 +256,7 @@ TEST_F(AdmissionsViewTest, TheDashboardListsTheCallsDueTodayForThoseWhoFollowLea
     EXPECT_EQ(panel.findChild<QLabel *>(u"dueTitle"_s)->text(), u"Cần liên hệ hôm nay (2)"_s);
     EXPECT_EQ(column_texts(panel.findChild<QTableWidget *>(u"dueTable"_s), 0),
               (QStringList{u"Trần Bình"_s, u"Nguyễn Văn An"_s}));
-    EXPECT_EQ(panel.findChild<StatCard *>(u"newLeadsCard"_s)->value(), u"3"_s);
+    EXPECT_EQ(panel.findChild<StatCard *>()->value(), u"3"_s);
 
     const Actor teacher{u"x"_s, u"GV"_s, UserRole::TEACHER, center_};
     panel.refresh(teacher);

@@ -24,7 +24,6 @@ AdmissionsTodayPanel::AdmissionsTodayPanel(QWidget *parent)
     row->setSpacing(16);
     new_leads_ = new StatCard(u"Hồ sơ tuyển sinh mới tháng này"_s, u"0"_s, u"\U0001F4DD"_s,
                               PRIMARY_COLOR, this);
-    new_leads_->setObjectName(u"newLeadsCard"_s);
     new_leads_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     row->addWidget(new_leads_, 1, Qt::AlignTop);
 
@@ -55,7 +54,7 @@ void AdmissionsTodayPanel::refresh(const Actor &actor)
         return;
     const AdmissionsToday today = service_.today(actor);
     new_leads_->set_value(QString::number(today.new_this_month));
-    title_->setText(u"Cần liên hệ hôm nay (%1)"_s.arg(today.due.size()));
+    title_->setText(u"Cần liên hệ hôm nay (%1)"_s.arg(today.due_total));
     due_->setRowCount(0);
     due_->setRowCount(int(today.due.size()));
     for (int row = 0; row < due_->rowCount(); ++row) {
