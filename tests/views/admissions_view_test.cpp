@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 namespace vantora::testing {
 namespace {
 
-enum LeadColumn { NAME, CONTACT, INTEREST, SOURCE, CONSULTANT, STATUS, NEXT_CONTACT, ACTIONS };
+enum LeadColumn { NAME, CONTACT, INTEREST, SOURCE, STATUS, NEXT_CONTACT, ACTIONS };
 
 const QDate TODAY(2026, 3, 10); // a Tuesday
 
