@@ -194,7 +194,8 @@ TEST_F(DashboardViewTest, RefreshingTwiceLeavesOneSetOfCards)
     view.refresh();
 
     EXPECT_EQ(cards(view).size(), 12);
-    EXPECT_EQ(view.findChildren<StatCard *>().size(), 12);
+    // And the admissions part's one card of the month's new leads.
+    EXPECT_EQ(view.findChildren<StatCard *>().size(), 13);
 }
 
 TEST_F(DashboardViewTest, NobodySignedInLeavesThePageAsItIs)
