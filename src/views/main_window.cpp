@@ -14,6 +14,7 @@
 #include "views/files/files_view.h"
 #include "views/finance/finance_view.h"
 #include "views/income/income_view.h"
+#include "views/learning/learning_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
@@ -61,6 +62,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"income"_s, [](AuthService &auth) -> Page * { return new IncomeView(auth); }},
         {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
         {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
+        {u"learning"_s, [](AuthService &auth) -> Page * { return new LearningView(auth); }},
     };
     return pages;
 }
