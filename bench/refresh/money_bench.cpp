@@ -217,16 +217,14 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
         report.add_note(u"The cash book of a year and its per-row baseline differ."_s);
 
     const DashboardService dashboard;
-    add(DASHBOARD_SERVICE, Report::Kind::service, Sampler::measure(runs, [&] {
-            dashboard.get_overview(actor.center_id, role_value(*actor.role));
-        }));
+    add(DASHBOARD_SERVICE, Report::Kind::service,
+        Sampler::measure(runs, [&] { dashboard.get_overview(actor); }));
     add(DASHBOARD_PER_ROW, Report::Kind::baseline,
         Sampler::measure(
             per_row_runs, [&] { per_row_dashboard(actor.center_id, today); }, {}, !delayed));
     if (delayed)
         return;
-    const store::Document figures =
-        dashboard.get_overview(actor.center_id, role_value(*actor.role));
+    const store::Document figures = dashboard.get_overview(actor);
     const PerRowYear per_row = per_row_dashboard(actor.center_id, today);
     if (figures.get(u"profit"_s).as_int64() != per_row.balance_now ||
         figures.get(u"teacher_income"_s).as_int64() != per_row.pay_now)

@@ -7,12 +7,15 @@
 
 #include <QLoggingCategory>
 
+#include <initializer_list>
+
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcDatabase, "config.database")
+
+using namespace Qt::StringLiterals;
 
 namespace vantora {
 
@@ -134,108 +137,150 @@ bool is_connected()
     return connection().client.has_value();
 }
 
+namespace {
+
+using store::Document;
+using store::IndexModel;
+
+const Document UNIQUE{{QStringLiteral("unique"), true}};
+
+Document keys(std::initializer_list<QString> names)
+{
+    Document fields;
+    for (const QString &name : names)
+        fields.set(name, 1);
+    return fields;
+}
+
+IndexModel plain(std::initializer_list<QString> names)
+{
+    return {keys(names), {}};
+}
+
+IndexModel unique(std::initializer_list<QString> names)
+{
+    return {keys(names), UNIQUE};
+}
+
+struct CollectionIndexes
+{
+    QString collection;
+    std::vector<IndexModel> indexes;
+};
+
+// Every collection's indexes, one entry per collection.
+const std::vector<CollectionIndexes> &index_table()
+{
+    // Accounts without an e-mail (empty text or no key) stay out of the index and never conflict.
+    static const IndexModel email{
+        keys({QStringLiteral("email")}),
+        {{QStringLiteral("unique"), true},
+         {QStringLiteral("partialFilterExpression"),
+          Document{{QStringLiteral("email"),
+                    Document{{QStringLiteral("$type"), QStringLiteral("string")},
+                             {QStringLiteral("$gt"), QString()}}}}}}};
+    // One adjustment per drawer count; entries typed by hand carry no count key.
+    static const IndexModel drawer_count{
+        keys({QStringLiteral("center_id"), QStringLiteral("count_key")}),
+        {{QStringLiteral("unique"), true},
+         {QStringLiteral("partialFilterExpression"),
+          Document{{QStringLiteral("count_key"),
+                    Document{{QStringLiteral("$type"), QStringLiteral("string")}}}}}}};
+    static const std::vector<CollectionIndexes> table = {
+        {u"users"_s, {unique({u"username"_s}), email, plain({u"center_id"_s})}},
+        {u"centers"_s, {unique({u"code"_s})}},
+        {u"files"_s, {plain({u"center_id"_s}), plain({u"module"_s})}},
+        {u"settings"_s, {unique({u"key"_s, u"center_id"_s})}},
+        {u"audit_logs"_s, {plain({u"center_id"_s}), plain({u"created_at"_s})}},
+        // The last one is the list's order, paged on the server.
+        {u"students"_s,
+         {unique({u"center_id"_s, u"code"_s}), plain({u"center_id"_s, u"full_name"_s}),
+          plain({u"center_id"_s, u"sort_name"_s, u"code"_s})}},
+        {u"classes"_s,
+         {unique({u"center_id"_s, u"code"_s}), plain({u"center_id"_s, u"teacher_id"_s})}},
+        {u"enrollments"_s,
+         {unique({u"class_id"_s, u"student_id"_s}), plain({u"student_id"_s}),
+          plain({u"center_id"_s})}},
+        {u"lessons"_s,
+         {unique({u"class_id"_s, u"date"_s, u"start"_s}), plain({u"center_id"_s, u"date"_s}),
+          plain({u"attendance.student_id"_s})}},
+        // One bill per student, class and month, also when installations make a month at once.
+        {u"tuition_bills"_s,
+         {unique({u"class_id"_s, u"student_id"_s, u"month"_s}), plain({u"center_id"_s, u"month"_s}),
+          plain({u"student_id"_s})}},
+        {u"receipts"_s,
+         {unique({u"center_id"_s, u"number"_s}), plain({u"center_id"_s, u"paid_at"_s}),
+          plain({u"lines.bill_id"_s})}},
+        // Money: one rate per teacher and class (a null class is the default), one payslip per
+        // teacher and month, and the period reads of the cash book by center and day.
+        {u"pay_rates"_s, {unique({u"teacher_id"_s, u"class_id"_s}), plain({u"center_id"_s})}},
+        {u"payslips"_s,
+         {unique({u"teacher_id"_s, u"month"_s}), plain({u"center_id"_s, u"month"_s}),
+          plain({u"center_id"_s, u"paid_at"_s})}},
+        {u"cash_entries"_s, {plain({u"center_id"_s, u"date"_s}), drawer_count}},
+        // One starting balance per book.
+        {u"cash_openings"_s, {unique({u"center_id"_s, u"method"_s})}},
+        // One receiving account per center, also when two computers store the first one at once.
+        {u"bank_accounts"_s, {unique({u"center_id"_s})}},
+        // The last one is the lead list's newest-first order and the figures of a period.
+        {u"leads"_s,
+         {plain({u"center_id"_s, u"status"_s}), plain({u"center_id"_s, u"next_contact_on"_s}),
+          plain({u"center_id"_s, u"parent_phone"_s}), plain({u"center_id"_s, u"created_at"_s})}},
+        {u"placement_tests"_s,
+         {plain({u"center_id"_s, u"scheduled_at"_s}), plain({u"lead_id"_s}),
+          plain({u"student_id"_s})}},
+        // Class work: one mark per student and item, one comment per student, class and month.
+        {u"assignments"_s,
+         {plain({u"class_id"_s, u"assigned_on"_s}), plain({u"center_id"_s, u"due_on"_s})}},
+        {u"submissions"_s,
+         {unique({u"assignment_id"_s, u"student_id"_s}), plain({u"class_id"_s, u"student_id"_s})}},
+        {u"learning_reviews"_s, {unique({u"class_id"_s, u"student_id"_s, u"month"_s})}},
+        // One document of failed logins per user name, also when installations fail at once.
+        {u"login_attempts"_s, {unique({u"username"_s})}},
+    };
+    return table;
+}
+
+// The table as stored in the mark: equal to the stored one when nothing changed since.
+store::Array table_record()
+{
+    store::Array record;
+    for (const CollectionIndexes &entry : index_table()) {
+        store::Array indexes;
+        for (const IndexModel &index : entry.indexes)
+            indexes.push_back(Document{{u"key"_s, index.keys}, {u"options"_s, index.options}});
+        record.push_back(Document{{u"collection"_s, entry.collection}, {u"indexes"_s, indexes}});
+    }
+    return record;
+}
+
+const QString MARKS = QStringLiteral("schema_marks");
+const QString INDEXES_MARK = QStringLiteral("indexes");
+
+} // namespace
+
 void ensure_indexes()
 {
-    // Each collection's indexes are listed once and only what is missing is created, so that
-    // every start after the first costs one listing per collection and no index build. A
-    // definition that differs is still sent, for the server to accept or refuse.
+    // A start after the first reads one mark: the table it was last made for. Only when the
+    // table changed (or the mark is missing) is each collection listed, and what is missing made
+    // in one command per collection. A definition that differs is still sent, for the server to
+    // accept or refuse.
     const store::Database &database = get_database();
-    std::map<QString, std::vector<store::Document>> existing;
-    const auto create = [&](const QString &collection, const store::Document &keys,
-                            const store::Document &options = {}) {
-        const store::Collection handle = database.collection(collection);
-        auto listed = existing.find(collection);
-        if (listed == existing.end())
-            listed = existing.emplace(collection, handle.list_indexes()).first;
-        if (!has_index(listed->second, keys, options))
-            handle.create_index(keys, options);
-    };
-    const store::Document unique{{QStringLiteral("unique"), true}};
-    create(QStringLiteral("users"), {{QStringLiteral("username"), 1}}, unique);
-    // Accounts without an e-mail (empty text or no key) stay out of the index and never conflict.
-    create(QStringLiteral("users"), {{QStringLiteral("email"), 1}},
-           {{QStringLiteral("unique"), true},
-            {QStringLiteral("partialFilterExpression"),
-             store::Document{{QStringLiteral("email"),
-                              store::Document{{QStringLiteral("$type"), QStringLiteral("string")},
-                                              {QStringLiteral("$gt"), QString()}}}}}});
-    create(QStringLiteral("users"), {{QStringLiteral("center_id"), 1}});
-    create(QStringLiteral("centers"), {{QStringLiteral("code"), 1}}, unique);
-    create(QStringLiteral("files"), {{QStringLiteral("center_id"), 1}});
-    create(QStringLiteral("files"), {{QStringLiteral("module"), 1}});
-    create(QStringLiteral("settings"),
-           {{QStringLiteral("key"), 1}, {QStringLiteral("center_id"), 1}}, unique);
-    create(QStringLiteral("audit_logs"), {{QStringLiteral("center_id"), 1}});
-    create(QStringLiteral("audit_logs"), {{QStringLiteral("created_at"), 1}});
-    create(QStringLiteral("students"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
-    create(QStringLiteral("students"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("full_name"), 1}});
-    // The list's order, paged on the server.
-    create(QStringLiteral("students"), {{QStringLiteral("center_id"), 1},
-                                        {QStringLiteral("sort_name"), 1},
-                                        {QStringLiteral("code"), 1}});
-    create(QStringLiteral("classes"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("code"), 1}}, unique);
-    create(QStringLiteral("classes"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("teacher_id"), 1}});
-    create(QStringLiteral("enrollments"),
-           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1}}, unique);
-    create(QStringLiteral("enrollments"), {{QStringLiteral("student_id"), 1}});
-    create(QStringLiteral("enrollments"), {{QStringLiteral("center_id"), 1}});
-    create(QStringLiteral("lessons"),
-           {{QStringLiteral("class_id"), 1},
-            {QStringLiteral("date"), 1},
-            {QStringLiteral("start"), 1}},
-           unique);
-    create(QStringLiteral("lessons"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
-    create(QStringLiteral("lessons"), {{QStringLiteral("attendance.student_id"), 1}});
-    // One bill per student, class and month, also when installations make a month at once.
-    create(QStringLiteral("tuition_bills"),
-           {{QStringLiteral("class_id"), 1},
-            {QStringLiteral("student_id"), 1},
-            {QStringLiteral("month"), 1}},
-           unique);
-    create(QStringLiteral("tuition_bills"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("month"), 1}});
-    create(QStringLiteral("tuition_bills"), {{QStringLiteral("student_id"), 1}});
-    create(QStringLiteral("receipts"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("number"), 1}}, unique);
-    create(QStringLiteral("receipts"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
-    create(QStringLiteral("receipts"), {{QStringLiteral("lines.bill_id"), 1}});
-    // Money: one rate per teacher and class (a null class is the default), one payslip per
-    // teacher and month, and the period reads of the cash book by center and day.
-    create(QStringLiteral("pay_rates"),
-           {{QStringLiteral("teacher_id"), 1}, {QStringLiteral("class_id"), 1}}, unique);
-    create(QStringLiteral("pay_rates"), {{QStringLiteral("center_id"), 1}});
-    create(QStringLiteral("payslips"),
-           {{QStringLiteral("teacher_id"), 1}, {QStringLiteral("month"), 1}}, unique);
-    create(QStringLiteral("payslips"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("month"), 1}});
-    create(QStringLiteral("payslips"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("paid_at"), 1}});
-    create(QStringLiteral("cash_entries"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("date"), 1}});
-    // One receiving account per center, also when two computers store the first one at once.
-    create(QStringLiteral("bank_accounts"), {{QStringLiteral("center_id"), 1}}, unique);
-    // Class work: one mark per student and item, one comment per student, class and month.
-    create(QStringLiteral("assignments"),
-           {{QStringLiteral("class_id"), 1}, {QStringLiteral("assigned_on"), 1}});
-    create(QStringLiteral("assignments"),
-           {{QStringLiteral("center_id"), 1}, {QStringLiteral("due_on"), 1}});
-    create(QStringLiteral("submissions"),
-           {{QStringLiteral("assignment_id"), 1}, {QStringLiteral("student_id"), 1}}, unique);
-    create(QStringLiteral("submissions"),
-           {{QStringLiteral("class_id"), 1}, {QStringLiteral("student_id"), 1}});
-    create(QStringLiteral("learning_reviews"),
-           {{QStringLiteral("class_id"), 1},
-            {QStringLiteral("student_id"), 1},
-            {QStringLiteral("month"), 1}},
-           unique);
-    // One document of failed logins per user name, also when installations fail at once.
-    create(QStringLiteral("login_attempts"), {{QStringLiteral("username"), 1}}, unique);
+    const store::Collection marks = database.collection(MARKS);
+    const store::Array record = table_record();
+    const auto mark = marks.find_one({{u"_id"_s, INDEXES_MARK}});
+    if (mark && mark->get(u"table"_s) == store::Value(record))
+        return;
+    for (const CollectionIndexes &entry : index_table()) {
+        const store::Collection handle = database.collection(entry.collection);
+        const std::vector<Document> existing = handle.list_indexes();
+        std::vector<IndexModel> missing;
+        for (const IndexModel &index : entry.indexes)
+            if (!has_index(existing, index.keys, index.options))
+                missing.push_back(index);
+        handle.create_indexes(missing);
+    }
+    marks.replace_one({{u"_id"_s, INDEXES_MARK}}, {{u"table"_s, record}}, true);
 }
 
 } // namespace vantora

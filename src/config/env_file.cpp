@@ -21,7 +21,8 @@ constexpr qsizetype MAX_EXPANDED_LENGTH = 64 * 1024;
 
 bool valid_name(const QString &name)
 {
-    static const QRegularExpression pattern(u"^[A-Za-z_][A-Za-z0-9_.]*$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[A-Za-z_][A-Za-z0-9_.]*"_s));
     return pattern.match(name).hasMatch();
 }
 

@@ -14,13 +14,25 @@ QString receipt_number(int number)
     return u"PT%1"_s.arg(number, 6, 10, QLatin1Char('0'));
 }
 
+QString receipt_number_pattern()
+{
+    // Six digits, or seven to nine without a leading zero: one text per number, and any of
+    // them fits an int.
+    return u"\\APT([0-9]{6}|[1-9][0-9]{6,8})\\z"_s;
+}
+
 std::optional<int> receipt_number_value(const QString &number)
 {
-    static const QRegularExpression pattern(u"^PT([0-9]{6})$"_s);
+    static const QRegularExpression pattern(receipt_number_pattern());
     const QRegularExpressionMatch match = pattern.match(number);
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toInt();
+}
+
+bool receipt_number_before(const QString &a, const QString &b)
+{
+    return receipt_number_value(a).value_or(0) < receipt_number_value(b).value_or(0);
 }
 
 store::Document build_receipt_doc(const QString &center_id, const QString &number,

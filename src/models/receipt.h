@@ -16,10 +16,17 @@ inline const QString RECEIPT_VOID = QStringLiteral("void");
 inline const QString PAYMENT_CASH = QStringLiteral("cash");
 inline const QString PAYMENT_TRANSFER = QStringLiteral("transfer");
 
-// "PT" and six digits, per center.
+// "PT" and six digits, per center; more digits once a center passes PT999999.
 QString receipt_number(int number);
-// The number of a "PT000123" text; nullopt for anything else.
+// The number of a "PT000123" or "PT1000000" text; nullopt for anything else (a line break or
+// blank after it included).
 std::optional<int> receipt_number_value(const QString &number);
+// The pattern of those texts, for the server's $regex (PCRE there: \A and \z, since $ also
+// matches before a final line break).
+QString receipt_number_pattern();
+// Whether receipt `a` was numbered before `b`, as numbers; a text that is no receipt number
+// comes first, so that what it pays is never taken twice.
+bool receipt_number_before(const QString &a, const QString &b);
 
 // What one receipt line pays on one bill.
 struct ReceiptLine

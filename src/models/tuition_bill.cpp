@@ -1,6 +1,7 @@
 #include "models/tuition_bill.h"
 
 #include "models/base.h"
+#include "utils/clock.h"
 
 #include <QTimeZone>
 
@@ -29,9 +30,9 @@ QDate month_last_day(const QString &month)
     return first ? first->addMonths(1).addDays(-1) : QDate();
 }
 
-MonthSpan local_month_span(const QDate &first_day)
+MonthSpan center_month_span(const QDate &first_day)
 {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone zone = clock::center_zone();
     return {store::DateTime::from_qdatetime(QDateTime(first_day, QTime(0, 0), zone)),
             store::DateTime::from_qdatetime(QDateTime(first_day.addMonths(1), QTime(0, 0), zone))};
 }

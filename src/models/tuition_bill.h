@@ -20,14 +20,14 @@ QString month_key(const QDate &day);
 // The month of a "YYYY-MM" text; nullopt for anything else.
 std::optional<QDate> month_first_day(const QString &month);
 QDate month_last_day(const QString &month);
-// The instants where the month begins and the next begins in this computer's time zone: the
-// bounds of "paid within the month".
+// The instants where the month begins and the next begins in the centers' time zone: the
+// bounds of "paid within the month", the same on every computer.
 struct MonthSpan
 {
     store::DateTime from;
     store::DateTime to;
 };
-MonthSpan local_month_span(const QDate &first_day);
+MonthSpan center_month_span(const QDate &first_day);
 
 // "MM/yyyy" as the screens and messages show a month; the text itself when it is no month.
 QString month_label(const QString &month);

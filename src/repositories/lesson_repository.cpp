@@ -86,6 +86,24 @@ LessonRepository::taught_in(const QString &center_id, const Period &period,
     return taught_in_each(center_id, {period}, teacher_ids).front();
 }
 
+std::vector<LessonRepository::Held> LessonRepository::held_in(const QString &center_id,
+                                                              const Period &period) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return {};
+    std::vector<Held> held;
+    for (const store::Document &lesson :
+         collection().find({{u"center_id"_s, *center}, {u"date"_s, period.day_filter()}},
+                           {.sort = {},
+                           .skip = 0,
+                           .limit = 0,
+                           .projection = {{u"class_id"_s, 1}, {u"date"_s, 1}}}))
+        if (const auto day = lesson.get(u"date"_s).as_date())
+            held.push_back({id_text(lesson.get(u"class_id"_s)), day->to_qdate()});
+    return held;
+}
+
 std::vector<std::vector<LessonRepository::Taught>>
 LessonRepository::taught_in_each(const QString &center_id, const std::vector<Period> &periods,
                                  const QStringList &teacher_ids) const

@@ -4,6 +4,8 @@
 #include "models/receipt.h"
 #include "utils/id_text.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vantora {
@@ -51,11 +53,17 @@ Document void_update(const QString &reason, const QString &voided_by, const stor
 
 int ReceiptRepository::max_number(const QString &center_id) const
 {
-    // Six digits, so the greatest number text is the greatest number.
-    const std::vector<Document> found = collection().find(
-        {{u"center_id"_s, models::to_object_id(center_id)},
-         {u"number"_s, doc1(u"$regex"_s, u"^PT[0-9]{6}$"_s)}},
-        {.sort = {{u"number"_s, -1}}, .skip = 0, .limit = 1, .projection = {{u"number"_s, 1}}});
+    // Among number texts without leading zeros beyond six digits, the longest and then the
+    // greatest text is the greatest number.
+    const std::vector<Document> found = collection().aggregate({
+        doc1(u"$match"_s,
+             Document{{u"center_id"_s, models::to_object_id(center_id)},
+                      {u"number"_s, doc1(u"$regex"_s, models::receipt_number_pattern())}}),
+        doc1(u"$project"_s,
+             Document{{u"number"_s, 1}, {u"digits"_s, doc1(u"$strLenCP"_s, u"$number"_s)}}),
+        doc1(u"$sort"_s, Document{{u"digits"_s, -1}, {u"number"_s, -1}}),
+        doc1(u"$limit"_s, 1),
+    });
     if (found.empty())
         return 0;
     return models::receipt_number_value(found.front().text(u"number"_s)).value_or(0);
@@ -126,9 +134,14 @@ std::vector<Document> ReceiptRepository::find_between(const QString &center_id,
                                                       const store::DateTime &from,
                                                       const store::DateTime &to) const
 {
-    return collection().find({{u"center_id"_s, models::to_object_id(center_id)},
-                              {u"paid_at"_s, Document{{u"$gte"_s, from}, {u"$lt"_s, to}}}},
-                             {.sort = {{u"number"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
+    std::vector<Document> found =
+        collection().find({{u"center_id"_s, models::to_object_id(center_id)},
+                           {u"paid_at"_s, Document{{u"$gte"_s, from}, {u"$lt"_s, to}}}});
+    // By number as a number: PT1000000 comes after PT999999.
+    std::stable_sort(found.begin(), found.end(), [](const Document &a, const Document &b) {
+        return models::receipt_number_before(a.text(u"number"_s), b.text(u"number"_s));
+    });
+    return found;
 }
 
 std::int64_t ReceiptRepository::valid_total_between(const QString &center_id,

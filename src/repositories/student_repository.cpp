@@ -49,7 +49,7 @@ int StudentRepository::max_code_number(const QString &center_id) const
     // would match through its elements and sort by its greatest one, so arrays are left out.
     const std::vector<store::Document> found = collection().find(
         {{u"center_id"_s, models::to_object_id(center_id)},
-         {u"code"_s, store::Document{{u"$regex"_s, u"^HS[0-9]{5}$"_s},
+         {u"code"_s, store::Document{{u"$regex"_s, u"\\AHS[0-9]{5}\\z"_s},
                                      {u"$not"_s, store::Document{{u"$type"_s, u"array"_s}}}}}},
         {.sort = {{u"code"_s, -1}}, .skip = 0, .limit = 1, .projection = {{u"code"_s, 1}}});
     if (found.empty())

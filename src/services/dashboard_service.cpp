@@ -3,8 +3,8 @@
 #include "models/base.h"
 #include "models/tuition_bill.h"
 #include "services/pay_calculator.h"
+#include "services/server_time.h"
 #include "store/read_batch.h"
-#include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/period.h"
 #include "utils/study_constants.h"
@@ -18,6 +18,11 @@ namespace vantora {
 namespace {
 
 constexpr int MONTHS = 12;
+
+// The overview's money cards, left out for those who do not work with money.
+const QStringList MONEY_FIGURES = {
+    u"tuition_collected"_s, u"tuition_pending"_s, u"revenue_month"_s,
+    u"expense_month"_s,     u"profit"_s,          u"teacher_income"_s};
 
 store::Array month_labels()
 {
@@ -45,17 +50,25 @@ std::vector<Period> months_of(int year)
 
 } // namespace
 
-DashboardService::Tuition DashboardService::_tuition(const QString &center_id) const
+bool DashboardService::sees_money(const Actor &actor)
+{
+    return actor.has_permission(u"tuition"_s) || actor.has_permission(u"finance"_s) ||
+           actor.has_permission(u"income"_s);
+}
+
+DashboardService::Tuition DashboardService::_tuition(const QString &center_id,
+                                                     const QDate &today) const
 {
     if (!models::to_object_id(center_id))
         return {};
-    const QDate first = clock::today().addDays(1 - clock::today().day());
+    const QDate first = today.addDays(1 - today.day());
     const auto figures = bills_.outstanding_up_to(center_id, models::month_key(first),
-                                                  models::local_month_span(first));
+                                                  models::center_month_span(first));
     return {figures.collected, std::max<std::int64_t>(0, figures.left())};
 }
 
-DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &center_id) const
+DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &center_id,
+                                                                 const QDate &today) const
 {
     MoneyByMonth money;
     money.revenue.assign(MONTHS, 0);
@@ -63,7 +76,7 @@ DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &
     money.teacher_income.assign(MONTHS, 0);
     if (!models::to_object_id(center_id))
         return money;
-    const std::vector<Period> months = months_of(clock::today().year());
+    const std::vector<Period> months = months_of(today.year());
     const std::vector<PeriodTotals> totals = figures_.totals_in_each(center_id, months);
     QStringList keys;
     for (std::size_t i = 0; i < months.size(); ++i) {
@@ -93,20 +106,23 @@ store::Document DashboardService::_students_by_class(const QString &center_id) c
 }
 
 // The figures' reads are independent of each other but for the lessons per teacher: gathered,
-// the whole dashboard costs two round trips.
-store::Document DashboardService::get_overview(const QString &center_id, const QString &role) const
+// the whole dashboard costs two round trips. The day is read before, outside the batch.
+store::Document DashboardService::get_overview(const Actor &actor) const
 {
-    return store::ReadBatch::gathered([&] { return _overview(center_id, role); });
+    const QDate today = server_today();
+    return store::ReadBatch::gathered([&] { return _overview(actor, today); });
 }
 
-store::Document DashboardService::get_chart_data(const QString &center_id) const
+store::Document DashboardService::get_chart_data(const Actor &actor) const
 {
-    return store::ReadBatch::gathered([&] { return _chart_data(center_id); });
+    const QDate today = server_today();
+    return store::ReadBatch::gathered([&] { return _chart_data(actor, today); });
 }
 
-store::Document DashboardService::_overview(const QString &center_id, const QString &role) const
+store::Document DashboardService::_overview(const Actor &actor, const QDate &today) const
 {
-    if (role == role_value(UserRole::SUPER_ADMIN) && center_id.isEmpty()) {
+    const QString &center_id = actor.center_id;
+    if (actor.role == UserRole::SUPER_ADMIN && center_id.isEmpty()) {
         const std::vector<store::Document> centers = centers_.find_all();
         std::int64_t locked = 0;
         for (const store::Document &center : centers)
@@ -136,37 +152,48 @@ store::Document DashboardService::_overview(const QString &center_id, const QStr
         students.enrolled_by_month.assign(MONTHS, 0);
         // An ill-formed id would match students without a center: it counts none.
         if (models::to_object_id(center_id))
-            students = students_.month_figures(center_id, clock::today());
+            students = students_.month_figures(center_id, today);
         overview.set(u"total_students"_s, students.active);
         overview.set(u"new_students"_s, students.enrolled_this_month);
         overview.set(u"left_students"_s, students.left_this_month);
         const auto center = centers_.find_by_id(center_id);
         overview.set(u"center_name"_s, center ? center->text(u"name"_s) : QString());
         overview.set(u"new_students_trend"_s, monthly_series(students.enrolled_by_month));
-        const Tuition tuition = _tuition(center_id);
-        overview.set(u"tuition_collected"_s, tuition.collected);
-        overview.set(u"tuition_pending"_s, tuition.pending);
-        const MoneyByMonth money = _money_by_month(center_id);
-        const std::size_t now = std::size_t(clock::today().month() - 1);
-        overview.set(u"revenue_month"_s, money.revenue[now]);
-        overview.set(u"expense_month"_s, money.expense[now]);
-        overview.set(u"profit"_s, money.revenue[now] - money.expense[now]);
-        overview.set(u"teacher_income"_s, money.teacher_income[now]);
-        overview.set(u"revenue_by_month"_s, monthly_series(money.revenue));
-        overview.set(u"expense_by_month"_s, monthly_series(money.expense));
+        if (sees_money(actor)) {
+            const Tuition tuition = _tuition(center_id, today);
+            overview.set(u"tuition_collected"_s, tuition.collected);
+            overview.set(u"tuition_pending"_s, tuition.pending);
+            const MoneyByMonth money = _money_by_month(center_id, today);
+            const std::size_t now = std::size_t(today.month() - 1);
+            overview.set(u"revenue_month"_s, money.revenue[now]);
+            overview.set(u"expense_month"_s, money.expense[now]);
+            overview.set(u"profit"_s, money.revenue[now] - money.expense[now]);
+            overview.set(u"teacher_income"_s, money.teacher_income[now]);
+            overview.set(u"revenue_by_month"_s, monthly_series(money.revenue));
+            overview.set(u"expense_by_month"_s, monthly_series(money.expense));
+        } else {
+            for (const QString &key : MONEY_FIGURES)
+                overview.remove(key);
+        }
         overview.set(u"students_by_class"_s, _students_by_class(center_id));
         return overview;
     }
     return CenterService::empty_stats();
 }
 
-store::Document DashboardService::_chart_data(const QString &center_id) const
+store::Document DashboardService::_chart_data(const Actor &actor, const QDate &today) const
 {
+    const QString &center_id = actor.center_id;
     std::vector<std::int64_t> enrolled;
     if (models::to_object_id(center_id))
-        enrolled = students_.month_figures(center_id, clock::today()).enrolled_by_month;
-    const Tuition tuition = _tuition(center_id);
-    const MoneyByMonth money = _money_by_month(center_id);
+        enrolled = students_.month_figures(center_id, today).enrolled_by_month;
+    if (!sees_money(actor))
+        return {
+            {u"students_by_class"_s, _students_by_class(center_id)},
+            {u"new_students_trend"_s, monthly_series(enrolled)},
+        };
+    const Tuition tuition = _tuition(center_id, today);
+    const MoneyByMonth money = _money_by_month(center_id, today);
     return {
         {u"revenue_by_month"_s, monthly_series(money.revenue)},
         {u"expense_by_month"_s, monthly_series(money.expense)},

@@ -8,6 +8,7 @@
 #include "repositories/student_repository.h"
 #include "repositories/tuition_bill_repository.h"
 #include "repositories/user_repository.h"
+#include "services/actor.h"
 #include "services/center_service.h"
 #include "store/document.h"
 
@@ -19,22 +20,26 @@ namespace vantora {
 class DashboardService
 {
 public:
-    // role is the stored role text. A system administrator without a center gets the center
-    // counts; a center's user gets its statistics, center_name and new_students_trend (the
-    // students enrolled in each month of this year); anyone else twelve zeros. The students'
-    // figures are this month's in local time, from one aggregation. A center's money figures
-    // (revenue_month, expense_month, profit, teacher_income) are this month's, read with the
-    // cash book's own query; its overview also carries the series revenue_by_month,
-    // expense_by_month and students_by_class for the charts. Two round trips whatever the data:
-    // every figure's read gathered into one command, then the lessons of the teachers it found.
-    store::Document get_overview(const QString &center_id, const QString &role = {}) const;
-    // The series of the charts for this year: new students, revenue, expense and teachers' pay
-    // by month, students by class, and tuition_status.
-    store::Document get_chart_data(const QString &center_id = {}) const;
+    // A system administrator without a center gets the center counts; a center's user gets its
+    // statistics, center_name and new_students_trend (the students enrolled in each month of
+    // this year); anyone else twelve zeros. "This month" is the server's, in the centers' time
+    // zone. The students' figures come from one aggregation. A center's money figures
+    // (tuition_collected, tuition_pending, revenue_month, expense_month, profit,
+    // teacher_income) are this month's, read with the cash book's own query, with the series
+    // revenue_by_month and expense_by_month; they are neither read nor returned for an actor
+    // holding none of tuition, finance and income. Two round trips whatever the data: every
+    // figure's read gathered into one command, then the lessons of the teachers it found.
+    store::Document get_overview(const Actor &actor) const;
+    // The series of the charts for this year: new students and students by class; for an actor
+    // who sees money also revenue, expense and teachers' pay by month, and tuition_status.
+    store::Document get_chart_data(const Actor &actor) const;
+
+    // Whether the actor works with the center's money.
+    static bool sees_money(const Actor &actor);
 
 private:
-    store::Document _overview(const QString &center_id, const QString &role) const;
-    store::Document _chart_data(const QString &center_id) const;
+    store::Document _overview(const Actor &actor, const QDate &today) const;
+    store::Document _chart_data(const Actor &actor, const QDate &today) const;
     struct MoneyByMonth
     {
         std::vector<std::int64_t> revenue;
@@ -42,7 +47,7 @@ private:
         std::vector<std::int64_t> teacher_income;
     };
     // This year's months.
-    MoneyByMonth _money_by_month(const QString &center_id) const;
+    MoneyByMonth _money_by_month(const QString &center_id, const QDate &today) const;
     store::Document _students_by_class(const QString &center_id) const;
 
     FinanceFigures figures_;
@@ -61,7 +66,7 @@ private:
     };
     // This month's valid receipts and what is left on open bills of months up to this one, in
     // one aggregation.
-    Tuition _tuition(const QString &center_id) const;
+    Tuition _tuition(const QString &center_id, const QDate &today) const;
 };
 
 } // namespace vantora

@@ -12,6 +12,11 @@ namespace vantora {
 // with a warning in the log.
 QDateTime server_now();
 
+// The server's calendar day in the center's time zone: what "this month" means to every
+// installation. Read from the server at most every few minutes, in between moved on by this
+// computer's steady clock, so a refresh usually costs no round trip for it.
+QDate server_today();
+
 // Stands in for the time a server reports, where the server reports none (tests); an empty
 // function restores the fallback. The round trip is still made.
 void set_server_clock_for_tests(std::function<QDateTime()> clock);

@@ -1,6 +1,7 @@
 #include "services/tuition_service.h"
 
 #include "models/base.h"
+#include "models/enrollment.h"
 #include "models/tuition_bill.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
@@ -65,25 +66,6 @@ bool same_money(const store::Document &bill, const store::Document &before)
     return bill.text(u"status"_s) == before.text(u"status"_s) &&
            bill.get(u"amount"_s).as_int64() == before.get(u"amount"_s).as_int64() &&
            bill.get(u"discount"_s).as_int64() == before.get(u"discount"_s).as_int64();
-}
-
-// Active in the month: joined on or before its last day and not left before its first.
-bool enrolled_in_month(const store::Document &enrollment, const QDate &first, const QDate &last)
-{
-    const auto period_covers = [&](const store::Value &joined, const store::Value &left) {
-        const auto joined_day = joined.as_date();
-        if (!joined_day || last < joined_day->to_qdate())
-            return false;
-        const auto left_day = left.as_date();
-        return !left_day || !(left_day->to_qdate() < first);
-    };
-    if (period_covers(enrollment.get(u"joined_at"_s), enrollment.get(u"left_at"_s)))
-        return true;
-    for (const store::Value &period : enrollment.get(u"past_periods"_s).as_array())
-        if (period_covers(period.as_document().get(u"joined_at"_s),
-                          period.as_document().get(u"left_at"_s)))
-            return true;
-    return false;
 }
 
 QString person_name(const store::Document &user)
@@ -231,7 +213,7 @@ TuitionService::_plan_month(const QString &center_id, const QString &month,
         const QString student = id_text(enrollment.get(u"student_id"_s));
         const auto fee = fees.constFind(klass);
         if (fee == fees.constEnd() || made.contains(klass + u'/' + student) ||
-            !enrolled_in_month(enrollment, first, last))
+            !models::enrolled_during(enrollment, first, last))
             continue;
         made.insert(klass + u'/' + student);
         store::Document bill{{u"_id"_s, models::new_id()}};
@@ -305,7 +287,7 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
         student_ids << id_text(bill.get(u"student_id"_s));
     }
     const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
-    const models::MonthSpan span = models::local_month_span(*first);
+    const models::MonthSpan span = models::center_month_span(*first);
     const std::vector<store::Document> receipts =
         receipts_.find_between(actor.center_id, span.from, span.to);
     QStringList user_ids;
@@ -442,7 +424,7 @@ TuitionService::_over_line(const store::Document &receipt,
     const QDateTime now = written_at(receipt);
     std::map<QString, std::int64_t> before;
     for (const store::Document &other : receipts_.find_counting_by_bills(ids)) {
-        if (!(other.text(u"number"_s) < number))
+        if (!models::receipt_number_before(other.text(u"number"_s), number))
             continue;
         const auto written = other.get(u"created_at"_s).as_datetime();
         if (other.text(u"status"_s) == models::RECEIPT_VOID && written &&
@@ -653,7 +635,7 @@ ResultWith<std::vector<ReceiptRecord>> TuitionService::get_month_receipts(const 
     const auto first = models::month_first_day(month);
     if (!first)
         return R::failure(u"Tháng không hợp lệ."_s);
-    const models::MonthSpan span = models::local_month_span(*first);
+    const models::MonthSpan span = models::center_month_span(*first);
     const std::vector<store::Document> receipts =
         receipts_.find_between(actor.center_id, span.from, span.to);
     QStringList bill_ids;
@@ -758,7 +740,7 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
     if (!can_use(actor))
         return R::failure(NO_RIGHT);
     const std::vector<store::Document> bills =
-        bills_.find_open_up_to(actor.center_id, models::month_key(clock::today()), class_id);
+        bills_.find_open_up_to(actor.center_id, models::month_key(server_today()), class_id);
     const std::map<QString, std::int64_t> paid = receipts_.paid_by_center_bills(actor.center_id);
     std::map<QString, DebtRow> rows;
     for (const store::Document &bill : bills) {

@@ -133,7 +133,8 @@ std::vector<Document> Collection::list_indexes() const
 
 std::optional<Document> Collection::find_one(const Document &filter) const
 {
-    std::vector<Document> found = find(filter, {.sort = {}, .skip = 0, .limit = 1, .projection = {}});
+    std::vector<Document> found =
+        find(filter, {.sort = {}, .skip = 0, .limit = 1, .projection = {}});
     if (found.empty())
         return std::nullopt;
     return std::move(found.front());
@@ -217,8 +218,8 @@ Collection::UpdateCounts Collection::update_many(const Document &filter,
     const BsonDocument selector = to_bson(filter);
     const BsonDocument update_bson = to_bson(update);
     return update_counts(checked_reply([&](bson_t *r, bson_error_t *error) {
-        return mongoc_collection_update_many(handle_, selector.get(), update_bson.get(), nullptr,
-                                             r, error);
+        return mongoc_collection_update_many(handle_, selector.get(), update_bson.get(), nullptr, r,
+                                             error);
     }));
 }
 
@@ -288,20 +289,26 @@ std::int64_t Collection::delete_many(const Document &filter) const
     return reply.get(QStringLiteral("deletedCount")).as_int64();
 }
 
-void Collection::create_index(const Document &keys, const Document &options) const
+void Collection::create_indexes(const std::vector<IndexModel> &indexes) const
 {
-    Document index{{QStringLiteral("key"), keys}};
-    if (!options.contains(QStringLiteral("name"))) {
-        const BsonDocument keys_bson = to_bson(keys);
-        char *name = mongoc_collection_keys_to_index_string(keys_bson.get());
-        index.set(QStringLiteral("name"), QString::fromUtf8(name));
-        bson_free(name);
+    if (indexes.empty())
+        return;
+    Array models;
+    for (const IndexModel &model : indexes) {
+        Document index{{QStringLiteral("key"), model.keys}};
+        if (!model.options.contains(QStringLiteral("name"))) {
+            const BsonDocument keys_bson = to_bson(model.keys);
+            char *name = mongoc_collection_keys_to_index_string(keys_bson.get());
+            index.set(QStringLiteral("name"), QString::fromUtf8(name));
+            bson_free(name);
+        }
+        for (std::size_t i = 0; i < model.options.size(); ++i)
+            index.set(model.options.key_at(i), model.options.value_at(i));
+        models.push_back(std::move(index));
     }
-    for (std::size_t i = 0; i < options.size(); ++i)
-        index.set(options.key_at(i), options.value_at(i));
     const BsonDocument command = to_bson(Document{
         {QStringLiteral("createIndexes"), QString::fromUtf8(mongoc_collection_get_name(handle_))},
-        {QStringLiteral("indexes"), Array{index}},
+        {QStringLiteral("indexes"), models},
     });
     checked_reply([&](bson_t *reply, bson_error_t *error) {
         return mongoc_collection_write_command_with_opts(handle_, command.get(), nullptr, reply,

@@ -13,6 +13,13 @@ typedef struct _mongoc_collection_t mongoc_collection_t;
 
 namespace vantora::store {
 
+// One index: its keys in order and its options (unique, partialFilterExpression, name).
+struct IndexModel
+{
+    Document keys;
+    Document options = {};
+};
+
 struct FindOptions
 {
     Document sort; // key -> 1 (ascending) or -1 (descending), in order; empty: no sort
@@ -79,10 +86,17 @@ public:
     std::int64_t delete_many(const Document &filter) const;
     // The index definitions as the server lists them; none for a collection that does not exist.
     std::vector<Document> list_indexes() const;
-    // createIndexes with the server's default name unless options carry "name".
-    void create_index(const Document &keys, const Document &options = {}) const;
+    // One createIndexes command for all of them, each with the server's default name unless its
+    // options carry "name".
+    void create_indexes(const std::vector<IndexModel> &indexes) const;
+    void create_index(const Document &keys, const Document &options = {}) const
+    {
+        create_indexes({{keys, options}});
+    }
 
 private:
+    friend class JsonLineCursor;
+    friend class JsonLineBatch;
     mongoc_collection_t *handle_;
 };
 

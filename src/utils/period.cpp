@@ -2,6 +2,7 @@
 
 #include "store/date.h"
 #include "store/date_time.h"
+#include "utils/clock.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -12,9 +13,9 @@ namespace vantora {
 
 namespace {
 
-store::DateTime local_midnight(const QDate &day)
+store::DateTime center_midnight(const QDate &day)
 {
-    return store::DateTime::from_qdatetime(QDateTime(day, QTime(0, 0), Qt::LocalTime));
+    return store::DateTime::from_qdatetime(QDateTime(day, QTime(0, 0), clock::center_zone()));
 }
 
 } // namespace
@@ -32,7 +33,8 @@ Period Period::month_of(const QDate &day)
 
 std::optional<Period> Period::from_month_key(const QString &key)
 {
-    static const QRegularExpression pattern(u"^(\\d{4})-(\\d{2})$"_s);
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"([0-9]{4})-([0-9]{2})"_s));
     const QRegularExpressionMatch match = pattern.match(key);
     if (!match.hasMatch())
         return std::nullopt;
@@ -74,7 +76,7 @@ store::Document Period::day_filter() const
 
 store::Document Period::instant_filter() const
 {
-    return {{u"$gte"_s, local_midnight(first)}, {u"$lt"_s, local_midnight(last.addDays(1))}};
+    return {{u"$gte"_s, center_midnight(first)}, {u"$lt"_s, center_midnight(last.addDays(1))}};
 }
 
 QString month_label(const QString &month_key)

@@ -9,7 +9,7 @@
 
 namespace vantora {
 
-// A run of calendar days, both ends included, in this computer's local calendar. Every money
+// A run of calendar days, both ends included, in the centers' time zone (utils/clock). Every money
 // figure (cash book, dashboard, reports, pay) reads its sources through these bounds, so a
 // month means the same days everywhere.
 struct Period

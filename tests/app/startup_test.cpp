@@ -3,6 +3,7 @@
 #include "config/install_location.h"
 #include "config/settings.h"
 #include "store/collection.h"
+#include "store/command_counter.h"
 #include "support/database_test.h"
 #include "support/log_capture.h"
 #include "support/read_only_path.h"
@@ -69,6 +70,28 @@ TEST_F(StartupTest, IndexesAreCreatedAndStartupEndsWell)
                 ++indexes;
     }
     EXPECT_EQ(indexes, 9);
+}
+
+// Made once, the indexes cost one read at every later start, however many collections there are.
+TEST_F(StartupTest, ALaterStartReachesTheLoginScreenInAFewRoundTrips)
+{
+    ScopedPresenter boxes;
+    std::vector<std::size_t> trips;
+    for (int start = 0; start < 2; ++start) {
+        vantora::testing::UiScript script;
+        script.on<LoginView>([&](LoginView &login) {
+            trips.push_back(store::CommandCounter::count());
+            login.close();
+        });
+        close_connection();
+        store::CommandCounter::reset();
+        ASSERT_EQ(run_startup(app()), 0);
+    }
+    ASSERT_EQ(trips.size(), 2u);
+    EXPECT_GT(trips[0], 16u);
+    // The ping, the mark of the indexes, the two searches for records without sort keys and the
+    // look for a system administrator.
+    EXPECT_LE(trips[1], 5u);
 }
 
 TEST_F(StartupTest, BrokenIndexDataIsAStartupError)

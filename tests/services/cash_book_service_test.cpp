@@ -72,11 +72,11 @@ protected:
     std::optional<CashBookService> service;
 };
 
-TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesWithinLocalDaysInThreeRoundTrips)
+TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesAndTheOpeningsWithinLocalDaysInFiveRoundTrips)
 {
     store::CommandCounter::reset();
     const auto book = service->cash_book(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(store::CommandCounter::count(), 5u);
     ASSERT_TRUE(book.ok) << book.message.toStdString();
     struct Row
     {
@@ -291,7 +291,8 @@ TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInTwoRoundTrips)
     insert_enrollment(center_, math_, student_, QDate(2024, 1, 10));
     DashboardService dashboard;
     store::CommandCounter::reset();
-    const store::Document overview = dashboard.get_overview(center_, u"ACCOUNTANT"_s);
+    const store::Document overview =
+        dashboard.get_overview(role_actor(UserRole::ACCOUNTANT, center_));
     // Every figure's read in one command, the lessons of the teachers it found in a second.
     EXPECT_EQ(store::CommandCounter::count(), 2u);
     EXPECT_EQ(overview.get(u"revenue_month"_s).as_int64(), 400'000);
@@ -313,7 +314,8 @@ TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInTwoRoundTrips)
     EXPECT_EQ(overview.get(u"students_by_class"_s).as_document().get(u"labels"_s).as_array(),
               (store::Array{u"ANH6A"_s, u"TOAN6A"_s, u"VAN6A"_s}));
 
-    const store::Document charts = dashboard.get_chart_data(center_);
+    const store::Document charts =
+        dashboard.get_chart_data(role_actor(UserRole::CENTER_ADMIN, center_));
     std::vector<std::int64_t> pay;
     for (const store::Value &value :
          charts.get(u"teacher_income"_s).as_document().get(u"values"_s).as_array())

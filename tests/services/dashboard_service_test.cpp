@@ -1,5 +1,6 @@
 #include "service_fixture.h"
 
+#include "config/database.h"
 #include "models/base.h"
 #include "models/center.h"
 #include "models/class.h"
@@ -46,7 +47,7 @@ TEST_F(DashboardServiceTest, SuperAdminOverviewCountsCentersByLockState)
         keys.push_back(key);
     keys.push_back(u"is_super_admin"_s);
 
-    const store::Document empty = service.get_overview({}, u"SUPER_ADMIN"_s);
+    const store::Document empty = service.get_overview(role_actor(UserRole::SUPER_ADMIN));
     EXPECT_EQ(empty.keys(), keys);
     expect_all_zero(empty);
     EXPECT_EQ(empty.get(u"is_super_admin"_s), store::Value(true));
@@ -55,7 +56,7 @@ TEST_F(DashboardServiceTest, SuperAdminOverviewCountsCentersByLockState)
     insert_center(u"B"_s, u"B"_s, true);
     // A center written without the flag counts as active.
     centers_->insert({{u"name"_s, u"C"_s}, {u"code"_s, u"C"_s}});
-    const store::Document three = service.get_overview({}, u"SUPER_ADMIN"_s);
+    const store::Document three = service.get_overview(role_actor(UserRole::SUPER_ADMIN));
     EXPECT_EQ(three.get(u"total_centers"_s).as_int64(), 3);
     EXPECT_EQ(three.get(u"active_centers"_s).as_int64(), 2);
     EXPECT_EQ(three.get(u"locked_centers"_s).as_int64(), 1);
@@ -66,7 +67,8 @@ TEST_F(DashboardServiceTest, OverviewAndCenterListReadOnePageOfAHundred)
 {
     for (int i = 0; i < 120; ++i)
         insert_center(u"Trung tâm %1"_s.arg(i, 3, 10, QChar(u'0')), u"C%1"_s.arg(i), i % 4 == 0);
-    const store::Document overview = DashboardService().get_overview({}, u"SUPER_ADMIN"_s);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::SUPER_ADMIN));
     EXPECT_EQ(overview.get(u"total_centers"_s).as_int64(), 100);
     EXPECT_EQ(overview.get(u"active_centers"_s).as_int64() +
                   overview.get(u"locked_centers"_s).as_int64(),
@@ -92,18 +94,19 @@ TEST_F(DashboardServiceTest, CenterUsersGetTheirCenterStatisticsAndName)
     keys.push_back(u"revenue_by_month"_s);
     keys.push_back(u"expense_by_month"_s);
     keys.push_back(u"students_by_class"_s);
-    const store::Document overview = service.get_overview(center, u"ACCOUNTANT"_s);
+    const store::Document overview = service.get_overview(role_actor(UserRole::ACCOUNTANT, center));
     EXPECT_EQ(overview.keys(), keys);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 2);
     expect_all_zero(overview, {u"total_teachers"_s});
     EXPECT_EQ(overview.get(u"center_name"_s).as_text(), u"Hà Nội"_s);
 
-    const store::Document gone = service.get_overview(u"0123456789abcdef01234567"_s, u"TEACHER"_s);
+    const store::Document gone =
+        service.get_overview(role_actor(UserRole::ACCOUNTANT, u"0123456789abcdef01234567"_s));
     EXPECT_EQ(gone.keys(), keys);
     expect_all_zero(gone);
     EXPECT_EQ(gone.get(u"center_name"_s).as_text(), u""_s);
 
-    const store::Document nobody = service.get_overview({}, u"TEACHER"_s);
+    const store::Document nobody = service.get_overview(role_actor(UserRole::TEACHER));
     EXPECT_EQ(nobody, CenterService::empty_stats());
     EXPECT_EQ(nobody.keys(), stats_keys());
 }
@@ -131,9 +134,11 @@ TEST_F(DashboardServiceTest, ClassCountsComeWithTheTeachersInTheSameRead)
     add_class(other, u"A1"_s, CLASS_ACTIVE);
 
     store::CommandCounter::reset();
-    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    // Every figure's read in one command; the lessons of the teachers it found in a second.
-    EXPECT_LE(store::CommandCounter::count(), 2u);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center));
+    // Every figure's read in one command, the lessons of the teachers it found in a second, and
+    // now and then the server's day.
+    EXPECT_LE(store::CommandCounter::count(), 3u);
     EXPECT_EQ(overview.get(u"total_classes"_s).as_int64(), 4);
     EXPECT_EQ(overview.get(u"active_classes"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
@@ -164,7 +169,8 @@ TEST_F(DashboardServiceTest, FiguresAgreeWithTheListsWhateverIsStored)
                       .role = UserRole::CENTER_ADMIN,
                       .center_id = center,
                       .permissions = {}};
-    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center));
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(),
               static_cast<std::int64_t>(TeacherService().list_teachers(admin).size()));
     EXPECT_EQ(overview.get(u"total_teachers"_s).as_int64(), 1);
@@ -175,7 +181,8 @@ TEST_F(DashboardServiceTest, FiguresAgreeWithTheListsWhateverIsStored)
 
 TEST_F(DashboardServiceTest, ChartDataShape)
 {
-    const store::Document charts = DashboardService().get_chart_data();
+    const store::Document charts =
+        DashboardService().get_chart_data(role_actor(UserRole::CENTER_ADMIN));
     EXPECT_EQ(charts.keys(), (std::vector<QString>{u"revenue_by_month"_s, u"expense_by_month"_s,
                                                    u"students_by_class"_s, u"tuition_status"_s,
                                                    u"new_students_trend"_s, u"teacher_income"_s}));
@@ -195,7 +202,9 @@ TEST_F(DashboardServiceTest, ChartDataShape)
     EXPECT_EQ(by_class.get(u"values"_s), store::Value(store::Array{}));
     const store::Document tuition = charts.get(u"tuition_status"_s).as_document();
     EXPECT_EQ(tuition.keys(), (std::vector<QString>{u"collected"_s, u"pending"_s}));
-    EXPECT_EQ(DashboardService().get_chart_data(u"0123456789abcdef01234567"_s), charts);
+    EXPECT_EQ(DashboardService().get_chart_data(
+                  role_actor(UserRole::CENTER_ADMIN, u"0123456789abcdef01234567"_s)),
+              charts);
 }
 
 TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeries)
@@ -226,9 +235,11 @@ TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeri
     add(other, QDate(2024, 6, 2), u"active"_s);
 
     store::CommandCounter::reset();
-    const store::Document overview = DashboardService().get_overview(center, u"CENTER_ADMIN"_s);
-    // Every figure's read in one command; the lessons of the teachers it found in a second.
-    EXPECT_LE(store::CommandCounter::count(), 2u);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center));
+    // Every figure's read in one command, the lessons of the teachers it found in a second, and
+    // now and then the server's day.
+    EXPECT_LE(store::CommandCounter::count(), 3u);
     EXPECT_EQ(overview.get(u"total_students"_s).as_int64(), 3);
     EXPECT_EQ(overview.get(u"new_students"_s).as_int64(), 2);
     EXPECT_EQ(overview.get(u"left_students"_s).as_int64(), 1);
@@ -237,9 +248,67 @@ TEST_F(DashboardServiceTest, StudentFiguresOfThisMonthInLocalTimeAndTheYearsSeri
          overview.get(u"new_students_trend"_s).as_document().get(u"values"_s).as_array())
         series.push_back(v.as_int64());
     EXPECT_EQ(series, (std::vector<std::int64_t>{0, 1, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(DashboardService().get_chart_data(center).get(u"new_students_trend"_s),
+    EXPECT_EQ(DashboardService()
+                  .get_chart_data(role_actor(UserRole::CENTER_ADMIN, center))
+                  .get(u"new_students_trend"_s),
               overview.get(u"new_students_trend"_s));
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
+}
+
+// Money is neither read nor handed out for someone who does not work with it, whatever the
+// screen then shows.
+TEST_F(DashboardServiceTest, MoneyFiguresOnlyForThoseHoldingAMoneyKey)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    const store::Value center_id = models::to_object_id(center);
+    get_database()
+        .collection(u"cash_entries"_s)
+        .insert_one({
+            {u"center_id"_s, center_id},
+            {u"kind"_s, u"income"_s},
+            {u"category"_s, u"Thu khác"_s},
+            {u"amount"_s, std::int64_t{700'000}},
+            {u"date"_s, store::Date(clock::today())},
+            {u"status"_s, u"valid"_s},
+        });
+    const std::vector<QString> money = {
+        u"tuition_collected"_s, u"tuition_pending"_s, u"revenue_month"_s,
+        u"expense_month"_s,     u"profit"_s,          u"teacher_income"_s,
+        u"revenue_by_month"_s,  u"expense_by_month"_s};
+    const std::vector<QString> series = {u"revenue_by_month"_s, u"expense_by_month"_s,
+                                         u"tuition_status"_s, u"teacher_income"_s};
+    const struct
+    {
+        UserRole role;
+        QStringList permissions;
+        bool sees;
+    } cases[] = {
+        {UserRole::CENTER_ADMIN, {}, true},
+        {UserRole::ACCOUNTANT, {}, true},
+        {UserRole::TEACHER, {}, false},
+        {UserRole::STAFF, {}, false},
+        {UserRole::STAFF, {u"students"_s, u"reports"_s}, false},
+        {UserRole::STAFF, {u"tuition"_s}, true},
+        {UserRole::STAFF, {u"finance"_s}, true},
+        {UserRole::STAFF, {u"income"_s}, true},
+    };
+    for (const auto &c : cases) {
+        Actor actor = role_actor(c.role, center);
+        actor.permissions = c.permissions;
+        SCOPED_TRACE(role_value(c.role).toStdString() + " " +
+                     c.permissions.join(u',').toStdString());
+        const store::Document overview = DashboardService().get_overview(actor);
+        const store::Document charts = DashboardService().get_chart_data(actor);
+        EXPECT_EQ(overview.get(u"center_name"_s).as_text(), u"Hà Nội"_s);
+        EXPECT_TRUE(overview.contains(u"students_by_class"_s));
+        for (const QString &key : money)
+            EXPECT_EQ(overview.contains(key), c.sees) << key.toStdString();
+        for (const QString &key : series)
+            EXPECT_EQ(charts.contains(key), c.sees) << key.toStdString();
+        EXPECT_TRUE(charts.contains(u"new_students_trend"_s));
+        if (c.sees)
+            EXPECT_EQ(overview.get(u"revenue_month"_s).as_int64(), 700'000);
+    }
 }
 
 } // namespace

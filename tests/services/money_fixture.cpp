@@ -103,7 +103,7 @@ QString MoneyTest::insert_paid_payslip(const QString &teacher_id, const QString 
 
 QDateTime local(const QDate &day, int hour, int minute)
 {
-    return QDateTime(day, QTime(hour, minute), Qt::LocalTime);
+    return QDateTime(day, QTime(hour, minute), clock::center_zone());
 }
 
 } // namespace vantora::testing

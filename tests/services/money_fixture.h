@@ -47,7 +47,7 @@ protected:
     QString math_, literature_, english_, student_;
 };
 
-// Local time, as a user of this computer reads it.
+// A time of day in the centers' time zone, as the center's staff read it.
 QDateTime local(const QDate &day, int hour, int minute = 0);
 
 } // namespace vantora::testing

@@ -254,7 +254,8 @@ TEST_F(ReportServiceTest, MoneyFiguresAreTheDashboardsForTheSameMonth)
     const ReportTable &money = table(*result.value, u"Thu chi theo tháng"_s);
     EXPECT_EQ(shown(money.totals),
               (QStringList{u"Tổng"_s, u"1.700.000 đ"_s, u"0 đ"_s, u"1.700.000 đ"_s}));
-    const store::Document overview = DashboardService().get_overview(center_, u"CENTER_ADMIN"_s);
+    const store::Document overview =
+        DashboardService().get_overview(testing::role_actor(UserRole::CENTER_ADMIN, center_));
     EXPECT_EQ(money.totals[1].value, overview.get(u"revenue_month"_s).as_int64());
     EXPECT_EQ(money.totals[2].value, overview.get(u"expense_month"_s).as_int64());
     const ReportTable &categories = table(*result.value, u"Thu chi theo khoản mục"_s);

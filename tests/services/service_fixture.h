@@ -50,6 +50,12 @@ protected:
     std::optional<AuditLogRepository> audits_;
 };
 
+// Someone of this role in this center, as the screens pass them to a service.
+inline Actor role_actor(UserRole role, const QString &center_id = {})
+{
+    return {.id = {}, .name = {}, .role = role, .center_id = center_id, .permissions = {}};
+}
+
 // The server's time stood in for while it lives; the test server reports none of its own.
 class ServerClockScope
 {

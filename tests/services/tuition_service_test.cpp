@@ -1,5 +1,7 @@
+#include "money_fixture.h"
 #include "service_fixture.h"
 
+#include "config/database.h"
 #include "models/base.h"
 #include "models/class.h"
 #include "models/receipt.h"
@@ -175,13 +177,18 @@ TEST_P(MonthEnrollmentTest, AMonthBillsTheEnrollmentsActiveInIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, MonthEnrollmentTest,
-    ::testing::Values(EnrollmentCase{"JoinedBefore", QDate(2024, 3, 1), std::nullopt, true},
-                      EnrollmentCase{"JoinedOnLastDay", QDate(2024, 5, 31), std::nullopt, true},
-                      EnrollmentCase{"JoinedAfter", QDate(2024, 6, 1), std::nullopt, false},
-                      EnrollmentCase{"LeftBeforeFirst", QDate(2024, 1, 1), QDate(2024, 4, 30),
-                                     false},
-                      EnrollmentCase{"LeftOnFirst", QDate(2024, 1, 1), QDate(2024, 5, 1), true},
-                      EnrollmentCase{"LeftWithin", QDate(2024, 5, 3), QDate(2024, 5, 20), true}),
+    ::testing::Values(
+        EnrollmentCase{"JoinedBefore", QDate(2024, 3, 1), std::nullopt, true},
+        EnrollmentCase{"JoinedOnLastDay", QDate(2024, 5, 31), std::nullopt, true},
+        EnrollmentCase{"JoinedAfter", QDate(2024, 6, 1), std::nullopt, false},
+        EnrollmentCase{"LeftBeforeFirst", QDate(2024, 1, 1), QDate(2024, 4, 30), false},
+        // left_at is the first day away: gone all of May, as the rosters count.
+        EnrollmentCase{"LeftOnFirst", QDate(2024, 1, 1), QDate(2024, 5, 1), false},
+        EnrollmentCase{"LeftOnSecond", QDate(2024, 1, 1), QDate(2024, 5, 2), true},
+        EnrollmentCase{"LeftWithin", QDate(2024, 5, 3), QDate(2024, 5, 20), true},
+        // A period without a day: left on the day of joining, or before it.
+        EnrollmentCase{"NoDay", QDate(2024, 5, 10), QDate(2024, 5, 10), false},
+        EnrollmentCase{"LeftBeforeJoining", QDate(2024, 5, 20), QDate(2024, 5, 10), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TuitionServiceTest, MakingAMonthIsIdempotentAndSkipsFreeAndFinishedClasses)
@@ -424,9 +431,9 @@ TEST_F(TuitionServiceTest, ABillChangesOnlyAsTheScreenSawItAndNotWhileBeingColle
         ServerClockScope minute_later([] { return ServiceTest::fixed_now().addSecs(60); });
         EXPECT_EQ(service_->update_bill(bill, Change{FEE, 0, {}, {}}, admin_).message, collecting);
         EXPECT_EQ(service_->cancel_bill(bill, admin_).message, collecting);
-        EXPECT_TRUE(service_->update_bill(bill, Change{FEE, 100'000, u"Anh em"_s, u"Gọi lại"_s},
-                                          admin_)
-                        .ok);
+        EXPECT_TRUE(
+            service_->update_bill(bill, Change{FEE, 100'000, u"Anh em"_s, u"Gọi lại"_s}, admin_)
+                .ok);
     }
     // Ten minutes on, that installation is taken for stopped.
     ServerClockScope later([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
@@ -505,13 +512,79 @@ TEST_F(TuitionServiceTest, DebtsListWhatIsLeftUpToThisMonth)
     EXPECT_TRUE(service_->get_debts(second, admin_).value->empty());
 
     // The dashboard reads the same sources.
-    const store::Document overview = DashboardService().get_overview(center_, u"CENTER_ADMIN"_s);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
     EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 1'800'000);
     EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), 500'000 + FEE);
-    const store::Document status =
-        DashboardService().get_chart_data(center_).get(u"tuition_status"_s).as_document();
+    const store::Document status = DashboardService()
+                                       .get_chart_data(role_actor(UserRole::CENTER_ADMIN, center_))
+                                       .get(u"tuition_status"_s)
+                                       .as_document();
     EXPECT_EQ(status.get(u"collected"_s).as_int64(), 1'800'000);
     EXPECT_EQ(status.get(u"pending"_s).as_int64(), 500'000 + FEE);
+}
+
+// Numbers written by another tool, one with a line break after it: the next number follows the
+// greatest real one as a number, and the month lists them in that order.
+TEST_F(TuitionServiceTest, ReceiptNumbersGoOnPastPT999999AsNumbers)
+{
+    const QString bill = bill_of(student_, klass_);
+    const auto stored = [&](const QString &number, std::int64_t amount, const QDateTime &at) {
+        store::Document doc = models::build_receipt_doc(center_, number, receipt({{bill, amount}}),
+                                                        accountant_.id, at);
+        doc.set(u"status"_s, models::RECEIPT_VALID);
+        get_database().collection(u"receipts"_s).insert_one(doc);
+    };
+    stored(u"PT999998"_s, 1, fixed_now());
+    stored(u"PT999999"_s, 1, fixed_now());
+    // Not numbers: out of the month, so the list below holds only real ones.
+    for (const QString &odd : {u"PT1000005\n"_s, u"PT1000006 "_s, u"PT01000007"_s})
+        stored(odd, 1, fixed_now().addMonths(-1));
+
+    for (const QString &expected : {u"PT1000000"_s, u"PT1000001"_s}) {
+        const auto result = service_->collect(receipt({{bill, 100}}), admin_);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(result.value->number, expected);
+    }
+    QStringList listed;
+    for (const ReceiptRecord &record : *service_->get_month_receipts(MAY, admin_).value)
+        listed << record.number;
+    EXPECT_EQ(listed, (QStringList{u"PT999998"_s, u"PT999999"_s, u"PT1000000"_s, u"PT1000001"_s}));
+}
+
+// "This month" is the server's, in the center's time zone: a computer whose clock or zone is off
+// neither owes a month ahead nor moves a receipt of 00:30 on the 1st into the month before.
+TEST_F(TuitionServiceTest, TheCurrentMonthIsTheServersInTheCentersZone)
+{
+    const QString may = bill_of(student_, klass_);
+    bill_of(student_, klass_, u"2024-06"_s);
+    // 00:30 on 1 June in Hà Nội is still 31 May in UTC. Void: it only has to be listed.
+    get_database()
+        .collection(u"receipts"_s)
+        .insert_one(models::build_receipt_doc(center_, u"PT000001"_s, receipt({{may, 1}}),
+                                              admin_.id, local(QDate(2024, 6, 1), 0, 30)));
+    const struct
+    {
+        const char *name;
+        qint64 computer_off_by_days;
+    } cases[] = {{"computer right", 0}, {"computer a month ahead", 31}, {"a year behind", -365}};
+    // 23:30 on 31 May at the server, in Hà Nội: the debts are up to May.
+    ServerClockScope server([] { return local(QDate(2024, 5, 31), 23, 30); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock::set_clock_for_tests([&] { return fixed_now().addDays(c.computer_off_by_days); });
+        const auto debts = service_->get_debts({}, admin_);
+        ASSERT_EQ(debts.value->size(), 1u);
+        EXPECT_EQ(debts.value->front().months, (QStringList{MAY}));
+        EXPECT_EQ(debts.value->front().total, FEE);
+        const store::Document overview =
+            DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
+        EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE);
+        EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 0);
+    }
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+    EXPECT_TRUE(service_->get_month_receipts(MAY, admin_).value->empty());
+    EXPECT_EQ(service_->get_month_receipts(u"2024-06"_s, admin_).value->size(), 1u);
 }
 
 TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)

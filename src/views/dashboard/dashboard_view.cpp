@@ -80,7 +80,8 @@ QString whole_number_text(const store::Value &amount)
         return QString::number(std::trunc(value), 'f', 0);
     }
     case store::Value::Type::Text: {
-        static const QRegularExpression WHOLE_NUMBER(u"^[+-]?[0-9]+$"_s);
+        static const QRegularExpression WHOLE_NUMBER(
+            QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"_s));
         const QString text = amount.as_text().trimmed();
         return WHOLE_NUMBER.match(text).hasMatch() ? text : QString();
     }
@@ -189,7 +190,7 @@ void DashboardView::refresh()
     greeting_->setText(u"Xin chào, %1! 👋"_s.arg(user->text(u"full_name"_s)));
 
     const QString role = user->text(u"role"_s);
-    const store::Document overview = dashboard_service_.get_overview(auth_.get_center_id(), role);
+    const store::Document overview = dashboard_service_.get_overview(auth_.current_actor());
 
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
@@ -249,9 +250,7 @@ void DashboardView::_show_cards(const store::Document &overview)
 
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     // The center's money only for those who work with it.
-    const bool sees_money = auth_.has_permission(u"tuition"_s) ||
-                            auth_.has_permission(u"finance"_s) ||
-                            auth_.has_permission(u"income"_s);
+    const bool sees_money = DashboardService::sees_money(auth_.current_actor());
     QList<CardDefinition> cards;
     for (const CardDefinition &card : super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS)
         if (!card.money || sees_money)

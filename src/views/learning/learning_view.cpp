@@ -4,6 +4,7 @@
 #include "documents/report_card_document.h"
 #include "models/assignment.h"
 #include "services/auth_service.h"
+#include "services/server_time.h"
 #include "utils/clean_text.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
@@ -70,7 +71,7 @@ LearningView::LearningView(AuthService &auth, QWidget *parent)
     class_combo_->setObjectName(u"classCombo"_s);
     class_combo_->setMinimumWidth(320);
     add_captioned(this, filters, u"Lớp học"_s, class_combo_);
-    month_ = new MonthEdit;
+    month_ = new MonthEdit(server_today());
     month_->setObjectName(u"monthEdit"_s);
     add_captioned(this, filters, u"Tháng"_s, month_);
     year_box_ = new QCheckBox(u"Cả năm"_s, this);

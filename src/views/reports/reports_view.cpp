@@ -2,7 +2,7 @@
 
 #include "documents/report_document.h"
 #include "services/auth_service.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "views/reports/report_pdf.h"
 #include "widgets/bar_chart.h"
@@ -183,7 +183,7 @@ ReportsView::ReportsView(AuthService &auth, QWidget *parent)
     filters->addStretch();
     layout->addLayout(filters);
 
-    const QDate today = clock::today();
+    const QDate today = server_today();
     month_->setCurrentIndex(today.month() - 1);
     year_->setValue(today.year());
 

@@ -4,6 +4,7 @@
 #include "models/tuition_bill.h"
 #include "services/auth_service.h"
 #include "services/bank_account_service.h"
+#include "services/server_time.h"
 #include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
@@ -130,7 +131,7 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
     auto *row = new QHBoxLayout(filters);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    month_edit_ = new QDateEdit(clock::today(), filters);
+    month_edit_ = new QDateEdit(server_today(), filters);
     month_edit_->setObjectName(u"monthEdit"_s);
     month_edit_->setDisplayFormat(u"MM/yyyy"_s);
     month_edit_->setCalendarPopup(false);
@@ -368,7 +369,7 @@ void TuitionView::_load_debts()
     for (const DebtRow &debt : debt_rows_)
         total += debt.total;
     debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
-                              .arg(money::format(total), clock::today().toString(u"MM/yyyy"_s)));
+                              .arg(money::format(total), server_today().toString(u"MM/yyyy"_s)));
     _fill_debts(std::min(debts_pager_->page(),
                          Pager::pages_for(std::int64_t(debt_rows_.size()), PAGE_SIZE)));
 }
@@ -474,7 +475,7 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
     }
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
-        prints.append(documents::notice_print(notice));
+        prints.append(documents::notice_print(notice, auth_.current_actor().name));
     auto built = documents::TuitionNoticeDocument::build(
         documents::Letterhead::for_center(auth_.current_actor().center_id), prints,
         documents::receiving_account(notices.value->account));
@@ -514,11 +515,13 @@ void TuitionView::_cancel_bill(const BillRow &row)
 
 void TuitionView::_void_receipt(const ReceiptRecord &receipt)
 {
-    VoidReceiptDialog dialog(receipt.number, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (show_result(this,
-                    service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
+    VoidReceiptDialog dialog(
+        receipt.number,
+        [&](const QString &reason) {
+            return service_.void_receipt(receipt.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 
