@@ -151,7 +151,7 @@ TEST_F(BackupServiceTest, EveryKindOfValueComesBackByteForByte)
                   "\"nested\":[[{\"$numberInt\":\"1\"},[\"x\",{\"deep\":[]}]],{},[]]}";
     // A document of about 1 MB.
     values << "{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}";
-    insert_json(u"learning_reviews"_s, values);
+    insert_json(u"placement_tests"_s, values);
     // Another installation's collection, which the program itself does not know, across batches.
     QList<QByteArray> leads;
     for (int i = 0; i < 2500; ++i)
