@@ -59,7 +59,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
 
     auto *filters = new QHBoxLayout;
     class_combo_ = new QComboBox;
-    class_combo_->setObjectName(u"classCombo"_s);
+    class_combo_->setObjectName(u"assignmentClassCombo"_s);
     class_combo_->setMinimumWidth(320);
     add_captioned(this, filters, u"Lớp học"_s, class_combo_);
     filters->addStretch(1);

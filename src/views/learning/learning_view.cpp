@@ -68,11 +68,11 @@ LearningView::LearningView(AuthService &auth, QWidget *parent)
 
     auto *filters = new QHBoxLayout;
     class_combo_ = new QComboBox;
-    class_combo_->setObjectName(u"classCombo"_s);
+    class_combo_->setObjectName(u"learningClassCombo"_s);
     class_combo_->setMinimumWidth(320);
     add_captioned(this, filters, u"Lớp học"_s, class_combo_);
     month_ = new MonthEdit(server_today());
-    month_->setObjectName(u"monthEdit"_s);
+    month_->setObjectName(u"learningMonthEdit"_s);
     add_captioned(this, filters, u"Tháng"_s, month_);
     year_box_ = new QCheckBox(u"Cả năm"_s, this);
     year_box_->setObjectName(u"wholeYearBox"_s);
