@@ -76,6 +76,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     table_ = make_data_table(HEADERS, TITLE, u"assignmentsTable"_s, content_);
     table_->setToolTip(u"Nhấn đúp để chấm bài"_s);
+    table_->verticalHeader()->hide();
     body->addWidget(table_, 1);
     layout->addWidget(content_, 1);
 

@@ -91,6 +91,7 @@ LearningView::LearningView(AuthService &auth, QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     table_ = make_data_table({u"Mã HS"_s, u"Họ và tên"_s}, NAME, u"gradeBookTable"_s, content_);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
