@@ -85,13 +85,22 @@ Result LearningService::export_grade_book(const Actor &actor, const QString &cla
     headers << u"Điểm TB"_s << u"Chuyên cần"_s << u"Bài tập"_s << u"Nhận xét"_s;
     widths << 10 << 12 << 10 << 40;
     writer.write_header(headers, widths);
+    using Cell = XlsxWriter::Cell;
+    // Marks and averages as numbers, so that the sheet can sum and sort them.
+    const auto number_or_text = [](const std::optional<double> &number, const QString &text) {
+        return number ? Cell(XlsxWriter::Decimal{*number}) : Cell(text);
+    };
     for (const GradeRow &row : book.value->rows) {
-        QStringList cells{row.code, row.full_name};
-        for (const GradeCell &cell : row.cells)
-            cells << grade_cell_text(cell);
-        cells << marks::format_average(row.average) << attendance_percent(row.attendance)
-              << marks::format_rate(row.homework) << row.comment;
-        writer.write_row(cells);
+        QList<Cell> cells{row.code, row.full_name};
+        for (const GradeCell &cell : row.cells) {
+            const bool scored = cell.counts && cell.score && cell.status != SUBMISSION_MISSING &&
+                                cell.status != SUBMISSION_EXCUSED;
+            cells << number_or_text(scored ? cell.score : std::nullopt, grade_cell_text(cell));
+        }
+        cells << number_or_text(row.average, marks::format_average(row.average))
+              << attendance_percent(row.attendance) << marks::format_rate(row.homework)
+              << row.comment;
+        writer.write_cells(cells);
     }
     if (!writer.close())
         return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
