@@ -611,6 +611,132 @@ void backup_and_audit(const QString &data_folder)
             driver->shot(u"audit-filtered"_s);
             qobject_cast<QDialog *>(active_dialog())->reject();
         });
+// Class work: an item given to the seeded class with the teaching plan attached, its marks typed
+// in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
+void class_work(const QString &data_folder, const QString &upload)
+{
+    // The page's class chooser: other pages have one of the same name, hidden.
+    const auto choose_class = [] {
+        for (auto *combo :
+             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
+            if (combo->isVisible())
+                combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
+    };
+    const auto page_table = [](const QString &name) {
+        QWidget *main = window("vantora::MainWindow");
+        auto *table = main ? main->findChild<QTableWidget *>(name) : nullptr;
+        return table && table->isVisible() ? table : nullptr;
+    };
+    open_menu(u"work-open"_s, u"Bài tập"_s);
+    driver->add(
+        u"work-page"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"+ Giao bài"_s); },
+        [choose_class] {
+            choose_class();
+            driver->click(button(window("vantora::MainWindow"), u"+ Giao bài"_s));
+        });
+    driver->add(
+        u"work-give"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Giao bài"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            type_into(field(dialog, u"Tên bài *"_s), u"Bài tập chương 1: phương trình bậc hai"_s);
+            driver->click(button(dialog, u"Thêm tệp…"_s));
+        });
+    driver->add(
+        u"work-attach"_s, [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [upload] {
+            auto *name = active_dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            name->setText(upload);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    driver->add(
+        u"work-given"_s,
+        [] {
+            auto *list = active_dialog() ? active_dialog()->findChild<QListWidget *>() : nullptr;
+            return list && list->count() == 1;
+        },
+        [] {
+            driver->shot(u"work-give"_s);
+            driver->click(button(active_dialog(), u"Giao bài"_s));
+        });
+    answer_box(u"work-given"_s, u"Thành công"_s, u"Đã giao bài"_s);
+    driver->add(
+        u"work-listed"_s,
+        [page_table] {
+            QTableWidget *table = page_table(u"assignmentsTable"_s);
+            return !active_dialog() && table && table->rowCount() == 1;
+        },
+        [page_table] {
+            driver->shot(u"work-listed"_s, window("vantora::MainWindow"));
+            driver->click(
+                button(page_table(u"assignmentsTable"_s)->cellWidget(0, 7), u"Chấm bài"_s));
+        });
+    // Marks typed as on paper: a mark and Enter for each student, the last one "not handed in".
+    driver->add(
+        u"work-marking"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle().startsWith(u"Chấm bài"_s); },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *marking = dialog->findChild<QTableWidget *>(u"markingTable"_s);
+            const QStringList typed = {u"8,5"_s, u"7"_s, u"9.25"_s, u"6,5"_s};
+            for (int row = 0; row < marking->rowCount(); ++row) {
+                if (row >= typed.size()) {
+                    marking->setCurrentCell(row, 2);
+                    QTest::keyClick(marking, Qt::Key_3);
+                    continue;
+                }
+                marking->setCurrentCell(row, 3);
+                QTest::keyClicks(marking, typed[row].left(1));
+                for (auto *editor : marking->viewport()->findChildren<QLineEdit *>())
+                    if (editor->isVisible()) {
+                        QTest::keyClicks(editor, typed[row].mid(1));
+                        QTest::keyClick(editor, Qt::Key_Return);
+                    }
+                QCoreApplication::processEvents();
+            }
+            driver->shot(u"work-marking"_s);
+            driver->click(dialog->findChild<QPushButton *>(u"saveMarksButton"_s));
+        });
+    answer_box(u"work-marked"_s, u"Thành công"_s, u"Đã lưu kết quả"_s);
+    driver->add(
+        u"work-marked-list"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"work-marked-list"_s, window("vantora::MainWindow")); });
+
+    open_menu(u"learning-open"_s, u"Học tập"_s);
+    driver->add(
+        u"learning-page"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Lưu nhận xét"_s); },
+        [choose_class] { choose_class(); });
+    driver->add(
+        u"learning-comment"_s,
+        [page_table] {
+            QTableWidget *table = page_table(u"gradeBookTable"_s);
+            return table && table->rowCount() > 0 && table->columnCount() > 7;
+        },
+        [page_table] {
+            QTableWidget *table = page_table(u"gradeBookTable"_s);
+            const int comment = table->columnCount() - 2;
+            table->setCurrentCell(0, comment);
+            table->editItem(table->item(0, comment));
+            for (auto *editor : table->viewport()->findChildren<QLineEdit *>())
+                if (editor->isVisible()) {
+                    type_into(editor, u"Chăm chỉ, làm bài đầy đủ; cần trình bày cẩn thận hơn."_s);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+            QCoreApplication::processEvents();
+            driver->shot(u"learning-grade-book"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"Lưu nhận xét"_s));
+        });
+    answer_box(u"learning-commented"_s, u"Thành công"_s, u"Đã lưu nhận xét 1 học sinh."_s);
+    driver->add(
+        u"learning-print"_s, [] { return !active_dialog(); },
+        [] {
+            driver->shot(u"learning-commented"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"In phiếu liên lạc"_s));
+        });
+    choose_from_menu(u"learning-print-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"learning-report-cards"_s, data_folder, u"PLL_"_s, u".pdf"_s);
 }
 
 void script()
@@ -1319,6 +1445,7 @@ void script()
     cashier_book();
     import_students_from_the_sample();
     backup_and_audit(data_folder);
+    class_work(data_folder, upload);
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,
