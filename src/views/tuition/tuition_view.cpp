@@ -1,5 +1,8 @@
 #include "views/tuition/tuition_view.h"
 
+#include "services/message_service.h"
+#include "views/messages/send_messages.h"
+
 #include "documents/print_records.h"
 #include "models/tuition_bill.h"
 #include "services/auth_service.h"
@@ -150,6 +153,29 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
                                                   auth_.current_actor()));
     });
     row->addWidget(notices);
+    // The same notices to the families by e-mail (the PDF with its QR code) or text message.
+    auto *send_notices = new QPushButton(u"Gửi thông báo"_s, filters);
+    send_notices->setObjectName(u"sendNoticesButton"_s);
+    style_outline_button(send_notices, 130);
+    connect(send_notices, &QPushButton::clicked, this, guarded([this] {
+                queue_and_offer_sending(this, auth_, u"Gửi thông báo"_s, [this](const QString &channel) {
+                    return MessageService().queue_tuition_notices(
+                        month(), class_filter_->currentData().toString(), channel,
+                        auth_.current_actor());
+                });
+            }));
+    row->addWidget(send_notices);
+    auto *remind = new QPushButton(u"Nhắc nợ"_s, filters);
+    remind->setObjectName(u"remindDebtsButton"_s);
+    remind->setToolTip(u"Nhắc mọi phụ huynh còn nợ học phí của lớp đang chọn (hoặc cả trung tâm)."_s);
+    style_outline_button(remind, 100);
+    connect(remind, &QPushButton::clicked, this, guarded([this] {
+                queue_and_offer_sending(this, auth_, u"Nhắc nợ"_s, [this](const QString &channel) {
+                    return MessageService().queue_debt_reminders(
+                        class_filter_->currentData().toString(), channel, auth_.current_actor());
+                });
+            }));
+    row->addWidget(remind);
     auto *receipts = new QPushButton(u"In tất cả phiếu thu"_s, filters);
     receipts->setObjectName(u"printMonthReceiptsButton"_s);
     style_outline_button(receipts, 170);
