@@ -213,8 +213,9 @@ const std::vector<CollectionIndexes> &index_table()
         {u"cash_entries"_s, {plain({u"center_id"_s, u"date"_s})}},
         // One receiving account per center, also when two computers store the first one at once.
         {u"bank_accounts"_s, {unique({u"center_id"_s})}},
-        // One document of failed logins per user name, also when installations fail at once.
-        {u"login_attempts"_s, {unique({u"username"_s})}},
+        // Each place of a name's count of password checks is taken once, also when
+        // installations fail at once.
+        {u"login_checks"_s, {unique({u"username"_s, u"round"_s, u"slot"_s}), plain({u"at"_s})}},
     };
     return table;
 }
