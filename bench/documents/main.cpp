@@ -199,7 +199,7 @@ void write_notices(const SeededCenter &seeded, const QString &path)
         throw failure(notices.message);
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
-        prints.append(documents::notice_print(notice));
+        prints.append(documents::notice_print(notice, seeded.accountant.name));
     const auto built = documents::TuitionNoticeDocument::build(
         documents::Letterhead::for_center(seeded.center_id), prints,
         documents::receiving_account(notices.value->account));

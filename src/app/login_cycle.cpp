@@ -53,7 +53,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
             show_login();
         });
         if (window->initialize()) {
-            window->showMaximized();
+            window->show_where_left();
             return;
         }
         window->close();

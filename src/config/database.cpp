@@ -179,6 +179,13 @@ const std::vector<CollectionIndexes> &index_table()
           Document{{QStringLiteral("email"),
                     Document{{QStringLiteral("$type"), QStringLiteral("string")},
                              {QStringLiteral("$gt"), QString()}}}}}}};
+    // One adjustment per drawer count; entries typed by hand carry no count key.
+    static const IndexModel drawer_count{
+        keys({QStringLiteral("center_id"), QStringLiteral("count_key")}),
+        {{QStringLiteral("unique"), true},
+         {QStringLiteral("partialFilterExpression"),
+          Document{{QStringLiteral("count_key"),
+                    Document{{QStringLiteral("$type"), QStringLiteral("string")}}}}}}};
     static const std::vector<CollectionIndexes> table = {
         {u"users"_s, {unique({u"username"_s}), email, plain({u"center_id"_s})}},
         {u"centers"_s, {unique({u"code"_s})}},
@@ -210,9 +217,24 @@ const std::vector<CollectionIndexes> &index_table()
         {u"payslips"_s,
          {unique({u"teacher_id"_s, u"month"_s}), plain({u"center_id"_s, u"month"_s}),
           plain({u"center_id"_s, u"paid_at"_s})}},
-        {u"cash_entries"_s, {plain({u"center_id"_s, u"date"_s})}},
+        {u"cash_entries"_s, {plain({u"center_id"_s, u"date"_s}), drawer_count}},
+        // One starting balance per book.
+        {u"cash_openings"_s, {unique({u"center_id"_s, u"method"_s})}},
         // One receiving account per center, also when two computers store the first one at once.
         {u"bank_accounts"_s, {unique({u"center_id"_s})}},
+        // The last one is the lead list's newest-first order and the figures of a period.
+        {u"leads"_s,
+         {plain({u"center_id"_s, u"status"_s}), plain({u"center_id"_s, u"next_contact_on"_s}),
+          plain({u"center_id"_s, u"parent_phone"_s}), plain({u"center_id"_s, u"created_at"_s})}},
+        {u"placement_tests"_s,
+         {plain({u"center_id"_s, u"scheduled_at"_s}), plain({u"lead_id"_s}),
+          plain({u"student_id"_s})}},
+        // Class work: one mark per student and item, one comment per student, class and month.
+        {u"assignments"_s,
+         {plain({u"class_id"_s, u"assigned_on"_s}), plain({u"center_id"_s, u"due_on"_s})}},
+        {u"submissions"_s,
+         {unique({u"assignment_id"_s, u"student_id"_s}), plain({u"class_id"_s, u"student_id"_s})}},
+        {u"learning_reviews"_s, {unique({u"class_id"_s, u"student_id"_s, u"month"_s})}},
         // Each place of a name's count of password checks is taken once, also when
         // installations fail at once.
         {u"login_checks"_s, {unique({u"username"_s, u"round"_s, u"slot"_s}), plain({u"at"_s})}},

@@ -1,12 +1,15 @@
 #include "documents/document_builder.h"
 
+#include "documents/page_plan.h"
 #include "utils/vietqr.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -22,6 +25,10 @@ namespace {
 const QString LOGO = u"vantora-logo"_s;
 const QString SIGNATURE = u"vantora-signature"_s;
 constexpr int PDF_RESOLUTION = 300;
+// The header's box for the logo and the signature place's for the picture, in the document's
+// pixels (1/96 inch).
+constexpr QSize LOGO_BOX(150, 52);
+constexpr QSize SIGNATURE_BOX(110, 44);
 
 // Noto carries every Vietnamese letter on Linux; Windows computers have Segoe UI.
 QFont document_font(qreal points)
@@ -30,6 +37,14 @@ QFont document_font(qreal points)
     font.setFamilies({u"Noto Sans"_s, u"Segoe UI"_s, u"Arial"_s});
     font.setPointSizeF(points);
     return font;
+}
+
+// The text layout draws a picture as a pixmap on the user-interface thread, converting anything
+// else anew each time; the PDF holds a picture drawn on many pages once only when it is the same
+// pixmap every time.
+QVariant picture(const QImage &image)
+{
+    return QVariant(QPixmap::fromImage(image));
 }
 
 QPageLayout layout_of(QPageSize::PageSizeId size, QPageLayout::Orientation orientation,
@@ -45,11 +60,16 @@ QPageLayout layout_of(QPageSize::PageSizeId size, QPageLayout::Orientation orien
 DocumentBuilder::DocumentBuilder(Letterhead letterhead, QPageLayout layout)
     : letterhead_(std::move(letterhead))
     , layout_(std::move(layout))
-{}
+{
+    if (!letterhead_.logo.isNull())
+        images_.insert(LOGO, picture(letterhead_.logo));
+    if (!letterhead_.signature.isNull())
+        images_.insert(SIGNATURE, picture(letterhead_.signature));
+}
 
 QPageLayout DocumentBuilder::a5_portrait()
 {
-    return layout_of(QPageSize::A5, QPageLayout::Portrait, 10);
+    return layout_of(QPageSize::A5, QPageLayout::Portrait, 8);
 }
 
 QPageLayout DocumentBuilder::a4_portrait()
@@ -64,7 +84,7 @@ QPageLayout DocumentBuilder::a4_landscape()
 
 void DocumentBuilder::add_image(const QString &name, const QImage &image)
 {
-    images_.append({name, image});
+    images_.insert(name, picture(image));
 }
 
 void DocumentBuilder::add_sheet(Sheet sheet)
@@ -72,9 +92,17 @@ void DocumentBuilder::add_sheet(Sheet sheet)
     sheets_.append(std::move(sheet));
 }
 
-QString DocumentBuilder::html(const QString &text)
+QString DocumentBuilder::html(const QString &text, int limit)
 {
-    return text.toHtmlEscaped().replace(u'\n', u"<br>"_s);
+    // Cut between whole characters: a surrogate pair is never split.
+    QString shown = text;
+    if (shown.size() > limit) {
+        qsizetype cut = limit - 1;
+        if (shown.at(cut).isLowSurrogate())
+            --cut;
+        shown = shown.left(cut).trimmed() + u"…"_s;
+    }
+    return shown.toHtmlEscaped().replace(u'\n', u"<br>"_s);
 }
 
 QString DocumentBuilder::pdf_name(const QString &stem)
@@ -86,159 +114,237 @@ QString DocumentBuilder::pdf_name(const QString &stem)
     return name + u".pdf"_s;
 }
 
-Result DocumentBuilder::write_pdf(const QString &path) const
+Result DocumentBuilder::write_pdf(const QString &path, const DocumentProgress &progress) const
 {
+    const QString name = QFileInfo(path).fileName();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Result::failure(
-            u"Không thể lưu file %1: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+        return Result::failure(u"Không thể lưu file %1: %2"_s.arg(name, file.errorString()));
+    bool complete = false;
     {
         QPdfWriter writer(&file);
         writer.setResolution(PDF_RESOLUTION);
         writer.setPageLayout(layout_);
         writer.setCreator(u"Vantora"_s);
         writer.setTitle(sheets_.isEmpty() ? QString() : sheets_.first().title);
-        render(writer);
+        complete = render(writer, progress);
+    }
+    if (!complete) {
+        file.cancelWriting();
+        return Result::failure(u"Đã dừng, chưa lưu file %1."_s.arg(name));
     }
     if (!file.commit())
-        return Result::failure(
-            u"Không thể lưu file %1: %2"_s.arg(QFileInfo(path).fileName(), file.errorString()));
+        return Result::failure(u"Không thể lưu file %1: %2"_s.arg(name, file.errorString()));
     return Result::success(u"Đã lưu %1."_s.arg(QDir::toNativeSeparators(path)));
 }
 
-void DocumentBuilder::print(QPrinter &printer) const
+bool DocumentBuilder::print(QPrinter &printer, const DocumentProgress &progress) const
 {
     printer.setPageLayout(layout_);
-    render(printer);
+    if (render(printer, progress))
+        return true;
+    printer.abort();
+    return false;
 }
 
-void DocumentBuilder::render(QPagedPaintDevice &device) const
+namespace {
+
+// Draws the part [top, bottom) of a laid-out document with its top at y.
+void draw_part(QPainter &painter, const QTextDocument &document, qreal top, qreal bottom, qreal y,
+               qreal width)
+{
+    const QRectF shown(0, top, width, bottom - top);
+    painter.save();
+    painter.translate(0, y - top);
+    painter.setClipRect(shown);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = shown;
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+void draw_stamp(QPainter &painter, const QSizeF &page, const QString &stamp)
+{
+    painter.save();
+    painter.translate(page.width() / 2, page.height() / 2);
+    painter.rotate(-30);
+    QFont font = document_font(54);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 38, 38, 150));
+    const QRectF box(-page.width(), -page.height() / 4, 2 * page.width(), page.height() / 2);
+    painter.drawText(box, Qt::AlignCenter, stamp);
+    painter.restore();
+}
+
+// A document whose pictures come from the builder's shared ones, never from disk.
+class SheetDocument : public QTextDocument
+{
+public:
+    explicit SheetDocument(const QHash<QString, QVariant> &images)
+        : images_(images)
+    {}
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        return type == QTextDocument::ImageResource ? images_.value(name.toString()) : QVariant();
+    }
+
+private:
+    const QHash<QString, QVariant> &images_;
+};
+
+} // namespace
+
+bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &progress) const
 {
     QPainter painter(&device);
-    // The painter's origin is the printable area's corner; one sheet may fill several pages.
+    // The painter's origin is the printable area's corner.
     const QSizeF page(device.width(), device.height());
+    QFont folio_font = document_font(7.5);
+    const qreal folio_height = QFontMetricsF(folio_font, &device).height() * 1.6;
     bool first_page = true;
-    for (const Sheet &sheet : sheets_) {
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&device);
-        document.setPageSize(page);
-        prepare(document, sheet);
-        for (int index = 0; index < document.pageCount(); ++index) {
+    for (qsizetype index = 0; index < sheets_.size(); ++index) {
+        const Sheet &sheet = sheets_[index];
+        SheetDocument head(images_);
+        head.documentLayout()->setPaintDevice(&device);
+        head.setPageSize(QSizeF(page.width(), -1));
+        prepare(head, header_html(sheet));
+        const qreal head_height = head.documentLayout()->documentSize().height();
+
+        SheetDocument body(images_);
+        body.documentLayout()->setPaintDevice(&device);
+        body.setPageSize(QSizeF(page.width(), -1));
+        const QString closing = closing_html(sheet);
+        prepare(body, sheet.body_html + closing);
+        qreal closing_top = -1;
+        if (!closing.isEmpty() && !body.rootFrame()->childFrames().isEmpty())
+            closing_top = body.documentLayout()
+                              ->frameBoundingRect(body.rootFrame()->childFrames().last())
+                              .top();
+
+        // Pages numbered only when there are several, with room kept for the number.
+        QList<PageSlice> pages = PagePlan::plan(body, page.height() - head_height, closing_top);
+        if (pages.size() > 1)
+            pages = PagePlan::plan(body, page.height() - head_height - folio_height, closing_top);
+
+        for (qsizetype number = 0; number < pages.size(); ++number) {
             if (!first_page)
                 device.newPage();
             first_page = false;
-            const QRectF shown(0, index * page.height(), page.width(), page.height());
-            painter.save();
-            painter.translate(0, -shown.top());
-            painter.setClipRect(shown);
-            QAbstractTextDocumentLayout::PaintContext context;
-            context.clip = shown;
-            document.documentLayout()->draw(&painter, context);
-            painter.restore();
-            if (!sheet.stamp.isEmpty()) {
+            draw_part(painter, head, 0, head_height, 0, page.width());
+            qreal y = head_height;
+            for (const PageSlice::Strip &strip : pages[number].repeated) {
+                draw_part(painter, body, strip.top, strip.bottom, y, page.width());
+                y += strip.bottom - strip.top;
+            }
+            draw_part(painter, body, pages[number].top, pages[number].bottom, y, page.width());
+            if (pages.size() > 1) {
                 painter.save();
-                painter.translate(page.width() / 2, page.height() / 2);
-                painter.rotate(-30);
-                QFont font = document_font(54);
-                font.setBold(true);
-                painter.setFont(font);
-                painter.setPen(QColor(220, 38, 38, 150));
-                const QRectF box(-page.width(), -page.height() / 4, 2 * page.width(),
-                                 page.height() / 2);
-                painter.drawText(box, Qt::AlignCenter, sheet.stamp);
+                painter.setFont(folio_font);
+                painter.setPen(QColor(85, 85, 85));
+                painter.drawText(
+                    QRectF(0, page.height() - folio_height, page.width(), folio_height),
+                    Qt::AlignRight | Qt::AlignBottom,
+                    u"Trang %1/%2"_s.arg(number + 1).arg(pages.size()));
                 painter.restore();
             }
+            if (!sheet.stamp.isEmpty())
+                draw_stamp(painter, page, sheet.stamp);
         }
+        if (progress && !progress(index + 1, sheets_.size()))
+            return false;
     }
+    return true;
 }
 
-void DocumentBuilder::prepare(QTextDocument &document, const Sheet &sheet) const
+void DocumentBuilder::prepare(QTextDocument &document, const QString &html) const
 {
-    document.setDefaultFont(document_font(layout_.pageSize().id() == QPageSize::A5 ? 9.5 : 10));
+    document.setDefaultFont(document_font(layout_.pageSize().id() == QPageSize::A5 ? 9 : 10));
     document.setDocumentMargin(0);
     document.setDefaultStyleSheet(u"table.lines { border-collapse: collapse; }"
                                   "table.lines th { background-color: #EEF2F7; font-weight: 600; }"
                                   "td.amount, th.amount { text-align: right; }"
                                   ".muted { color: #555555; }"_s);
-    if (!letterhead_.logo.isNull())
-        document.addResource(QTextDocument::ImageResource, QUrl(LOGO), letterhead_.logo);
-    if (!letterhead_.signature.isNull())
-        document.addResource(QTextDocument::ImageResource, QUrl(SIGNATURE), letterhead_.signature);
-    for (const auto &[name, image] : images_)
-        document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    document.setHtml(header_html(sheet) + sheet.body_html + footer_html(sheet));
+    document.setHtml(html);
 }
 
 QString DocumentBuilder::header_html(const Sheet &sheet) const
 {
     QStringList details;
     if (!letterhead_.address.isEmpty())
-        details.append(u"Địa chỉ: "_s + html(letterhead_.address));
+        details.append(u"Địa chỉ: "_s + html(letterhead_.address, NAME_LIMIT));
     QStringList contact;
     if (!letterhead_.phone.isEmpty())
-        contact.append(u"Điện thoại: "_s + html(letterhead_.phone));
+        contact.append(u"Điện thoại: "_s + name_html(letterhead_.phone));
     if (!letterhead_.tax_code.isEmpty())
-        contact.append(u"Mã số thuế: "_s + html(letterhead_.tax_code));
+        contact.append(u"Mã số thuế: "_s + name_html(letterhead_.tax_code));
     if (!contact.isEmpty())
         details.append(contact.join(u" &nbsp;·&nbsp; "_s));
 
     QString logo_cell;
     if (!letterhead_.logo.isNull()) {
-        // The logo keeps its proportions within a square of 56 points.
-        const QSizeF size = letterhead_.logo.size().scaled(QSize(56, 56), Qt::KeepAspectRatio);
-        logo_cell = u"<td width=\"64\" valign=\"middle\"><img src=\"%1\" width=\"%2\" "
-                    "height=\"%3\"></td>"_s.arg(LOGO)
-                        .arg(qRound(size.width()))
-                        .arg(qRound(size.height()));
+        // A wide logo may take more of the line than a square one; either keeps its shape.
+        const QSize size = letterhead_.logo.size().scaled(LOGO_BOX, Qt::KeepAspectRatio);
+        logo_cell = u"<td width=\"%1\" valign=\"middle\"><img src=\"%2\" width=\"%3\" "
+                    "height=\"%4\"></td>"_s.arg(size.width() + 8)
+                        .arg(LOGO)
+                        .arg(std::max(1, size.width()))
+                        .arg(std::max(1, size.height()));
     }
-    QString out =
-        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>%1"
-        "<td valign=\"middle\"><p style=\"margin:0; font-size:12pt; "
-        "font-weight:700;\">%2</p><p class=\"muted\" style=\"margin:0;\">%3</p>"
-        "</td></tr></table><hr>"_s.arg(logo_cell, html(letterhead_.name), details.join(u"<br>"_s));
-    out += u"<p align=\"center\" style=\"margin-top:8px; margin-bottom:0; font-size:15pt; "
+    QString out = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>%1"
+                  "<td valign=\"middle\"><p style=\"margin:0; font-size:11pt; "
+                  "font-weight:700;\">%2</p><p class=\"muted\" style=\"margin:0; "
+                  "font-size:8pt;\">%3</p></td></tr></table><hr>"_s.arg(
+                      logo_cell, name_html(letterhead_.name), details.join(u"<br>"_s));
+    out += u"<p align=\"center\" style=\"margin-top:4px; margin-bottom:0; font-size:14pt; "
            "font-weight:700;\">%1</p>"_s.arg(html(sheet.title));
     if (!sheet.subtitle.isEmpty())
-        out += u"<p align=\"center\" style=\"margin-top:2px; margin-bottom:8px;\">%1</p>"_s.arg(
+        out += u"<p align=\"center\" style=\"margin-top:1px; margin-bottom:4px;\">%1</p>"_s.arg(
             html(sheet.subtitle));
-    return out;
+    return out + sheet.head_html;
 }
 
-QString DocumentBuilder::footer_html(const Sheet &sheet) const
+QString DocumentBuilder::closing_html(const Sheet &sheet) const
 {
-    QString out;
+    const bool note = sheet.center_note && !letterhead_.report_info.isEmpty();
+    if (sheet.signatures.isEmpty() && !note)
+        return {};
+    // One table holds the whole closing, so that the pages keep it in one piece.
+    QString out = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                  "style=\"margin-top:6px;\"><tr><td>"_s;
     if (!sheet.signatures.isEmpty()) {
         // A single place signs on the right, as on paper forms.
         const bool alone = sheet.signatures.size() == 1;
         const int width = alone ? 50 : 100 / int(sheet.signatures.size());
         const QString spacer = alone ? u"<td width=\"50%\"></td>"_s : QString();
-        out += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-               "style=\"margin-top:10px;\"><tr>"_s +
-               spacer;
+        out += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"><tr>"_s + spacer;
         for (const SignaturePlace &place : sheet.signatures)
-            out += u"<td width=\"%1%\" align=\"center\"><b>%2</b><br><i class=\"muted\">"
-                   "(Ký, ghi rõ họ tên)</i></td>"_s.arg(width)
+            out += u"<td width=\"%1%\" align=\"center\"><b>%2</b><br><i class=\"muted\" "
+                   "style=\"font-size:7.5pt;\">(Ký, ghi rõ họ tên)</i></td>"_s.arg(width)
                        .arg(html(place.title));
         out += u"</tr><tr>"_s + spacer;
         for (const SignaturePlace &place : sheet.signatures) {
             QString picture = u"<br><br><br>"_s;
             if (place.center_signs && !letterhead_.signature.isNull()) {
-                const QSizeF size =
-                    letterhead_.signature.size().scaled(QSize(110, 48), Qt::KeepAspectRatio);
+                const QSize size =
+                    letterhead_.signature.size().scaled(SIGNATURE_BOX, Qt::KeepAspectRatio);
                 picture = u"<img src=\"%1\" width=\"%2\" height=\"%3\">"_s.arg(SIGNATURE)
-                              .arg(qRound(size.width()))
-                              .arg(qRound(size.height()));
+                              .arg(std::max(1, size.width()))
+                              .arg(std::max(1, size.height()));
             }
+            const QString &name = place.center_signs ? letterhead_.representative : place.name;
             out +=
-                u"<td align=\"center\" valign=\"bottom\" height=\"56\">%1<br><b>%2</b></td>"_s.arg(
-                    picture, html(place.name));
+                u"<td align=\"center\" valign=\"bottom\" height=\"52\">%1<br><b>%2</b></td>"_s.arg(
+                    picture, name_html(name));
         }
         out += u"</tr></table>"_s;
     }
-    if (!letterhead_.report_info.isEmpty())
-        out += u"<hr><p class=\"muted\" align=\"center\" style=\"font-size:8pt; margin:0;\">"
+    if (note)
+        out += u"<hr><p class=\"muted\" align=\"center\" style=\"font-size:7.5pt; margin:0;\">"
                "%1</p>"_s.arg(html(letterhead_.report_info));
-    return out;
+    return out + u"</td></tr></table>"_s;
 }
 
 } // namespace vantora::documents

@@ -3,10 +3,14 @@
 #include "documents/letterhead.h"
 #include "utils/result.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -14,8 +18,8 @@ class QTextDocument;
 
 namespace vantora::documents {
 
-// A place to sign at the foot of a sheet: its title, the name under it, and whether the
-// center's signature picture goes above the name.
+// A place to sign at the foot of a sheet: its title and the name under it. Where the center
+// signs, its signature picture stands above the center's representative, and name is not used.
 struct SignaturePlace
 {
     QString title;
@@ -23,9 +27,12 @@ struct SignaturePlace
     bool center_signs = false;
 };
 
-// One part of a document that starts on a new page: the center's header, a title, the body
-// (rich text, which may run over several pages; tables with header rows repeat them), the
-// signature places and the center's footer text. A stamp is drawn across each of its pages.
+// One part of a document that starts on a new page: the center's header, a title, what the
+// sheet is about (head_html: the person, the number), the body (rich text, which may run over
+// several pages) and the closing: the signature places and the center's footer text, kept
+// together and never alone on a page. Every page of a sheet of several repeats the header, the
+// title and head_html and says "Trang {n}/{m}"; a table it continues repeats its header rows.
+// A stamp is drawn across each of its pages.
 struct Sheet
 {
     QString title;
@@ -33,7 +40,13 @@ struct Sheet
     QString body_html;
     QList<SignaturePlace> signatures;
     QString stamp;
+    QString head_html = {};
+    // The center's footer text (report_info) speaks to parents: off on the center's own papers.
+    bool center_note = true;
 };
+
+// Told after each sheet is laid out; false stops the writing.
+using DocumentProgress = std::function<bool(qsizetype done, qsizetype total)>;
 
 // Makes every printed page of the program: one or more sheets on pages of one layout, written
 // as PDF or sent to a printer. Texts given to the html helpers are escaped here; body_html is
@@ -55,26 +68,34 @@ public:
     void add_sheet(Sheet sheet);
     qsizetype sheet_count() const { return sheets_.size(); }
 
-    // Written beside the target and moved over it only once complete.
-    Result write_pdf(const QString &path) const;
-    // On a printer that already has its settings (the print dialog's, for instance).
-    void print(QPrinter &printer) const;
+    // Written beside the target and moved over it only once complete; stopped, nothing is left.
+    Result write_pdf(const QString &path, const DocumentProgress &progress = {}) const;
+    // On a printer that already has its settings (the print dialog's, for instance); false when
+    // stopped, the job then aborted.
+    bool print(QPrinter &printer, const DocumentProgress &progress = {}) const;
 
-    // The text escaped for rich text, line breaks kept.
-    static QString html(const QString &text);
+    // Texts from records are cut at these lengths with "…", so that a runaway name cannot push
+    // a sheet over dozens of pages.
+    static constexpr int NAME_LIMIT = 120;
+    static constexpr int TEXT_LIMIT = 600;
+
+    // The text escaped for rich text, line breaks kept, cut at limit characters.
+    static QString html(const QString &text, int limit = TEXT_LIMIT);
+    static QString name_html(const QString &text) { return html(text, NAME_LIMIT); }
     // "{stem}.pdf" with anything but letters, digits, "-" and "_" replaced, so that a code taken
     // from a record can never leave the chosen folder.
     static QString pdf_name(const QString &stem);
 
 private:
-    void render(QPagedPaintDevice &device) const;
-    void prepare(QTextDocument &document, const Sheet &sheet) const;
+    bool render(QPagedPaintDevice &device, const DocumentProgress &progress) const;
+    void prepare(QTextDocument &document, const QString &html) const;
     QString header_html(const Sheet &sheet) const;
-    QString footer_html(const Sheet &sheet) const;
+    QString closing_html(const Sheet &sheet) const;
 
     Letterhead letterhead_;
     QPageLayout layout_;
-    QList<QPair<QString, QImage>> images_;
+    // Pictures by name, shared by every sheet so that the file holds each once.
+    QHash<QString, QVariant> images_;
     QList<Sheet> sheets_;
 };
 

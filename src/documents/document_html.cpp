@@ -10,10 +10,17 @@ QString field_row(const QString &label, const QString &value_html)
            "<td style=\"padding-left:8px;\">%2</td></tr>"_s.arg(label, value_html);
 }
 
+QString fields_table_start(bool spaced)
+{
+    return spaced ? u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
+                    "style=\"margin-top:3px;\">"_s
+                  : u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"_s;
+}
+
 QString lines_table_start()
 {
     return u"<table class=\"lines\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
-           u"cellpadding=\"4\" "
+           u"cellpadding=\"2\" "
            "style=\"border-color:#9CA3AF; border-style:solid;\">"_s;
 }
 

@@ -22,6 +22,7 @@ Letterhead Letterhead::from_center(const store::Document &center)
             .address = center.text(u"address"_s),
             .phone = center.text(u"phone"_s),
             .tax_code = center.text(u"tax_code"_s),
+            .representative = center.text(u"representative"_s),
             .report_info = center.text(u"report_info"_s),
             .logo = picture(center, u"logo_path"_s),
             .signature = picture(center, u"signature_path"_s)};

@@ -15,6 +15,7 @@ struct Letterhead
     QString address;
     QString phone;
     QString tax_code;
+    QString representative; // who signs for the center, under its signature picture
     QString report_info;
     QImage logo;      // null: none, or the stored copy cannot be read
     QImage signature; // likewise

@@ -10,17 +10,17 @@ namespace vantora::documents {
 void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &payslip)
 {
     using H = DocumentBuilder;
-    QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
-    body += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::html(payslip.teacher_name)));
-    body += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
+    QString head = fields_table_start();
+    head += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.teacher_name)));
+    head += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
                                                           payslip.paid_at.toString(u"dd/MM/yyyy"_s))
                                                     : u"Chưa trả"_s);
-    body += u"</table>"_s;
+    head += u"</table>"_s;
 
     QList<QStringList> rows;
     std::int64_t earned = 0;
     for (const PayslipLinePrint &line : payslip.lines) {
-        rows.append({u"%1 – %2"_s.arg(H::html(line.class_code), H::html(line.class_name)),
+        rows.append({u"%1 – %2"_s.arg(H::name_html(line.class_code), H::name_html(line.class_name)),
                      QString::number(line.lessons),
                      line.rate ? money::format(*line.rate) : u"Chưa có đơn giá"_s,
                      money::format(line.amount)});
@@ -33,11 +33,10 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
                  (payslip.deduction > 0 ? u"−"_s : QString()) + money::format(payslip.deduction)});
     rows.append({u"<b>Thực lĩnh</b>"_s, QString(), QString(),
                  u"<b>%1</b>"_s.arg(money::format(payslip.total))});
-    body += lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows, {1, 2, 3},
-                        {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
+    QString body = lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows,
+                               {1, 2, 3}, {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
 
-    body +=
-        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
+    body += fields_table_start(true);
     body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
     if (!payslip.note.isEmpty())
         body += field_row(u"Ghi chú"_s, H::html(payslip.note));
@@ -47,8 +46,11 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
                        .subtitle = u"Tháng %1"_s.arg(payslip.month.toString(u"MM/yyyy"_s)),
                        .body_html = body,
                        .signatures = {{u"Người nhận"_s, payslip.teacher_name, false},
-                                      {u"Người lập phiếu"_s, payslip.paid_by_name, true}},
-                       .stamp = {}});
+                                      {u"Người lập phiếu"_s, payslip.paid_by_name, false},
+                                      {u"Đại diện trung tâm"_s, QString(), true}},
+                       .stamp = {},
+                       .head_html = head,
+                       .center_note = false});
 }
 
 DocumentBuilder PayslipDocument::build(const Letterhead &letterhead,

@@ -32,7 +32,7 @@ struct PayslipPrint
     QString note;
     bool paid = false;
     QDateTime paid_at;
-    QString paid_by_name; // empty: written by hand
+    QString paid_by_name; // under "Người lập phiếu"; empty: written by hand
 };
 
 // "PHIẾU LƯƠNG" on an A5 page.

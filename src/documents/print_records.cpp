@@ -36,7 +36,7 @@ ReceiptPrint receipt_print(const ReceiptRecord &record)
     return print;
 }
 
-TuitionNoticePrint notice_print(const NoticeRecord &record)
+TuitionNoticePrint notice_print(const NoticeRecord &record, const QString &prepared_by)
 {
     TuitionNoticePrint print;
     print.student_name = record.student_name;
@@ -47,6 +47,7 @@ TuitionNoticePrint notice_print(const NoticeRecord &record)
     for (const NoticeRecord::Line &line : record.lines)
         print.lines.append(
             {line.class_code, line.class_name, line.amount, line.discount, line.paid});
+    print.prepared_by = prepared_by;
     return print;
 }
 
@@ -58,7 +59,7 @@ std::optional<ReceivingAccount> receiving_account(const std::optional<BankAccoun
                             account->account_name};
 }
 
-PayslipPrint payslip_print(const PayslipRecord &record)
+PayslipPrint payslip_print(const PayslipRecord &record, const QString &prepared_by)
 {
     PayslipPrint print;
     print.teacher_name = record.teacher_name;
@@ -73,6 +74,7 @@ PayslipPrint payslip_print(const PayslipRecord &record)
     print.paid = record.status == u"paid"_s;
     if (record.paid_at)
         print.paid_at = record.paid_at->toLocalTime();
+    print.paid_by_name = prepared_by;
     return print;
 }
 

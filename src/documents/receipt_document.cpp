@@ -10,23 +10,21 @@ namespace vantora::documents {
 void ReceiptDocument::add_to(DocumentBuilder &builder, const ReceiptPrint &receipt)
 {
     using H = DocumentBuilder;
-    QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
-    body += field_row(u"Người nộp tiền"_s, H::html(receipt.payer_name));
-    body += field_row(u"Học sinh"_s, u"%1 (%2)"_s.arg(H::html(receipt.student_name),
-                                                      H::html(receipt.student_code)));
-    body += u"</table>"_s;
+    QString head = fields_table_start();
+    head += field_row(u"Người nộp tiền"_s, H::name_html(receipt.payer_name));
+    head += field_row(u"Học sinh"_s, u"%1 (%2)"_s.arg(H::name_html(receipt.student_name),
+                                                      H::name_html(receipt.student_code)));
+    head += u"</table>"_s;
 
     QList<QStringList> rows;
     for (const ReceiptLinePrint &line : receipt.lines)
-        rows.append({u"Lý do nộp: Học phí lớp %1 tháng %2"_s.arg(H::html(line.class_code),
+        rows.append({u"Lý do nộp: Học phí lớp %1 tháng %2"_s.arg(H::name_html(line.class_code),
                                                                  line.month.toString(u"MM/yyyy"_s)),
                      money::format(line.amount)});
     rows.append({u"<b>Tổng cộng</b>"_s, u"<b>%1</b>"_s.arg(money::format(receipt.total))});
-    body += lines_table({u"Nội dung"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"32%"_s});
+    QString body = lines_table({u"Nội dung"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"32%"_s});
 
-    body +=
-        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
-    body += field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(receipt.total)));
+    body += fields_table_start(true);
     body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(receipt.total))));
     body += field_row(u"Hình thức"_s, method_label(receipt.method));
     if (!receipt.note.isEmpty())
@@ -40,8 +38,10 @@ void ReceiptDocument::add_to(DocumentBuilder &builder, const ReceiptPrint &recei
                            receipt.number, receipt.paid_at.toString(u"dd/MM/yyyy HH:mm"_s)),
                        .body_html = body,
                        .signatures = {{u"Người nộp tiền"_s, receipt.payer_name, false},
-                                      {u"Người thu tiền"_s, receipt.collector_name, true}},
-                       .stamp = receipt.voided ? u"ĐÃ HỦY"_s : QString()});
+                                      {u"Người thu tiền"_s, receipt.collector_name, false},
+                                      {u"Đại diện trung tâm"_s, QString(), true}},
+                       .stamp = receipt.voided ? u"ĐÃ HỦY"_s : QString(),
+                       .head_html = head});
 }
 
 DocumentBuilder ReceiptDocument::build(const Letterhead &letterhead,

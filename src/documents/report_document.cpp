@@ -31,7 +31,7 @@ QString table_html(const ReportTable &table)
     for (const QList<ReportCell> &row : table.rows) {
         QStringList cells;
         for (const ReportCell &cell : row)
-            cells << DocumentBuilder::html(cell.display());
+            cells << DocumentBuilder::name_html(cell.display());
         rows << cells;
     }
     if (!table.totals.isEmpty()) {
@@ -39,7 +39,7 @@ QString table_html(const ReportTable &table)
         for (const ReportCell &cell : table.totals)
             cells << (cell.display().isEmpty()
                           ? QString()
-                          : u"<b>%1</b>"_s.arg(DocumentBuilder::html(cell.display())));
+                          : u"<b>%1</b>"_s.arg(DocumentBuilder::name_html(cell.display())));
         rows << cells;
     }
     QString out = lines_table(headers, rows, numeric);
@@ -76,7 +76,9 @@ DocumentBuilder ReportDocument::build(const Letterhead &letterhead, const Report
                        .body_html = body,
                        .signatures = {{u"Người lập báo cáo"_s, prepared_by, false},
                                       {u"Giám đốc trung tâm"_s, QString(), true}},
-                       .stamp = {}});
+                       .stamp = {},
+                       .head_html = {},
+                       .center_note = false});
     return builder;
 }
 

@@ -17,11 +17,12 @@ QString slot_html(const ScheduleSlot &slot)
 {
     using H = DocumentBuilder;
     QString out = u"<p style=\"margin:0 0 6px 0;\"><b>%1–%2</b><br><b>%3</b> %4"_s.arg(
-        H::html(slot.start), H::html(slot.end), H::html(slot.class_code), H::html(slot.class_name));
+        H::html(slot.start), H::html(slot.end), H::name_html(slot.class_code),
+        H::name_html(slot.class_name));
     if (!slot.teacher_name.isEmpty())
-        out += u"<br><span class=\"muted\">GV: %1</span>"_s.arg(H::html(slot.teacher_name));
+        out += u"<br><span class=\"muted\">GV: %1</span>"_s.arg(H::name_html(slot.teacher_name));
     if (!slot.room.isEmpty())
-        out += u"<br><span class=\"muted\">Phòng: %1</span>"_s.arg(H::html(slot.room));
+        out += u"<br><span class=\"muted\">Phòng: %1</span>"_s.arg(H::name_html(slot.room));
     return out + u"</p>"_s;
 }
 

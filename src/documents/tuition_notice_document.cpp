@@ -24,8 +24,35 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
     const QString month = notice.month.toString(u"MM/yyyy"_s);
     const std::int64_t left = notice.total_left();
 
-    QString qr_cell;
-    if (account && left > 0) {
+    QString head = fields_table_start();
+    head += field_row(u"Học sinh"_s, u"%1 (%2)"_s.arg(H::name_html(notice.student_name),
+                                                      H::name_html(notice.student_code)));
+    if (!notice.parent_name.isEmpty())
+        head += field_row(u"Phụ huynh"_s, H::name_html(notice.parent_name));
+    head += u"</table>"_s;
+
+    QList<QStringList> rows;
+    for (const NoticeLinePrint &line : notice.lines)
+        rows.append({u"%1 – %2"_s.arg(H::name_html(line.class_code), H::name_html(line.class_name)),
+                     money::format(line.amount), money::format(line.discount),
+                     money::format(line.paid), money::format(line.left())});
+    rows.append({u"<b>Còn phải nộp</b>"_s, QString(), QString(), QString(),
+                 u"<b>%1</b>"_s.arg(money::format(left))});
+    // A smaller type, and the amounts as wide as they need, leave the class names room for two
+    // lines: five bills then fit the page with the code.
+    QString body = u"<div style=\"font-size:8pt;\">%1</div>"_s.arg(lines_table(
+        {u"Lớp"_s, u"Học phí"_s, u"Giảm"_s, u"Đã nộp"_s, u"Còn lại"_s}, rows, {1, 2, 3, 4}));
+
+    QString summary = field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(left))));
+    if (notice.due_date.isValid())
+        summary += field_row(u"Hạn nộp"_s, notice.due_date.toString(u"dd/MM/yyyy"_s));
+    if (left <= 0 || !account) {
+        body += fields_table_start(true) + summary + u"</table>"_s;
+        body += left <= 0
+                    ? u"<p align=\"center\"><b>Đã nộp đủ học phí tháng %1.</b></p>"_s.arg(month)
+                    : u"<p align=\"center\" style=\"margin-top:6px;\"><b>Vui lòng nộp học phí "
+                      "tại trung tâm.</b></p>"_s;
+    } else {
         const QString memo = vietqr::tuition_memo(notice.student_code, notice.month);
         const ResultWith<QString> payload =
             vietqr::build_payload({.bin = account->bin,
@@ -37,55 +64,30 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
         const ResultWith<QImage> picture = QrPicture::draw(*payload.value);
         if (!picture.ok)
             return Result::failure(picture.message);
-        const QString name = u"qr-%1-%2"_s.arg(builder.sheet_count()).arg(notice.student_code);
+        const QString name = u"qr-%1"_s.arg(builder.sheet_count());
         builder.add_image(name, *picture.value);
-        qr_cell = u"<td width=\"40%\" align=\"center\" valign=\"top\"><img src=\"%1\" "
-                  "width=\"150\" height=\"150\"><br><span class=\"muted\">Quét mã để chuyển "
-                  "khoản</span></td>"_s.arg(name);
-        qr_cell.prepend(
-            u"<td width=\"60%\" valign=\"top\"><table cellspacing=\"0\" "
-            "cellpadding=\"2\">"_s +
-            field_row(u"Ngân hàng"_s, H::html(account->bank_name)) +
-            field_row(u"Số tài khoản"_s, u"<b>%1</b>"_s.arg(H::html(account->account_number))) +
-            field_row(u"Chủ tài khoản"_s, H::html(account->account_name)) +
+        body +=
+            u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+            "style=\"margin-top:3px;\"><tr><td valign=\"top\">"_s +
+            fields_table_start() + summary +
+            field_row(u"Ngân hàng"_s, H::name_html(account->bank_name)) +
+            field_row(u"Số tài khoản"_s,
+                      u"<b>%1</b>"_s.arg(H::name_html(account->account_number))) +
+            field_row(u"Chủ tài khoản"_s, H::name_html(account->account_name)) +
             field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
-            field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) + u"</table></td>"_s);
+            field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) +
+            u"</table></td><td width=\"120\" align=\"center\" valign=\"top\"><img "
+            "src=\"%1\" width=\"112\" height=\"112\"><br><span class=\"muted\" "
+            "style=\"font-size:7pt;\">Quét mã để chuyển khoản</span></td></tr></table>"_s.arg(name);
     }
-
-    QString body = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"_s;
-    body += field_row(u"Học sinh"_s,
-                      u"%1 (%2)"_s.arg(H::html(notice.student_name), H::html(notice.student_code)));
-    if (!notice.parent_name.isEmpty())
-        body += field_row(u"Phụ huynh"_s, H::html(notice.parent_name));
-    body += u"</table>"_s;
-
-    QList<QStringList> rows;
-    for (const NoticeLinePrint &line : notice.lines)
-        rows.append({u"%1 – %2"_s.arg(H::html(line.class_code), H::html(line.class_name)),
-                     money::format(line.amount), money::format(line.discount),
-                     money::format(line.paid), money::format(line.left())});
-    rows.append({u"<b>Còn phải nộp</b>"_s, QString(), QString(), QString(),
-                 u"<b>%1</b>"_s.arg(money::format(left))});
-    body += lines_table({u"Lớp"_s, u"Học phí"_s, u"Giảm"_s, u"Đã nộp"_s, u"Còn lại"_s}, rows,
-                        {1, 2, 3, 4}, {QString(), u"17%"_s, u"14%"_s, u"16%"_s, u"17%"_s});
-
-    body +=
-        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top:4px;\">"_s;
-    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(left))));
-    if (notice.due_date.isValid())
-        body += field_row(u"Hạn nộp"_s, notice.due_date.toString(u"dd/MM/yyyy"_s));
-    body += u"</table>"_s;
-    if (left <= 0)
-        body += u"<p align=\"center\"><b>Đã nộp đủ học phí tháng %1.</b></p>"_s.arg(month);
-    else if (!qr_cell.isEmpty())
-        body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" "
-                "style=\"margin-top:6px;\"><tr>%1</tr></table>"_s.arg(qr_cell);
 
     builder.add_sheet({.title = u"THÔNG BÁO HỌC PHÍ"_s,
                        .subtitle = u"Tháng %1"_s.arg(month),
                        .body_html = body,
-                       .signatures = {{u"Người lập"_s, QString(), true}},
-                       .stamp = {}});
+                       .signatures = {{u"Người lập"_s, notice.prepared_by, false},
+                                      {u"Đại diện trung tâm"_s, QString(), true}},
+                       .stamp = {},
+                       .head_html = head});
     return Result::success();
 }
 

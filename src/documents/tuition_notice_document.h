@@ -31,6 +31,7 @@ struct TuitionNoticePrint
     QDate month; // any day of the month
     QDate due_date;
     QList<NoticeLinePrint> lines;
+    QString prepared_by; // who prints it, under "Người lập"
 
     std::int64_t total_left() const;
 };
@@ -45,7 +46,7 @@ struct ReceivingAccount
 };
 
 // "THÔNG BÁO HỌC PHÍ" on an A5 page per student, with the VietQR code of what is left when the
-// center has a receiving account.
+// center has a receiving account, else where to pay.
 class TuitionNoticeDocument
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "store/date.h"
+#include "store/object_id.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +24,12 @@ const QStringList &manual_categories(const QString &kind)
 
 const QStringList &all_categories(const QString &kind)
 {
-    static const QStringList income =
-        QStringList{TUITION_CATEGORY} + manual_categories(CASH_INCOME);
-    static const QStringList expense =
-        QStringList{TEACHER_PAY_CATEGORY} + manual_categories(CASH_EXPENSE);
+    static const QStringList income = QStringList{TUITION_CATEGORY} +
+                                      manual_categories(CASH_INCOME) +
+                                      QStringList{DRAWER_COUNT_CATEGORY};
+    static const QStringList expense = QStringList{TEACHER_PAY_CATEGORY} +
+                                       manual_categories(CASH_EXPENSE) +
+                                       QStringList{DRAWER_COUNT_CATEGORY};
     static const QStringList none;
     if (kind == CASH_INCOME)
         return income;
@@ -48,6 +51,16 @@ store::Document build_cash_entry_doc(const QString &center_id, const CashEntryDa
     doc.set(u"created_by"_s, to_object_id(created_by));
     doc.set(u"status"_s, ENTRY_VALID);
     doc.set(u"void_reason"_s, QString());
+    return doc;
+}
+
+store::Document build_count_entry_doc(const QString &center_id, const CashEntryData &data,
+                                      const QString &count_key, const QString &created_by,
+                                      const QDateTime &at)
+{
+    store::Document doc = build_cash_entry_doc(center_id, data, created_by, at);
+    doc.set(u"_id"_s, store::ObjectId::generate());
+    doc.set(u"count_key"_s, count_key);
     return doc;
 }
 

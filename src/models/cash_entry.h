@@ -22,6 +22,8 @@ inline const QString METHOD_TRANSFER = QStringLiteral("transfer");
 // only from paid payslips; the others are entered by hand.
 inline const QString TUITION_CATEGORY = QStringLiteral("Học phí");
 inline const QString TEACHER_PAY_CATEGORY = QStringLiteral("Lương giáo viên");
+// On both sides: what the counted cash differs from the cash book, recorded by a drawer count.
+inline const QString DRAWER_COUNT_CATEGORY = QStringLiteral("Chênh lệch kiểm quỹ");
 const QStringList &manual_categories(const QString &kind);
 // Every category of a kind in the order the cash book lists them.
 const QStringList &all_categories(const QString &kind);
@@ -40,5 +42,11 @@ struct CashEntryData
 // created_at and updated_at are at (the server's time).
 store::Document build_cash_entry_doc(const QString &center_id, const CashEntryData &data,
                                      const QString &created_by, const QDateTime &at);
+// The adjustment of a drawer count: unique per center and key (the day and the book's balance
+// counted against) while valid, so that one count is recorded once, whichever installation or
+// retry writes it.
+store::Document build_count_entry_doc(const QString &center_id, const CashEntryData &data,
+                                      const QString &count_key, const QString &created_by,
+                                      const QDateTime &at);
 
 } // namespace vantora::models

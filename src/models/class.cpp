@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "utils/clean_text.h"
 #include "utils/id_text.h"
+#include "utils/study_constants.h"
 #include "utils/text_order.h"
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,19 @@ ClassData class_data(const store::Document &stored_class)
     data.note = stored_class.text(u"note"_s);
     data.schedule = class_slots(stored_class.get(u"schedule"_s));
     return data;
+}
+
+bool runs_on(const store::Document &stored_class, const QDate &day)
+{
+    const auto start = stored_class.get(u"start_date"_s).as_date();
+    const auto end = stored_class.get(u"end_date"_s).as_date();
+    return (!start || start->to_qdate() <= day) && (!end || day <= end->to_qdate());
+}
+
+QString slot_text(const ClassSlot &slot)
+{
+    return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), clean_text(slot.start),
+                             clean_text(slot.end));
 }
 
 } // namespace vantora::models

@@ -16,9 +16,11 @@ bool CashEntryRepository::void_entry(const QString &entry_id, const QString &rea
     const store::DateTime now = store::DateTime::from_qdatetime(at);
     const store::Document changes{
         {u"status"_s, models::ENTRY_VOID}, {u"void_reason"_s, reason}, {u"updated_at"_s, now}};
+    // A voided count no longer holds its key: the same count may be recorded again.
     return collection()
-               .update_many({{u"_id"_s, *id}, {u"status"_s, models::ENTRY_VALID}},
-                            {{u"$set"_s, changes}})
+               .update_many(
+                   {{u"_id"_s, *id}, {u"status"_s, models::ENTRY_VALID}},
+                   {{u"$set"_s, changes}, {u"$unset"_s, store::Document{{u"count_key"_s, u""_s}}}})
                .modified > 0;
 }
 

@@ -59,6 +59,7 @@ CashBookLine line_of(const Document &doc)
         line.amount = doc.get(u"total"_s).as_int64();
         line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
         line.date = center_day(line.at);
+        line.method = doc.text(u"method"_s);
         line.reference = doc.text(u"month"_s);
         line.person_id = id_text(doc.get(u"teacher_id"_s));
         line.description = doc.text(u"note"_s);
@@ -141,12 +142,17 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
     // receipts and payslips by their source tag.
     Document facets;
     for (std::size_t i = 0; i < periods.size(); ++i) {
-        facets.set(u"e%1"_s.arg(i),
-                   Array{Document{{u"$match"_s, Document{{SOURCE, ENTRY},
-                                                         {u"date"_s, periods[i].day_filter()}}}},
-                         Document{{u"$group"_s,
-                                   Document{{u"_id"_s, u"$category"_s},
-                                            {u"sum"_s, Document{{u"$sum"_s, u"$amount"_s}}}}}}});
+        // A category may be on both sides ("Chênh lệch kiểm quỹ"): each kind is grouped apart.
+        for (const auto &[key, kind] :
+             {std::pair{u"i%1"_s, models::CASH_INCOME}, std::pair{u"x%1"_s, models::CASH_EXPENSE}})
+            facets.set(
+                key.arg(i),
+                Array{Document{{u"$match"_s, Document{{SOURCE, ENTRY},
+                                                      {u"kind"_s, kind},
+                                                      {u"date"_s, periods[i].day_filter()}}}},
+                      Document{{u"$group"_s,
+                                Document{{u"_id"_s, u"$category"_s},
+                                         {u"sum"_s, Document{{u"$sum"_s, u"$amount"_s}}}}}}});
         facets.set(
             u"d%1"_s.arg(i),
             Array{
@@ -160,20 +166,19 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
         get_database().collection(u"cash_entries"_s).aggregate(pipeline);
     if (reply.empty())
         return each;
-    const QStringList &income_categories = models::all_categories(models::CASH_INCOME);
     for (std::size_t i = 0; i < periods.size(); ++i) {
         PeriodTotals &totals = each[i];
-        for (const store::Value &item : reply.front().get(u"e%1"_s.arg(i)).as_array()) {
+        for (const store::Value &item : reply.front().get(u"i%1"_s.arg(i)).as_array()) {
             const Document &group = item.as_document();
-            const QString category = group.text(u"_id"_s);
             const std::int64_t amount = group.get(u"sum"_s).as_int64();
-            if (income_categories.contains(category)) {
-                totals.income += amount;
-                totals.income_by_category[category] += amount;
-            } else {
-                totals.expense += amount;
-                totals.expense_by_category[category] += amount;
-            }
+            totals.income += amount;
+            totals.income_by_category[group.text(u"_id"_s)] += amount;
+        }
+        for (const store::Value &item : reply.front().get(u"x%1"_s.arg(i)).as_array()) {
+            const Document &group = item.as_document();
+            const std::int64_t amount = group.get(u"sum"_s).as_int64();
+            totals.expense += amount;
+            totals.expense_by_category[group.text(u"_id"_s)] += amount;
         }
         for (const store::Value &item : reply.front().get(u"d%1"_s.arg(i)).as_array()) {
             const Document &group = item.as_document();
@@ -193,6 +198,67 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
 PeriodTotals FinanceFigures::totals(const QString &center_id, const Period &period) const
 {
     return totals_in_each(center_id, {period}).front();
+}
+
+std::vector<std::int64_t>
+FinanceFigures::balance_in_each(const QString &center_id,
+                                const std::vector<MethodSpan> &spans) const
+{
+    std::vector<std::int64_t> each(spans.size(), 0);
+    const auto center = models::to_object_id(center_id);
+    std::optional<Period> all;
+    for (const MethodSpan &span : spans) {
+        if (!span.days.is_valid())
+            continue;
+        if (!all)
+            all = span.days;
+        all->first = std::min(all->first, span.days.first);
+        all->last = std::max(all->last, span.days.last);
+    }
+    if (!center || !all)
+        return each;
+    const store::Value no_method =
+        Document{{u"$nin"_s, Array{models::METHOD_CASH, models::METHOD_TRANSFER}}};
+    Document facets;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (!spans[i].days.is_valid())
+            continue;
+        const store::Value method =
+            spans[i].method.isEmpty() ? no_method : store::Value(spans[i].method);
+        facets.set(u"e%1"_s.arg(i),
+                   Array{Document{{u"$match"_s, Document{{SOURCE, ENTRY},
+                                                         {u"method"_s, method},
+                                                         {u"date"_s, spans[i].days.day_filter()}}}},
+                         Document{{u"$group"_s,
+                                   Document{{u"_id"_s, u"$kind"_s},
+                                            {u"sum"_s, Document{{u"$sum"_s, u"$amount"_s}}}}}}});
+        facets.set(
+            u"d%1"_s.arg(i),
+            Array{
+                Document{{u"$match"_s, Document{{u"method"_s, method},
+                                                {u"paid_at"_s, spans[i].days.instant_filter()}}}},
+                Document{{u"$group"_s, Document{{u"_id"_s, u"$"_s + SOURCE},
+                                                {u"sum"_s, Document{{u"$sum"_s, u"$total"_s}}}}}}});
+    }
+    Array pipeline = sources_pipeline(*center, *all);
+    pipeline.push_back(Document{{u"$facet"_s, facets}});
+    const std::vector<Document> reply =
+        get_database().collection(u"cash_entries"_s).aggregate(pipeline);
+    if (reply.empty())
+        return each;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        for (const QString &facet : {u"e%1"_s.arg(i), u"d%1"_s.arg(i)})
+            for (const store::Value &item : reply.front().get(facet).as_array()) {
+                const Document &group = item.as_document();
+                const QString what = group.text(u"_id"_s);
+                const std::int64_t amount = group.get(u"sum"_s).as_int64();
+                if (what == models::CASH_INCOME || what == RECEIPT)
+                    each[i] += amount;
+                else if (what == models::CASH_EXPENSE || what == PAYSLIP)
+                    each[i] -= amount;
+            }
+    }
+    return each;
 }
 
 } // namespace vantora

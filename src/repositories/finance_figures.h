@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vantora {
@@ -56,6 +57,17 @@ public:
     std::vector<PeriodTotals> totals_in_each(const QString &center_id,
                                              const std::vector<Period> &periods) const;
     PeriodTotals totals(const QString &center_id, const Period &period) const;
+
+    // The days of one book: "cash", "transfer", or empty for the lines of neither (paid before
+    // payslips recorded how).
+    struct MethodSpan
+    {
+        QString method;
+        Period days; // an invalid period counts nothing
+    };
+    // Income minus expense of each span: one aggregation whatever the number of spans.
+    std::vector<std::int64_t> balance_in_each(const QString &center_id,
+                                              const std::vector<MethodSpan> &spans) const;
 
 private:
     static store::Array sources_pipeline(const store::ObjectId &center, const Period &period);

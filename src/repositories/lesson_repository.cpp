@@ -26,6 +26,17 @@ bool LessonRepository::replace_unchanged(const store::Document &stored,
                .matched > 0;
 }
 
+std::vector<store::Document> LessonRepository::find_marks_in(const QString &class_id,
+                                                             const Period &period) const
+{
+    const auto id = models::to_object_id(class_id);
+    if (!id || !period.is_valid())
+        return {};
+    store::FindOptions options;
+    options.projection = {{u"date"_s, 1}, {u"attendance"_s, 1}};
+    return collection().find({{u"class_id"_s, *id}, {u"date"_s, period.day_filter()}}, options);
+}
+
 bool LessonRepository::any_for_class(const QString &class_id) const
 {
     const auto id = models::to_object_id(class_id);
@@ -73,6 +84,24 @@ LessonRepository::taught_in(const QString &center_id, const Period &period,
                             const QStringList &teacher_ids) const
 {
     return taught_in_each(center_id, {period}, teacher_ids).front();
+}
+
+std::vector<LessonRepository::Held> LessonRepository::held_in(const QString &center_id,
+                                                              const Period &period) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return {};
+    std::vector<Held> held;
+    for (const store::Document &lesson :
+         collection().find({{u"center_id"_s, *center}, {u"date"_s, period.day_filter()}},
+                           {.sort = {},
+                           .skip = 0,
+                           .limit = 0,
+                           .projection = {{u"class_id"_s, 1}, {u"date"_s, 1}}}))
+        if (const auto day = lesson.get(u"date"_s).as_date())
+            held.push_back({id_text(lesson.get(u"class_id"_s)), day->to_qdate()});
+    return held;
 }
 
 std::vector<std::vector<LessonRepository::Taught>>

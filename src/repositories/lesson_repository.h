@@ -24,6 +24,8 @@ public:
     // changed since it was read (its updated_at moved); true when it was replaced.
     bool replace_unchanged(const store::Document &stored, const store::Document &lesson) const;
 
+    // The class's lessons within the period, their marks only: one query.
+    std::vector<store::Document> find_marks_in(const QString &class_id, const Period &period) const;
     bool any_for_class(const QString &class_id) const;
     // Whether the student is marked in any lesson.
     bool any_for_student(const QString &student_id) const;
@@ -44,6 +46,13 @@ public:
     // The center's lessons of the period taught by each of the teachers, per class: one
     // aggregation. (One facet per teacher grouping by class: servers without expression
     // operators do not group by a pair of fields.)
+    // The class and day of each lesson stored in the center over the period: one query.
+    struct Held
+    {
+        QString class_id;
+        QDate date;
+    };
+    std::vector<Held> held_in(const QString &center_id, const Period &period) const;
     std::vector<Taught> taught_in(const QString &center_id, const Period &period,
                                   const QStringList &teacher_ids) const;
     // The same for each of the periods, in their order: one aggregation.

@@ -85,16 +85,21 @@ bool PayslipRepository::update_draft(const QString &teacher_id, const QString &m
 }
 
 bool PayslipRepository::mark_paid(const QString &payslip_id, const QList<models::PayLine> &lines,
-                                  std::int64_t total, const store::DateTime &paid_at,
-                                  const QString &paid_by, const store::Document &as_read) const
+                                  std::int64_t total, const QString &method,
+                                  const store::DateTime &paid_at, const QString &paid_by,
+                                  const store::Document &as_read) const
 {
     const auto id = models::to_object_id(payslip_id);
     if (!id)
         return false;
     const store::Document changes{
-        {u"lines"_s, models::pay_lines_value(lines)},  {u"total"_s, total},
-        {u"status"_s, models::PAYSLIP_PAID},           {u"paid_at"_s, paid_at},
-        {u"paid_by"_s, models::to_object_id(paid_by)}, {u"updated_at"_s, paid_at},
+        {u"lines"_s, models::pay_lines_value(lines)},
+        {u"total"_s, total},
+        {u"status"_s, models::PAYSLIP_PAID},
+        {u"method"_s, method},
+        {u"paid_at"_s, paid_at},
+        {u"paid_by"_s, models::to_object_id(paid_by)},
+        {u"updated_at"_s, paid_at},
     };
     store::Document filter{{u"_id"_s, *id}, {u"status"_s, models::PAYSLIP_DRAFT}};
     for (std::size_t i = 0; i < as_read.size(); ++i)

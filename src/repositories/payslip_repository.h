@@ -37,8 +37,8 @@ public:
     // the fields as read, so two installations paying at once pay once, and a bonus changed
     // meanwhile is not paid unseen; whether this call paid it.
     bool mark_paid(const QString &payslip_id, const QList<models::PayLine> &lines,
-                   std::int64_t total, const store::DateTime &paid_at, const QString &paid_by,
-                   const store::Document &as_read) const;
+                   std::int64_t total, const QString &method, const store::DateTime &paid_at,
+                   const QString &paid_by, const store::Document &as_read) const;
 };
 
 } // namespace vantora

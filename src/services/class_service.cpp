@@ -55,12 +55,6 @@ QString slot_room(const models::ClassSlot &slot, const QString &class_room)
     return room.isEmpty() ? clean_text(class_room) : room;
 }
 
-QString slot_text(const models::ClassSlot &slot)
-{
-    return u"%1 %2–%3"_s.arg(weekday_name(slot.weekday), clean_text(slot.start),
-                             clean_text(slot.end));
-}
-
 std::optional<QString> check_values(const models::ClassData &data)
 {
     if (const auto message = validate_required(data.code, u"Mã lớp"_s))
@@ -91,7 +85,7 @@ std::optional<QString> check_values(const models::ClassData &data)
     for (qsizetype i = 0; i < data.schedule.size(); ++i)
         for (qsizetype j = 0; j < i; ++j)
             if (overlaps(data.schedule[j], data.schedule[i]))
-                return u"Lịch học của lớp bị trùng: %1."_s.arg(slot_text(data.schedule[i]));
+                return u"Lịch học của lớp bị trùng: %1."_s.arg(models::slot_text(data.schedule[i]));
     return std::nullopt;
 }
 
@@ -176,7 +170,7 @@ std::optional<QString> ClassService::_check_conflicts(const models::ClassData &d
                  models::class_slots(other.get(u"schedule"_s))) {
                 if (!overlaps(slot, other_slot))
                     continue;
-                const QString when = slot_text(other_slot);
+                const QString when = models::slot_text(other_slot);
                 const QString code = other.text(u"code"_s);
                 if (same_teacher) {
                     const auto teacher = users_.find_by_id(other_teacher);

@@ -1,6 +1,8 @@
 #include "services/pay_service.h"
 
 #include "models/base.h"
+#include "models/cash_entry.h"
+#include "models/class.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
@@ -9,6 +11,7 @@
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "utils/study_constants.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
 
@@ -97,6 +100,7 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
         record.deduction = payslip->get(u"deduction"_s).as_int64();
         record.note = payslip->text(u"note"_s);
         if (record.status == models::PAYSLIP_PAID) {
+            record.method = payslip->text(u"method"_s);
             lines = models::pay_lines(payslip->get(u"lines"_s));
             if (const auto at = payslip->get(u"paid_at"_s).as_datetime())
                 record.paid_at = at->to_qdatetime().toLocalTime();
@@ -113,6 +117,39 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
                        ? payslip->get(u"total"_s).as_int64()
                        : lines_amount(lines) + record.bonus - record.deduction;
     return record;
+}
+
+// Each teacher's scheduled lessons (the weekly slots of the classes they teach, finished classes
+// aside) from the month's first day to today that have no lesson stored on their day.
+QHash<QString, QList<QDate>> unmarked_lessons(const ClassMap &classes,
+                                              const std::vector<LessonRepository::Held> &held,
+                                              const Period &period, const QDate &today)
+{
+    QHash<QString, int> stored;
+    for (const LessonRepository::Held &lesson : held)
+        ++stored[lesson.class_id + lesson.date.toString(Qt::ISODate)];
+    QHash<QString, QList<QDate>> unmarked;
+    const QDate last = std::min(period.last, today);
+    for (auto klass = classes.cbegin(); klass != classes.cend(); ++klass) {
+        const QString teacher_id = id_text(klass->get(u"teacher_id"_s));
+        if (teacher_id.isEmpty() || klass->text(u"status"_s) == CLASS_FINISHED)
+            continue;
+        const QList<models::ClassSlot> slots = models::class_slots(klass->get(u"schedule"_s));
+        for (QDate day = period.first; day <= last; day = day.addDays(1)) {
+            const auto scheduled = std::count_if(slots.begin(), slots.end(), [&](const auto &slot) {
+                return slot.weekday == day.dayOfWeek();
+            });
+            if (scheduled == 0 || !models::runs_on(*klass, day))
+                continue;
+            const int missing =
+                int(scheduled) - stored.value(klass.key() + day.toString(Qt::ISODate));
+            for (int i = 0; i < missing; ++i)
+                unmarked[teacher_id].append(day);
+        }
+    }
+    for (QList<QDate> &days : unmarked)
+        std::sort(days.begin(), days.end());
+    return unmarked;
 }
 
 std::optional<std::int64_t> parse_optional_money(const QString &text)
@@ -200,6 +237,9 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     QSet<QString> taught_by;
     for (const LessonRepository::Taught &row : taught)
         taught_by.insert(row.teacher_id);
+    const QHash<QString, QList<QDate>> unmarked =
+        unmarked_lessons(classes, lessons_.held_in(actor.center_id, *period), *period,
+                         server_now().toLocalTime().date());
 
     std::stable_sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
         return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
@@ -216,6 +256,7 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
         sheet.teachers.push_back(pay_record(
             teacher, month, taught, rates,
             payslip == payslips.constEnd() ? std::nullopt : std::optional(*payslip), classes));
+        sheet.teachers.back().unmarked = unmarked.value(id);
         sheet.total += sheet.teachers.back().total;
     }
     return ResultWith<PaySheet>::success({}, std::move(sheet));
@@ -314,7 +355,8 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     if (!written) {
         try {
             payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, clean_text(note), total));
+                                                       *bonus, *deduction, clean_text(note),
+                                                       total));
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
@@ -338,13 +380,15 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
-                             const PayslipRecord *shown)
+                             const PayslipRecord *shown, const QString &method)
 {
     std::optional<store::Document> teacher;
     std::optional<Period> period;
     QDateTime now;
     if (const auto refusal = _check(teacher_id, month, actor, teacher, period, now))
         return Result::failure(*refusal);
+    if (method != models::METHOD_CASH && method != models::METHOD_TRANSFER)
+        return Result::failure(u"Hình thức thanh toán không hợp lệ."_s);
     const QString name = teacher->text(u"full_name"_s);
     const auto stored = payslips_.find_with_rates(actor.center_id, {month}, teacher_id);
     if (stored.payslips.empty())
@@ -385,7 +429,7 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
     // Paid at the server's time, which puts it in every installation's cash book alike.
     const QString payslip_id = id_text(payslip.get(u"_id"_s));
     if (!payslips_.mark_paid(
-            payslip_id, lines, total, store::DateTime::from_qdatetime(now), actor.id,
+            payslip_id, lines, total, method, store::DateTime::from_qdatetime(now), actor.id,
             draft_fields(payslip.get(u"bonus"_s).as_int64(), payslip.get(u"deduction"_s).as_int64(),
                          payslip.text(u"note"_s)))) {
         const auto now_stored = payslips_.find_by_id(payslip_id);
@@ -401,6 +445,12 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
                 {u"total"_s, total}},
                actor.center_id);
     return Result::success(u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+}
+
+bool PayService::month_has_ended(const QString &month) const
+{
+    const auto period = Period::from_month_key(month);
+    return period && period->last < server_now().toLocalTime().date();
 }
 
 ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,

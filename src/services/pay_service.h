@@ -10,6 +10,7 @@
 #include "utils/period.h"
 #include "utils/result.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -45,12 +46,16 @@ struct PayslipRecord
     std::int64_t total = 0;
     QString note;
     QString status; // empty (not closed), "draft" or "paid"
+    QString method; // how it was paid: "cash", "transfer", or empty (paid before it was recorded)
     std::optional<QDateTime> paid_at;
     // Paid, and the month's stored lessons now count differently (a lesson saved or corrected
     // later): what they would pay now. The paid payslip stays as it was.
     bool changed_since_paid = false;
     std::int64_t lessons_now = 0;
     std::int64_t amount_now = 0;
+    // The days of the teacher's scheduled lessons of the month, up to today, with no attendance
+    // saved: lessons that count nothing until they are marked. A day twice for two lessons.
+    QList<QDate> unmarked;
 
     bool has_missing_rate() const;
 };
@@ -97,7 +102,7 @@ struct RateInput
 class PayService
 {
 public:
-    // Four round trips whatever the number of teachers, classes and lessons.
+    // Six round trips whatever the number of teachers, classes and lessons.
     ResultWith<PaySheet> month_sheet(const QString &month, const Actor &actor) const;
     ResultWith<PayslipRecord> get_payslip(const QString &teacher_id, const QString &month,
                                           const Actor &actor) const;
@@ -110,8 +115,12 @@ public:
                        const PayslipRecord *shown = nullptr);
     // The draft recomputed and frozen as paid: it then enters the cash book and never changes.
     // From a screen, only while the draft and its total are as shown (and confirmed).
+    // method: how it was paid ("cash" or "transfer"), which puts it in that book.
     Result pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
-                     const PayslipRecord *shown = nullptr);
+                     const PayslipRecord *shown = nullptr,
+                     const QString &method = QStringLiteral("cash"));
+    // Whether the month is over by the server's day: paying before its end is asked first.
+    bool month_has_ended(const QString &month) const;
 
     // The extra classes (for instance those of the teacher's lessons this month) are listed
     // besides the classes the teacher teaches and those with a rate.

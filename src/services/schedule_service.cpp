@@ -14,17 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
-namespace {
-
-bool runs_on(const store::Document &klass, const QDate &day)
-{
-    const auto start = klass.get(u"start_date"_s).as_date();
-    const auto end = klass.get(u"end_date"_s).as_date();
-    return (!start || start->to_qdate() <= day) && (!end || day <= end->to_qdate());
-}
-
-} // namespace
-
 QList<ScheduleSlot> ScheduleService::week(const Actor &actor, const QDate &monday) const
 {
     const QDate today = clock::today();
@@ -45,7 +34,7 @@ QList<ScheduleSlot> ScheduleService::week(const Actor &actor, const QDate &monda
             teacher_ids << teacher_id;
         for (const models::ClassSlot &slot : models::class_slots(klass.get(u"schedule"_s))) {
             const QDate day = first.addDays(slot.weekday - 1);
-            if (!runs_on(klass, day))
+            if (!models::runs_on(klass, day))
                 continue;
             const QString room = clean_text(slot.room);
             slots.append({slot.weekday,

@@ -122,6 +122,32 @@ const QStringList STUDENT_CSV_HEADERS = {
     u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Ghi chú"_s,   u"Ngày nhập học"_s,
 };
 
+const QList<QStringList> STUDENT_CSV_EXAMPLES = {
+    {u"Nguyễn Văn An"_s, u"20/07/2011"_s, u"Nam"_s, u"0901234567"_s, u"an.nguyen@gmail.com"_s,
+     u"THCS Lê Quý Đôn"_s, u"8"_s, u"12 Lê Lợi, Quận 1, TP.HCM"_s, u"Nguyễn Văn Bình"_s,
+     u"0912345678"_s, u"Học buổi tối"_s, u"05/09/2023"_s},
+    {u"Trần Thị Mai"_s, u"03/02/2012"_s, u"Nữ"_s, QString(), QString(), u"THCS Nguyễn Du"_s, u"7"_s,
+     QString(), u"Trần Văn Hùng"_s, u"0987654321"_s, QString(), QString()},
+};
+
+QByteArray student_csv_sample()
+{
+    // RFC 4180: a field with a comma, a quote or a line break goes in quotes.
+    const auto line = [](const QStringList &fields) {
+        QStringList quoted;
+        for (const QString &field : fields) {
+            const bool quote = field.contains(u',') || field.contains(u'"') ||
+                               field.contains(u'\n') || field.contains(u'\r');
+            quoted << (quote ? u'"' + QString(field).replace(u"\""_s, u"\"\""_s) + u'"' : field);
+        }
+        return quoted.join(u',').toUtf8() + "\r\n";
+    };
+    QByteArray bytes = "\xEF\xBB\xBF" + line(STUDENT_CSV_HEADERS);
+    for (const QStringList &example : STUDENT_CSV_EXAMPLES)
+        bytes += line(example);
+    return bytes;
+}
+
 StudentImportRows read_student_csv(const QByteArray &bytes, int max_rows,
                                    const std::function<void(int percent)> &progress)
 {

@@ -25,6 +25,11 @@ struct StudentImportRows
 
 // The header texts in the order the import documents them.
 extern const QStringList STUDENT_CSV_HEADERS;
+// Two students as the file may give them, column by column in the order of the headers.
+extern const QList<QStringList> STUDENT_CSV_EXAMPLES;
+// A file the import takes as it is, to start from: UTF-8 with a byte-order mark (so that
+// spreadsheet programs read its accents), the headers and the two example students.
+QByteArray student_csv_sample();
 
 // progress goes from 0 to 100 over reading and checking. A file of more than max_rows students
 // is refused before its rows are checked.

@@ -12,7 +12,9 @@
 #include "utils/xlsx_writer.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -311,15 +313,21 @@ void StudentService::_catch_up_codes(const QString &center_id)
     counters_.raise_to(code_sequence(center_id), students_.max_code_number(center_id));
 }
 
-std::pair<QString, QString> StudentService::_insert_with_next_code(const QString &center_id,
-                                                                   const models::StudentData &data)
+std::pair<QString, QString>
+StudentService::_insert_with_next_code(const QString &center_id, const models::StudentData &data,
+                                       const std::optional<store::ObjectId> &id)
 {
     for (int attempt = 1;; ++attempt) {
         const QString code = models::student_code(_take_codes(center_id, 1));
+        store::Document document;
+        if (id)
+            document.set(u"_id"_s, *id);
+        const store::Document built =
+            models::build_student_doc(center_id, code, data, clock::today());
+        for (std::size_t k = 0; k < built.size(); ++k)
+            document.set(built.key_at(k), built.value_at(k));
         try {
-            return {
-                students_.insert(models::build_student_doc(center_id, code, data, clock::today())),
-                code};
+            return {students_.insert(document), code};
         } catch (const store::DatabaseError &error) {
             if (attempt == CODE_ATTEMPTS || !is_duplicate_key_on(error, CODE_INDEX))
                 throw;
@@ -329,7 +337,7 @@ std::pair<QString, QString> StudentService::_insert_with_next_code(const QString
 }
 
 ResultWith<QString> StudentService::create_student(const models::StudentData &data,
-                                                   const Actor &actor)
+                                                   const Actor &actor, const QString &student_id)
 {
     using R = ResultWith<QString>;
     if (!can_manage(actor))
@@ -337,10 +345,12 @@ ResultWith<QString> StudentService::create_student(const models::StudentData &da
     if (const auto refusal = validate(data))
         return R::failure(*refusal);
 
-    QString student_id;
+    QString new_id;
     QString code;
     try {
-        std::tie(student_id, code) = _insert_with_next_code(actor.center_id, data);
+        std::tie(new_id, code) = _insert_with_next_code(
+            actor.center_id, data,
+            student_id.isEmpty() ? std::nullopt : models::to_object_id(student_id));
     } catch (const store::DatabaseError &error) {
         if (error.kind() != store::DatabaseError::Kind::duplicate_key)
             throw;
@@ -348,8 +358,8 @@ ResultWith<QString> StudentService::create_student(const models::StudentData &da
     }
     audit_.log(actor.id, actor.name,
                u"Thêm học sinh %1 (%2)"_s.arg(clean_text(data.full_name), code), STUDENTS_MODULE,
-               {{u"student_id"_s, student_id}}, actor.center_id);
-    return R::success(u"Thêm học sinh thành công."_s, student_id);
+               {{u"student_id"_s, new_id}}, actor.center_id);
+    return R::success(u"Thêm học sinh thành công."_s, new_id);
 }
 
 Result StudentService::_save(const store::Document &student, const models::StudentData &data,
@@ -553,6 +563,15 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
                {{u"student_ids"_s, store::Array::from_strings(ids)}, {u"file"_s, file_name}},
                actor.center_id);
     return R::success(u"Đã nhập %1 học sinh từ file %2."_s.arg(count).arg(file_name), count);
+}
+
+Result StudentService::save_csv_sample(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 ||
+        !file.commit())
+        return Result::failure(u"Không ghi được file %1."_s.arg(QFileInfo(path).fileName()));
+    return Result::success(u"Đã lưu file mẫu %1."_s.arg(QDir::toNativeSeparators(path)));
 }
 
 ResultWith<int> StudentService::export_xlsx(const StudentFilter &filter, const QString &path,

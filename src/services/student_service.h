@@ -73,8 +73,9 @@ public:
     static bool can_manage(const Actor &actor);
     static bool can_view(const Actor &actor);
 
-    // The value is the new student's id.
-    ResultWith<QString> create_student(const models::StudentData &data, const Actor &actor);
+    // The value is the new student's id: `student_id` when the caller chose it beforehand.
+    ResultWith<QString> create_student(const models::StudentData &data, const Actor &actor,
+                                       const QString &student_id = {});
     Result update_student(const QString &student_id, const models::StudentData &data,
                           const Actor &actor);
     Result change_status(const QString &student_id, const QString &status, const Actor &actor);
@@ -100,6 +101,8 @@ public:
     // students. The value is their number.
     ResultWith<int> export_xlsx(const StudentFilter &filter, const QString &path,
                                 const Actor &actor) const;
+    // Saves the import's sample file there.
+    Result save_csv_sample(const QString &path) const;
 
 private:
     struct Listing;
@@ -115,7 +118,8 @@ private:
                  const Actor &actor);
     // Inserts with the next code of the center's sequence: id and code.
     std::pair<QString, QString> _insert_with_next_code(const QString &center_id,
-                                                       const models::StudentData &data);
+                                                       const models::StudentData &data,
+                                                       const std::optional<store::ObjectId> &id);
     // All or none, with a block of consecutive codes from the center's sequence; written is told
     // the number stored after each batch.
     QStringList _insert_all(const QString &center_id,

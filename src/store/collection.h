@@ -95,6 +95,8 @@ public:
     }
 
 private:
+    friend class JsonLineCursor;
+    friend class JsonLineBatch;
     mongoc_collection_t *handle_;
 };
 

@@ -27,4 +27,27 @@ Document Database::run_command(const Document &command) const
     return result;
 }
 
+std::optional<QStringList> Database::collection_names() const
+{
+    mongoc_database_t *database = mongoc_client_get_database(client_, name_.toUtf8().constData());
+    const BsonDocument opts =
+        to_bson(Document{{QStringLiteral("filter"),
+                          Document{{QStringLiteral("type"), QStringLiteral("collection")}}}});
+    bson_error_t error;
+    char **names = mongoc_database_get_collection_names_with_opts(database, opts.get(), &error);
+    mongoc_database_destroy(database);
+    constexpr std::uint32_t COMMAND_NOT_FOUND = 59;
+    if (!names && (error.code == COMMAND_NOT_FOUND ||
+                   std::string_view(error.message).starts_with("no such command")))
+        return std::nullopt;
+    if (!names)
+        throw DatabaseError::from_driver(error);
+    QStringList result;
+    for (char **name = names; *name; ++name)
+        result << QString::fromUtf8(*name);
+    bson_strfreev(names);
+    result.sort();
+    return result;
+}
+
 } // namespace vantora::store

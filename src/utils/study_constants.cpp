@@ -30,6 +30,18 @@ const QList<StatusOption> GENDERS = {
     {u"female"_s, u"Nữ"_s},
 };
 
+const QList<StatusOption> ASSIGNMENT_KINDS = {
+    {ASSIGNMENT_HOMEWORK, u"Bài tập về nhà"_s},
+    {ASSIGNMENT_TEST, u"Bài kiểm tra"_s},
+};
+
+const QList<StatusOption> SUBMISSION_STATUSES = {
+    {SUBMISSION_DONE, u"Đã nộp"_s},
+    {SUBMISSION_LATE, u"Nộp muộn"_s},
+    {SUBMISSION_MISSING, u"Không nộp"_s},
+    {SUBMISSION_EXCUSED, u"Được miễn"_s},
+};
+
 QString option_label(const QList<StatusOption> &options, const QString &value)
 {
     const auto found = std::find_if(options.begin(), options.end(),

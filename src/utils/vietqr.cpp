@@ -45,6 +45,13 @@ bool all_digits(const QString &text)
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Some banks' apps drop or refuse every other character of a transfer's memo.
+bool memo_character(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u' ';
+}
+
 QString field(const QString &tag, const QString &value)
 {
     return tag + u"%1"_s.arg(int(value.size()), 2, 10, QChar(u'0')) + value;
@@ -86,9 +93,8 @@ ResultWith<QString> build_payload(const Transfer &transfer)
     const QString amount = QString::number(transfer.amount);
     if (transfer.amount <= 0 || amount.size() > MAX_AMOUNT_DIGITS)
         return ResultWith<QString>::failure(AMOUNT_REFUSED);
-    const bool printable_ascii = std::all_of(transfer.memo.begin(), transfer.memo.end(),
-                                             [](QChar c) { return c >= u' ' && c <= u'~'; });
-    if (!printable_ascii || transfer.memo.size() > MAX_MEMO_LENGTH)
+    if (!std::all_of(transfer.memo.begin(), transfer.memo.end(), memo_character) ||
+        transfer.memo.size() > MAX_MEMO_LENGTH)
         return ResultWith<QString>::failure(MEMO_REFUSED);
 
     const QString beneficiary =
@@ -163,7 +169,15 @@ QString without_tone_marks(const QString &text)
 
 QString tuition_memo(const QString &student_code, const QDate &month)
 {
-    return without_tone_marks(u"HP %1 %2"_s.arg(student_code, month.toString(u"MM-yyyy"_s)));
+    QString code = without_tone_marks(student_code);
+    for (QChar &c : code)
+        if (!memo_character(c))
+            c = u' ';
+    const QString head = u"HP "_s;
+    const QString tail = month.toString(u" MM yyyy"_s);
+    // A code too long for the memo is cut, never the month the transfer pays.
+    code = code.simplified().left(MAX_MEMO_LENGTH - head.size() - tail.size()).trimmed();
+    return head + code + tail;
 }
 
 } // namespace vantora::vietqr

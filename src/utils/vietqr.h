@@ -33,7 +33,7 @@ struct Transfer
     QString bin;
     QString account_number;
     std::int64_t amount = 0; // whole đồng
-    QString memo;            // already without tone marks
+    QString memo;            // letters without tone marks, digits and spaces
 };
 
 // CRC-16/CCITT-FALSE: polynomial 0x1021, initial 0xFFFF, no reflection, no final xor.
@@ -58,7 +58,8 @@ Result check_payload(const QString &payload);
 // Vietnamese text as banks take it: canonical decomposition with the combining marks dropped,
 // "đ"/"Đ" as "d"/"D" (they have no decomposition).
 QString without_tone_marks(const QString &text);
-// "HP {student code} {MM-yyyy}" without tone marks.
+// "HP {student code} {MM yyyy}" in letters without tone marks, digits and spaces, within the
+// memo's length.
 QString tuition_memo(const QString &student_code, const QDate &month);
 
 } // namespace vantora::vietqr

@@ -5,6 +5,7 @@
 #include "services/search_service.h"
 #include "utils/constants.h"
 #include "utils/guarded.h"
+#include "views/assignments/assignments_view.h"
 #include "views/attendance/attendance_view.h"
 #include "views/center_info/center_info_view.h"
 #include "views/centers/centers_view.h"
@@ -14,6 +15,7 @@
 #include "views/finance/finance_view.h"
 #include "views/income/income_view.h"
 #include "views/page.h"
+#include "views/admissions/admissions_view.h"
 #include "views/placeholder_view.h"
 #include "views/reports/reports_view.h"
 #include "views/schedule/schedule_view.h"
@@ -28,6 +30,7 @@
 #include "widgets/message_box.h"
 #include "widgets/sidebar.h"
 #include "widgets/styles.h"
+#include "widgets/window_placement.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -38,6 +41,10 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+namespace {
+const QString PLACEMENT = u"main_window"_s;
+} // namespace
 
 const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
 {
@@ -59,6 +66,8 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"reports"_s, [](AuthService &auth) -> Page * { return new ReportsView(auth); }},
         {u"income"_s, [](AuthService &auth) -> Page * { return new IncomeView(auth); }},
         {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
+        {u"admissions"_s, [](AuthService &auth) -> Page * { return new AdmissionsView(auth); }},
+        {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
     };
     return pages;
 }
@@ -173,8 +182,16 @@ void MainWindow::_on_logout()
     close();
 }
 
+void MainWindow::show_where_left()
+{
+    vantora::show_where_left(*this, PLACEMENT);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A window refused before it was shown leaves no place behind.
+    if (isVisible())
+        remember_placement(*this, PLACEMENT);
     if (auth_.is_logged_in() && !logging_out_) {
         auth_.logout();
         Q_EMIT logged_out();

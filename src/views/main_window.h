@@ -41,6 +41,9 @@ public:
     // False (after telling the user why) when no data folder is configured; the caller then
     // closes the window. Otherwise shows the dashboard.
     bool initialize();
+    // Shows the window at the size and place it was left on this computer, maximized the first
+    // time; closing it keeps them.
+    void show_where_left();
     // Reloads the key's page when it reloads on each visit, shows it and titles the header.
     // A key without a page is ignored.
     void navigate_to(const QString &key);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -23,6 +24,50 @@ namespace vantora {
 
 namespace {
 
+// From this many sheets (a class's or the center's notices, a month's receipts) the writing
+// shows its progress and may be stopped.
+constexpr qsizetype PROGRESS_FROM_SHEETS = 20;
+
+// A window-modal progress while a long document is written: its updates keep the window drawn
+// and answering, and "Dừng" stops the writing. Documents are laid out with Qt Gui classes on
+// this thread, which is why the events are processed here rather than in a worker.
+class WritingProgress
+{
+public:
+    WritingProgress(QWidget *parent, qsizetype sheets)
+    {
+        if (sheets < PROGRESS_FROM_SHEETS)
+            return;
+        dialog_ =
+            std::make_unique<QProgressDialog>(label(0, sheets), u"Dừng"_s, 0, int(sheets), parent);
+        dialog_->setObjectName(u"documentProgress"_s);
+        dialog_->setWindowTitle(u"Đang tạo tài liệu"_s);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoReset(false);
+        dialog_->setValue(0);
+    }
+
+    documents::DocumentProgress callback()
+    {
+        if (!dialog_)
+            return {};
+        return [this](qsizetype done, qsizetype total) {
+            dialog_->setLabelText(label(done, total));
+            dialog_->setValue(int(done)); // processes the events, the dialog being modal
+            return !dialog_->wasCanceled();
+        };
+    }
+
+private:
+    static QString label(qsizetype done, qsizetype total)
+    {
+        return u"Đang tạo tài liệu: %1/%2…"_s.arg(done).arg(total);
+    }
+
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
 class PrintDialogPresenter : public PrintPresenter
 {
 public:
@@ -34,8 +79,8 @@ public:
         dialog.setWindowTitle(u"In"_s);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        document.print(printer);
-        return true;
+        WritingProgress progress(parent, document.sheet_count());
+        return document.print(printer, progress.callback());
     }
 };
 
@@ -86,7 +131,11 @@ QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &doc
     const QString path = choose_pdf_path(parent, file_name);
     if (path.isEmpty())
         return {};
-    const Result written = document.write_pdf(path);
+    Result written;
+    {
+        WritingProgress progress(parent, document.sheet_count());
+        written = document.write_pdf(path, progress.callback());
+    }
     show_result(parent, written);
     return written.ok ? path : QString();
 }

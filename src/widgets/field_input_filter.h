@@ -9,7 +9,9 @@ namespace vantora {
 // - a combo box, spin box or date/time field changes with the wheel only when it has focus;
 //   otherwise the wheel scrolls the form around it;
 // - a date or time is typed as written ("20/07/2011", "19:30"): the separator typed after a
-//   section filled itself in does not skip the next section.
+//   section filled itself in does not skip the next section, and after a click anywhere in the
+//   field the typing replaces the section clicked, or the whole value once a separator shows
+//   that a whole one is being typed.
 class FieldInputFilter : public QObject
 {
     Q_OBJECT

@@ -3,12 +3,64 @@
 #include "utils/replaceable.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 #include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace vantora {
 
 namespace {
+
+// Qt's own dialog writes sizes and modified times in the system's language (English month
+// names on an English system): they are shown in the program's language instead.
+class FileColumnsInVietnamese : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case SIZE_COLUMN:
+            if (files->isDir(file))
+                break;
+            return QLocale().formattedDataSize(files->size(file), 1,
+                                               QLocale::DataSizeTraditionalFormat);
+        case MODIFIED_COLUMN:
+            return QLocale().toString(files->lastModified(file), u"dd/MM/yyyy HH:mm"_s);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int SIZE_COLUMN = 1;
+    static constexpr int MODIFIED_COLUMN = 3;
+};
+
+QString choose(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
+               QFileDialog::AcceptMode mode, QFileDialog::FileMode files,
+               QFileDialog::Options options = {})
+{
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(files);
+    dialog.setOptions(options);
+    dialog.setProxyModel(new FileColumnsInVietnamese(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 
 class QFileDialogChooser : public FileChooser
 {
@@ -16,18 +68,20 @@ public:
     QString open_file(QWidget *parent, const QString &caption, const QString &dir,
                       const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return choose(parent, caption, dir, filter, QFileDialog::AcceptOpen,
+                      QFileDialog::ExistingFile);
     }
 
     QString existing_directory(QWidget *parent, const QString &caption, const QString &dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
+        return choose(parent, caption, dir, {}, QFileDialog::AcceptOpen, QFileDialog::Directory,
+                      QFileDialog::ShowDirsOnly);
     }
 
     QString save_file(QWidget *parent, const QString &caption, const QString &path,
                       const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, path, filter);
+        return choose(parent, caption, path, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +28,21 @@ OptionalDateEdit::OptionalDateEdit(const QString &check_text, QWidget *parent)
     layout->addWidget(edit_, 1);
     connect(set_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
     set_->installEventFilter(this);
+    // The text takes the clicks; the field itself its arrow and calendar button.
+    edit_->installEventFilter(this);
+    if (auto *text = edit_->findChild<QLineEdit *>())
+        text->installEventFilter(this);
 }
 
 bool OptionalDateEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click on the unticked field ticks it and takes the typing there, as a click on any field.
+    if (watched != set_ && event->type() == QEvent::MouseButtonPress && !set_->isChecked() &&
+        set_->isEnabled()) {
+        set_->setChecked(true);
+        edit_->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
     // Tabbing in lands on the tick box: a date typed there ticks it and goes into the field.
     if (watched == set_ && event->type() == QEvent::KeyPress && set_->isEnabled() &&
         !edit_->isReadOnly()) {

@@ -11,7 +11,8 @@ class QDateEdit;
 namespace vantora {
 
 // A calendar day that may be left unset: a tick box enables the date field (dd/MM/yyyy, with a
-// calendar), which starts on today. A date typed on the tick box ticks it and goes into the field.
+// calendar), which starts on today. A date typed on the tick box, or a click on the unticked
+// field, ticks it and the typing goes into the field.
 class OptionalDateEdit : public QWidget
 {
     Q_OBJECT

@@ -213,25 +213,10 @@ TEST_F(ConnectionTest, CloseForgetsClientAndHandleAndASecondCloseDoesNothing)
     EXPECT_TRUE(check_connection().ok);
 }
 
-TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
+// Every collection's index names as the server lists them once ensure_indexes() has run.
+const std::map<QString, std::vector<QString>> &expected_indexes()
 {
-    store::CommandCounter::reset();
-    ensure_indexes();
-    // The mark, each collection listed and its indexes made in one command, the mark written.
-    EXPECT_EQ(store::CommandCounter::count(), 1u + 16u + 16u + 1u);
-    // Again, it only reads the mark, whatever the number of collections.
-    store::CommandCounter::reset();
-    ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 1u);
-    // A mark of another version's table: every collection listed again, nothing made.
-    get_database()
-        .collection(QStringLiteral("schema_marks"))
-        .replace_one({{QStringLiteral("_id"), QStringLiteral("indexes")}},
-                     {{QStringLiteral("table"), store::Array{}}});
-    store::CommandCounter::reset();
-    ensure_indexes();
-    EXPECT_EQ(store::CommandCounter::count(), 1u + 16u + 1u);
-    const std::map<QString, std::vector<QString>> expected = {
+    static const std::map<QString, std::vector<QString>> expected = {
         {QStringLiteral("users"),
          {QStringLiteral("_id_"), QStringLiteral("center_id_1"), QStringLiteral("email_1"),
           QStringLiteral("username_1")}},
@@ -270,10 +255,50 @@ TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
          {QStringLiteral("_id_"), QStringLiteral("center_id_1_month_1"),
           QStringLiteral("center_id_1_paid_at_1"), QStringLiteral("teacher_id_1_month_1")}},
         {QStringLiteral("cash_entries"),
-         {QStringLiteral("_id_"), QStringLiteral("center_id_1_date_1")}},
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_count_key_1"),
+          QStringLiteral("center_id_1_date_1")}},
+        {QStringLiteral("cash_openings"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_method_1")}},
         {QStringLiteral("bank_accounts"), {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
+        {QStringLiteral("leads"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_created_at_1"),
+          QStringLiteral("center_id_1_next_contact_on_1"),
+          QStringLiteral("center_id_1_parent_phone_1"), QStringLiteral("center_id_1_status_1")}},
+        {QStringLiteral("placement_tests"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_scheduled_at_1"),
+          QStringLiteral("lead_id_1"), QStringLiteral("student_id_1")}},
+        {QStringLiteral("assignments"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_due_on_1"),
+          QStringLiteral("class_id_1_assigned_on_1")}},
+        {QStringLiteral("submissions"),
+         {QStringLiteral("_id_"), QStringLiteral("assignment_id_1_student_id_1"),
+          QStringLiteral("class_id_1_student_id_1")}},
+        {QStringLiteral("learning_reviews"),
+         {QStringLiteral("_id_"), QStringLiteral("class_id_1_student_id_1_month_1")}},
     };
-    for (const auto &[collection, names] : expected) {
+    return expected;
+}
+
+TEST_F(ConnectionTest, EnsureIndexesCreatesEveryIndexOnceAndAgainChangesNothing)
+{
+    const std::size_t collections = expected_indexes().size();
+    store::CommandCounter::reset();
+    ensure_indexes();
+    // The mark, each collection listed and its indexes made in one command, the mark written.
+    EXPECT_EQ(store::CommandCounter::count(), 1u + collections + collections + 1u);
+    // Again, it only reads the mark, whatever the number of collections.
+    store::CommandCounter::reset();
+    ensure_indexes();
+    EXPECT_EQ(store::CommandCounter::count(), 1u);
+    // A mark of another version's table: every collection listed again, nothing made.
+    get_database()
+        .collection(QStringLiteral("schema_marks"))
+        .replace_one({{QStringLiteral("_id"), QStringLiteral("indexes")}},
+                     {{QStringLiteral("table"), store::Array{}}});
+    store::CommandCounter::reset();
+    ensure_indexes();
+    EXPECT_EQ(store::CommandCounter::count(), 1u + collections + 1u);
+    for (const auto &[collection, names] : expected_indexes()) {
         std::vector<QString> found;
         for (const auto &[name, definition] : indexes(collection))
             found.push_back(name);
@@ -332,9 +357,9 @@ TEST_F(ConnectionTest, AStoredIndexWithOtherOptionsIsStillSentToTheServer)
         .create_index({{QStringLiteral("username"), 1}});
     store::CommandCounter::reset();
     ensure_indexes();
-    // Sixteen listings and sixteen commands of definitions, the non-unique user name index among
-    // them, between reading and writing the mark.
-    EXPECT_EQ(store::CommandCounter::count(), 34u);
+    // Every collection listed and its definitions sent in one command, the non-unique user name
+    // index among them, between reading and writing the mark.
+    EXPECT_EQ(store::CommandCounter::count(), 2 * expected_indexes().size() + 2u);
 }
 
 TEST_F(ConnectionTest, DuplicateUserNameInStoredDataMakesEnsureIndexesFail)

@@ -55,6 +55,7 @@ documents::Letterhead DocumentTest::letterhead()
             .address = u"12 Nguyễn Trãi, Phường Bến Thành, Quận 1, TP. Hồ Chí Minh"_s,
             .phone = u"028 3822 1234"_s,
             .tax_code = u"0312345678"_s,
+            .representative = u"Nguyễn Thị Lan"_s,
             .report_info = u"Cảm ơn quý phụ huynh đã tin tưởng Ánh Dương."_s,
             .logo = logo,
             .signature = signature};

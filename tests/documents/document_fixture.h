@@ -13,11 +13,13 @@ namespace vantora::testing {
 // to, for looking at them) and a center's letterhead with a logo and a signature picture.
 class DocumentTest : public ::testing::Test
 {
+public:
+    static documents::Letterhead letterhead();
+
 protected:
     void TearDown() override;
 
     QString path(const QString &name) const { return folder_.filePath(name); }
-    static documents::Letterhead letterhead();
 
     QTemporaryDir folder_;
 };

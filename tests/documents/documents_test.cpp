@@ -172,7 +172,7 @@ TEST_F(DocumentTest, NoticeQrCodesDecodeToTheirPayloads)
         ASSERT_EQ(codes.size(), 1);
         const QString payload = codes.first();
         EXPECT_TRUE(vietqr::check_payload(payload).ok) << payload.toStdString();
-        const QString memo = u"HP %1 12-2026"_s.arg(vietqr::without_tone_marks(c.code));
+        const QString memo = u"HP %1 12 2026"_s.arg(vietqr::without_tone_marks(c.code));
         EXPECT_EQ(
             payload,
             *vietqr::build_payload({ACCOUNT.bin, ACCOUNT.account_number, c.left, memo}).value);
@@ -254,7 +254,7 @@ TEST_F(DocumentTest, NoticeWithAnUnusableAccountIsRefused)
 TEST(QrPicture, RefusesAWrongCrcAndKeepsItsQuietZone)
 {
     const QString payload =
-        *vietqr::build_payload({u"970436"_s, u"0123456789"_s, 250000, u"HP HS1 12-2026"_s}).value;
+        *vietqr::build_payload({u"970436"_s, u"0123456789"_s, 250000, u"HP HS1 12 2026"_s}).value;
     QString wrong = payload;
     wrong[wrong.size() - 1] = wrong.back() == u'A' ? u'B' : u'A';
     const ResultWith<QImage> refused = QrPicture::draw(wrong);
@@ -317,11 +317,20 @@ TEST_F(DocumentTest, PayslipReadsBack)
 TEST_F(DocumentTest, TimetableIsTheWeekOnA4Landscape)
 {
     const QList<ScheduleSlot> slots = {
-        {3, QDate(2026, 12, 23), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
-         u"Võ Thanh Tùng"_s, u"P.201"_s},
-        {1, QDate(2026, 12, 21), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s, u"t1"_s,
-         u"Võ Thanh Tùng"_s, u"P.201"_s},
-        {7, QDate(2026, 12, 27), u"08:00"_s, u"09:30"_s, u"c2"_s, u"MATH-7"_s, u"Toán 7"_s, {}, {}, {}},
+        {3, QDate(2026, 12, 23), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s,
+         u"t1"_s, u"Võ Thanh Tùng"_s, u"P.201"_s},
+        {1, QDate(2026, 12, 21), u"18:00"_s, u"19:30"_s, u"c1"_s, u"ENG-A1"_s, u"Tiếng Anh A1"_s,
+         u"t1"_s, u"Võ Thanh Tùng"_s, u"P.201"_s},
+        {7,
+         QDate(2026, 12, 27),
+         u"08:00"_s,
+         u"09:30"_s,
+         u"c2"_s,
+         u"MATH-7"_s,
+         u"Toán 7"_s,
+         {},
+         {},
+         {}},
     };
     const QString file = path(u"timetable.pdf"_s);
     ASSERT_TRUE(

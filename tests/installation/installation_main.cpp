@@ -5,10 +5,23 @@
 //
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID enroll CLASS_ID STUDENT_ID...
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID create-class CODE ROOM WEEKDAY START END
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID set-opening METHOD AMOUNT YYYY-MM-DD
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID record-count YYYY-MM-DD BOOK COUNTED
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID convert-lead LEAD_ID [CLASS_ID]
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID save-lead LEAD_ID REVISION INTEREST
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID mark ASSIGNMENT_ID STUDENT_ID STATUS
+//       SCORE SEEN
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
+//       TEXT
 
 #include "config/database.h"
 #include "config/settings.h"
+#include "models/base.h"
+#include "services/admission_service.h"
+#include "services/assignment_service.h"
+#include "services/cash_book_service.h"
 #include "services/class_service.h"
+#include "services/learning_service.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -35,6 +48,46 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
         data.schedule = {{args.value(3).toInt(), args.value(4), args.value(5), {}}};
         const auto created = service.create_class(data, actor);
         return {created.ok, created.message};
+    }
+    vantora::CashBookService cash_book;
+    if (command == u"set-opening"_s)
+        return cash_book.set_opening(args.value(1), args.value(2),
+                                     QDate::fromString(args.value(3), Qt::ISODate), {}, actor);
+    if (command == u"record-count"_s)
+        return cash_book.record_count_difference({QDate::fromString(args.value(1), Qt::ISODate),
+                                                  args.value(2).toLongLong(),
+                                                  args.value(3).toLongLong()},
+                                                 actor);
+    if (command == u"convert-lead"_s || command == u"save-lead"_s) {
+        vantora::AdmissionService admissions;
+        const auto lead = admissions.get_lead(args.value(1), actor);
+        if (!lead.ok)
+            return vantora::Result::failure(lead.message);
+        if (command == u"save-lead"_s) {
+            vantora::models::LeadData data = vantora::models::lead_data(lead.value->lead);
+            data.interest = args.value(3);
+            return admissions.update_lead(args.value(1), data, args.value(2).toLongLong(), actor);
+        }
+        const vantora::LeadConversion conversion{
+            vantora::AdmissionService::student_data_for(lead.value->lead), args.value(2),
+            vantora::models::new_id().to_hex()};
+        const auto converted = admissions.convert_to_student(args.value(1), conversion, actor);
+        return {converted.ok, converted.message};
+    }
+    if (command == u"mark"_s) {
+        vantora::MarkInput mark{args.value(2), args.value(3)};
+        if (!args.value(4).isEmpty())
+            mark.score = args.value(4).toDouble();
+        mark.seen = args.value(5).toLongLong();
+        const auto saved = vantora::AssignmentService().save_marks(actor, args.value(1), {mark});
+        return {saved.ok, saved.message};
+    }
+    if (command == u"comment"_s) {
+        const vantora::CommentInput comment{args.value(3), args.value(5),
+                                            args.value(4).toLongLong()};
+        const auto saved = vantora::LearningService().save_comments(actor, args.value(1),
+                                                                    args.value(2), {comment});
+        return {saved.ok, saved.message};
     }
     return vantora::Result::failure(u"unknown command"_s);
 }

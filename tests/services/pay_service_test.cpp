@@ -3,12 +3,14 @@
 
 #include "config/database.h"
 #include "models/base.h"
+#include "models/cash_entry.h"
 #include "models/pay.h"
 #include "repositories/payslip_repository.h"
 #include "services/pay_service.h"
 #include "store/client.h"
 #include "store/command_counter.h"
 #include "store/database.h"
+#include "store/date.h"
 #include "support/study_records.h"
 #include "support/test_server.h"
 #include "utils/clock.h"
@@ -79,11 +81,11 @@ void expect_lines(const PayslipRecord &record, const QList<ExpectedLine> &expect
     }
 }
 
-TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrips)
+TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInSixRoundTrips)
 {
     store::CommandCounter::reset();
     const auto sheet = service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 4u);
+    EXPECT_EQ(store::CommandCounter::count(), 6u);
     ASSERT_TRUE(sheet.ok);
     ASSERT_EQ(sheet.value->teachers.size(), 2u);
 
@@ -111,7 +113,47 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrip
                           start);
     store::CommandCounter::reset();
     service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 4u);
+    EXPECT_EQ(store::CommandCounter::count(), 6u);
+}
+
+TEST_F(PayServiceTest, ScheduledLessonsWithoutAttendanceAreListedByDay)
+{
+    const auto classes = get_database().collection(u"classes"_s);
+    // Mondays and Thursdays; April's Mondays are the 1st, 8th, 15th, 22nd and 29th.
+    insert_class(center_, u"REN"_s, lan_,
+                 {{1, u"18:00"_s, u"19:30"_s, {}}, {4, u"18:00"_s, u"19:30"_s, {}}});
+    const QString late =
+        insert_class(center_, u"MUON"_s, minh_,
+                     {{3, u"07:00"_s, u"08:30"_s, {}}, {3, u"09:00"_s, u"10:30"_s, {}}});
+    classes.update_many(
+        {{u"_id"_s, models::to_object_id(late)}},
+        {{u"$set"_s, store::Document{{u"start_date"_s, store::Date(QDate(2024, 4, 20))}}}});
+    const QString done = insert_class(center_, u"XONG"_s, lan_, {{2, u"18:00"_s, u"19:30"_s, {}}});
+    classes.update_many({{u"_id"_s, models::to_object_id(done)}},
+                        {{u"$set"_s, store::Document{{u"status"_s, u"finished"_s}}}});
+    const auto ren = classes.find_one({{u"code"_s, u"REN"_s}});
+    const QString ren_id = id_text(ren->get(u"_id"_s));
+    for (int day : {1, 4, 8, 11, 15})
+        insert_lesson(ren_id, QDate(2024, 4, day), lan_);
+    // Marked by a stand-in: the lesson is marked all the same.
+    insert_lesson(ren_id, QDate(2024, 4, 18), minh_);
+    insert_lesson(late, QDate(2024, 4, 24), minh_, u"07:00"_s);
+
+    const auto unmarked = [this](const QString &month) {
+        std::map<QString, QList<QDate>> by_teacher;
+        const auto sheet = service_->month_sheet(month, accountant());
+        for (const PayslipRecord &record : sheet.value->teachers)
+            by_teacher[record.teacher_name] = record.unmarked;
+        return by_teacher;
+    };
+    const auto april = unmarked(APRIL);
+    EXPECT_EQ(april.at(u"Trần Thị Lan"_s),
+              (QList<QDate>{QDate(2024, 4, 22), QDate(2024, 4, 25), QDate(2024, 4, 29)}));
+    EXPECT_EQ(april.at(u"Lê Văn Minh"_s), QList<QDate>{QDate(2024, 4, 24)});
+    // This month up to today (Wednesday 1 May): both lessons of the day.
+    const auto may = unmarked(u"2024-05"_s);
+    EXPECT_TRUE(may.at(u"Trần Thị Lan"_s).isEmpty());
+    EXPECT_EQ(may.at(u"Lê Văn Minh"_s), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 1)}));
 }
 
 TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
@@ -147,10 +189,24 @@ TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
     EXPECT_EQ(stored[0].get(u"deduction"_s).as_int64(), 0);
 }
 
+TEST_F(PayServiceTest, AMonthHasEndedByTheServersDay)
+{
+    // The fixture's day is 1 May 2024.
+    for (const auto &[month, ended] :
+         {std::pair{u"2024-04"_s, true}, std::pair{u"2024-05"_s, false},
+          std::pair{u"2024-06"_s, false}, std::pair{u"04/2024"_s, false}})
+        EXPECT_EQ(service_->month_has_ended(month), ended) << month.toStdString();
+    const ServerClockScope server([] { return QDateTime(QDate(2024, 4, 30), QTime(23, 0)); });
+    EXPECT_FALSE(service_->month_has_ended(u"2024-04"_s));
+}
+
 TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
 {
     ASSERT_TRUE(service_->close_month(lan_, APRIL, u"300000"_s, u"100000"_s, {}, admin()).ok);
-    const Result paid = service_->pay_month(lan_, APRIL, accountant());
+    EXPECT_EQ(service_->pay_month(lan_, APRIL, accountant(), nullptr, u"card"_s).message,
+              u"Hình thức thanh toán không hợp lệ."_s);
+    const Result paid =
+        service_->pay_month(lan_, APRIL, accountant(), nullptr, models::METHOD_TRANSFER);
     ASSERT_TRUE(paid.ok) << paid.message.toStdString();
     EXPECT_EQ(paid.message, u"Đã trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
     EXPECT_EQ(audit_records().back().text(u"action"_s),
@@ -160,6 +216,8 @@ TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
     EXPECT_EQ(*stored.get(u"paid_at"_s).as_datetime(),
               store::DateTime::from_qdatetime(ServiceTest::fixed_now()));
     EXPECT_EQ(id_text(stored.get(u"paid_by"_s)), accountant_);
+    EXPECT_EQ(stored.text(u"method"_s), models::METHOD_TRANSFER);
+    EXPECT_EQ(record_of(lan_).method, models::METHOD_TRANSFER);
 
     // A lesson of April saved (or corrected onto her) after the payment.
     insert_lesson(literature_, QDate(2024, 4, 27), lan_);
@@ -454,8 +512,9 @@ TEST_F(PayServiceTest, ASaveFromAScreenNeverOverwritesTheDraftAnotherInstallatio
     // The payment itself is written only over the draft as the service read it.
     const store::Document draft = PayslipRepository().find_all({{u"month"_s, u"2021-12"_s}})[0];
     EXPECT_FALSE(PayslipRepository().mark_paid(
-        id_text(draft.get(u"_id"_s)), {}, 150'000, store::DateTime::from_qdatetime(fixed_now()),
-        admin().id, {{u"bonus"_s, 0}, {u"deduction"_s, 0}, {u"note"_s, QString()}}));
+        id_text(draft.get(u"_id"_s)), {}, 150'000, models::METHOD_CASH,
+        store::DateTime::from_qdatetime(fixed_now()), admin().id,
+        {{u"bonus"_s, 0}, {u"deduction"_s, 0}, {u"note"_s, QString()}}));
     EXPECT_EQ(PayslipRepository().find_by_id(id_text(draft.get(u"_id"_s)))->text(u"status"_s),
               u"draft"_s);
 }

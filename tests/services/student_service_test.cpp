@@ -9,6 +9,7 @@
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
+#include "services/student_import.h"
 #include "services/student_service.h"
 #include "store/client.h"
 #include "store/command_counter.h"
@@ -715,6 +716,30 @@ TEST_F(StudentImportTest, TakesTheEnrolmentDayFromItsColumnElseToday)
         service_->import_csv(write_file("Họ tên,Ngày nhập học\nChi,2023-09-15\n"), admin_);
     EXPECT_EQ(refused.message, u"File có 1 dòng lỗi, chưa nhập học sinh nào:\nDòng 2: Ngày nhập "
                                u"học \"2023-09-15\" không hợp lệ (định dạng dd/MM/yyyy)."_s);
+}
+
+// The sample offered to start from is a file the import takes as it is, every column filled in
+// by one student at least (the address with its commas in quotes).
+TEST_F(StudentImportTest, TheSampleFileImportsAsItIs)
+{
+    const QString path = files_.filePath(u"mẫu học sinh.csv"_s);
+    const Result saved = service_->save_csv_sample(path);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(saved.message, u"Đã lưu file mẫu %1."_s.arg(QDir::toNativeSeparators(path)));
+    const auto imported = service_->import_csv(path, admin_);
+    ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+    EXPECT_EQ(imported.value, 2);
+    const auto an = students_->find_one({{u"full_name"_s, u"Nguyễn Văn An"_s}});
+    ASSERT_TRUE(an);
+    EXPECT_EQ(an->get(u"date_of_birth"_s).as_date(), store::Date(QDate(2011, 7, 20)));
+    EXPECT_EQ(an->text(u"address"_s), u"12 Lê Lợi, Quận 1, TP.HCM"_s);
+    EXPECT_EQ(an->get(u"enrolled_at"_s).as_date(), store::Date(QDate(2023, 9, 5)));
+    EXPECT_EQ(an->text(u"note"_s), u"Học buổi tối"_s);
+    for (qsizetype column = 0; column < STUDENT_CSV_HEADERS.size(); ++column)
+        EXPECT_FALSE(STUDENT_CSV_EXAMPLES[0].value(column).isEmpty()) << column;
+
+    const QString unwritable = files_.filePath(u"không có/mẫu.csv"_s);
+    EXPECT_EQ(service_->save_csv_sample(unwritable).message, u"Không ghi được file mẫu.csv."_s);
 }
 
 TEST_F(StudentServiceTest, TheEnrolmentDayIsKeptOrChanged)

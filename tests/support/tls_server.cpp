@@ -1,5 +1,6 @@
 #include "support/tls_server.h"
 
+#include "support/test_certificates.h"
 #include "support/test_server.h"
 
 #include <QDeadlineTimer>
@@ -20,80 +21,11 @@ namespace vantora::testing {
 
 namespace {
 
-// Our own extension sections, so that the system's openssl.cnf changes nothing.
-constexpr char OPENSSL_CONFIG[] = R"([req]
-distinguished_name = name
-prompt = no
-[name]
-[authority]
-basicConstraints = critical,CA:TRUE
-keyUsage = critical,keyCertSign,cRLSign
-subjectKeyIdentifier = hash
-[server]
-basicConstraints = critical,CA:FALSE
-keyUsage = critical,digitalSignature
-extendedKeyUsage = serverAuth
-subjectAltName = DNS:${ENV::SERVER_NAME}
-subjectKeyIdentifier = hash
-authorityKeyIdentifier = keyid
-)";
-
 void write_file(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-void run_openssl(const QString &dir, const QStringList &args, const QString &server_name = {})
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(dir);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SERVER_NAME"), server_name);
-    openssl.setProcessEnvironment(environment);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), args);
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0)
-        throw std::runtime_error("openssl " + args.join(QLatin1Char(' ')).toStdString() +
-                                 " failed (run scripts/deps): " + openssl.readAll().toStdString());
-}
-
-const QStringList NEW_KEY = {
-    QStringLiteral("-newkey"),    QStringLiteral("ec"),
-    QStringLiteral("-pkeyopt"),   QStringLiteral("ec_paramgen_curve:P-256"),
-    QStringLiteral("-nodes"),     QStringLiteral("-config"),
-    QStringLiteral("openssl.cnf")};
-
-// NAME.pem and NAME.key: a self-signed authority.
-void make_authority(const QString &dir, const QString &name, const QString &common_name)
-{
-    run_openssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + NEW_KEY +
-                         QStringList{QStringLiteral("-extensions"), QStringLiteral("authority"),
-                                     QStringLiteral("-subj"), QStringLiteral("/CN=") + common_name,
-                                     QStringLiteral("-days"), QStringLiteral("2"),
-                                     QStringLiteral("-keyout"), name + QStringLiteral(".key"),
-                                     QStringLiteral("-out"), name + QStringLiteral(".pem")});
-}
-
-// NAME.pem and NAME.key: a server certificate for the host signed by the authority.
-void make_server_certificate(const QString &dir, const QString &name, const QString &authority,
-                             const QString &host)
-{
-    run_openssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-new")} + NEW_KEY +
-                         QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=") + host,
-                                     QStringLiteral("-keyout"), name + QStringLiteral(".key"),
-                                     QStringLiteral("-out"), name + QStringLiteral(".csr")});
-    run_openssl(dir,
-                {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                 name + QStringLiteral(".csr"), QStringLiteral("-CA"),
-                 authority + QStringLiteral(".pem"), QStringLiteral("-CAkey"),
-                 authority + QStringLiteral(".key"), QStringLiteral("-CAcreateserial"),
-                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                 QStringLiteral("openssl.cnf"), QStringLiteral("-extensions"),
-                 QStringLiteral("server"), QStringLiteral("-out"), name + QStringLiteral(".pem")},
-                host);
 }
 
 // stunnel's services, one per endpoint, each with its certificate (NAME.pem, NAME.key) for a
@@ -153,13 +85,13 @@ public:
         if (!running->dir.isValid())
             throw std::runtime_error("no temporary folder for the TLS terminator");
         const QDir dir(running->dir.path());
-        write_file(dir.filePath(QStringLiteral("openssl.cnf")), OPENSSL_CONFIG);
-        make_authority(dir.path(), QStringLiteral("ca"), QStringLiteral("Vantora test CA"));
-        make_authority(dir.path(), QStringLiteral("stranger-ca"), QStringLiteral("Stranger CA"));
+        const TestCertificates certificates(dir.path());
+        certificates.make_authority(QStringLiteral("ca"), QStringLiteral("Vantora test CA"));
+        certificates.make_authority(QStringLiteral("stranger-ca"), QStringLiteral("Stranger CA"));
         for (const Service &service : SERVICES)
-            make_server_certificate(dir.path(), QString::fromLatin1(service.certificate),
-                                    QString::fromLatin1(service.authority),
-                                    QString::fromLatin1(service.host));
+            certificates.make_server_certificate(QString::fromLatin1(service.certificate),
+                                                 QString::fromLatin1(service.authority),
+                                                 QString::fromLatin1(service.host));
         running->server.ca_file_ = dir.filePath(QStringLiteral("ca.pem"));
         running->server.stranger_ca_file_ = dir.filePath(QStringLiteral("stranger-ca.pem"));
 

@@ -20,11 +20,11 @@ TEST(VietQr, PayloadMatchesAnIndependentEncoding)
 {
     // Written out by hand (field by field, CRC from Python's binascii.crc_hqx with 0xFFFF).
     const ResultWith<QString> payload =
-        vietqr::build_payload({u"970436"_s, u"0123456789"_s, 1500000, u"HP HS00001 12-2026"_s});
+        vietqr::build_payload({u"970436"_s, u"0123456789"_s, 1500000, u"HP HS00001 12 2026"_s});
     ASSERT_TRUE(payload.ok) << payload.message.toStdString();
     EXPECT_EQ(*payload.value,
               u"00020101021238540010A00000072701240006970436011001234567890208QRIBFTTA530370454"
-              "0715000005802VN62220818HP HS00001 12-20266304D8CD"_s);
+              "0715000005802VN62220818HP HS00001 12 2026630486FE"_s);
     EXPECT_TRUE(vietqr::check_payload(*payload.value).ok);
 }
 
@@ -38,8 +38,8 @@ TEST(VietQr, EveryFieldOfThePayload)
         QString memo;
     };
     const Case cases[] = {
-        {u"970436"_s, u"1"_s, 1, u"HP HS00001 01-2026"_s},
-        {u"970418"_s, u"1234567890123456789"_s, 9999999999999, u"HP HS12345 12-2026"_s},
+        {u"970436"_s, u"1"_s, 1, u"HP HS00001 01 2026"_s},
+        {u"970418"_s, u"1234567890123456789"_s, 9999999999999, u"HP HS12345 12 2026"_s},
         {u"970454"_s, u"0071000123456"_s, 1005000, u"A"_s},
         {u"970422"_s, u"99"_s, 350000, u"1234567890123456789012345"_s},
     };
@@ -103,6 +103,8 @@ TEST(VietQr, RefusesWhatCannotBePaid)
         {{u"970436"_s, u"123"_s, 10000000000000, {}}, amount},
         {{u"970436"_s, u"123"_s, 1000, u"12345678901234567890123456"_s}, memo},
         {{u"970436"_s, u"123"_s, 1000, u"Học phí"_s}, memo},
+        {{u"970436"_s, u"123"_s, 1000, u"HP HS1 12-2026"_s}, memo},
+        {{u"970436"_s, u"123"_s, 1000, u"HP#HS1"_s}, memo},
     };
     for (const Case &c : cases) {
         const ResultWith<QString> payload = vietqr::build_payload(c.transfer);
@@ -142,8 +144,21 @@ TEST(VietQr, MemoIsFoldedWithoutToneMarks)
     };
     for (const auto &[text, folded] : cases)
         EXPECT_EQ(vietqr::without_tone_marks(text), folded);
-    EXPECT_EQ(vietqr::tuition_memo(u"HS00123"_s, QDate(2026, 12, 21)), u"HP HS00123 12-2026"_s);
-    EXPECT_EQ(vietqr::tuition_memo(u"HSĐ01"_s, QDate(2026, 1, 1)), u"HP HSD01 01-2026"_s);
+}
+
+TEST(VietQr, TuitionMemoKeepsToLettersDigitsAndSpaces)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"HS00123"_s, u"HP HS00123 12 2026"_s},
+        {u"HSĐ01"_s, u"HP HSD01 12 2026"_s},
+        {u"HS-01/b_2"_s, u"HP HS 01 b 2 12 2026"_s},
+        {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, u"HP ABCDEFGHIJKLMN 12 2026"_s},
+        {u"ABCDEFGHIJKLM-OP"_s, u"HP ABCDEFGHIJKLM 12 2026"_s},
+    };
+    for (const auto &[code, memo] : cases) {
+        EXPECT_EQ(vietqr::tuition_memo(code, QDate(2026, 12, 21)), memo) << code.toStdString();
+        EXPECT_TRUE(vietqr::build_payload({u"970436"_s, u"123"_s, 1000, memo}).ok);
+    }
 }
 
 TEST(VietQr, BanksAreTheNetworkList)

@@ -22,11 +22,14 @@
 #include "views/classes/schedule_editor.h"
 #include "views/teachers/teachers_view.h"
 
+#include "widgets/styles.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -236,6 +239,28 @@ TEST_F(ClassesViewTest, TheDialogEditsTheStoredSlotsAndFee)
     EXPECT_EQ(table()->item(row_of(u"TOAN9"_s), SCHEDULE)->text(), u"T3, T4 17:00–18:30"_s);
 }
 
+TEST(EnrollDialog, TheSeatsLeftCountWhatIsTicked)
+{
+    const auto student = [](const char *code) {
+        store::Document doc;
+        doc.set(u"_id"_s, store::ObjectId::generate());
+        doc.set(u"code"_s, QString::fromLatin1(code));
+        doc.set(u"full_name"_s, u"Lê Chi"_s);
+        return doc;
+    };
+    EnrollDialog dialog(
+        u"TOAN9"_s, 1,
+        [&](const QString &) {
+            return std::vector{student("HS00001"), student("HS00002")};
+        },
+        [](const QStringList &, const QDate &) { return Result::success(); });
+    auto *count = dialog.findChild<QLabel *>(u"checkedCount"_s);
+    dialog.list()->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(count->text(), u"Đã chọn 1 học sinh · Lớp còn 0 chỗ"_s);
+    dialog.list()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(count->text(), u"Đã chọn 2 học sinh · Lớp chỉ còn 1 chỗ"_s);
+}
+
 TEST_F(ClassesViewTest, ScheduleEditorRemovesTheRowWhoseButtonWasPressed)
 {
     ScheduleEditor editor;
@@ -250,6 +275,32 @@ TEST_F(ClassesViewTest, ScheduleEditorRemovesTheRowWhoseButtonWasPressed)
     qobject_cast<QPushButton *>(editor.remove_button(1))->click();
     EXPECT_EQ(editor.slot_count(), 1);
     EXPECT_EQ(editor.class_slots()[0].weekday, 1);
+}
+
+// In the program's style, the day box's text field is as wide as its longest day.
+TEST_F(ClassesViewTest, TheSlotsDayBoxShowsSundayWhole)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(GLOBAL_STYLE);
+    {
+        ScheduleEditor editor;
+        editor.set_class_slots({{7, u"08:00"_s, u"09:30"_s, {}}});
+        show_active(editor);
+        auto *weekday = editor.findChild<QComboBox *>();
+        ASSERT_EQ(weekday->currentText(), u"Chủ nhật"_s);
+        QStyleOptionComboBox option;
+        option.initFrom(weekday);
+        option.currentText = weekday->currentText();
+        const QRect field = weekday->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, weekday);
+        EXPECT_GE(field.width(), weekday->fontMetrics().horizontalAdvance(u"Chủ nhật"_s));
+        // Its caption stands over it.
+        for (const QLabel *label : editor.findChildren<QLabel *>())
+            if (label->text() == u"Thứ"_s) {
+                EXPECT_EQ(label->width(), weekday->width());
+            }
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST_F(ClassesViewTest, ASlotsTimesAreTypedAfterTabbingIntoThem)
@@ -303,13 +354,15 @@ TEST_F(ClassesViewTest, RosterEnrollsTheTickedStudentsAndLetsOneLeave)
             // The list follows the typing once it pauses.
             QTest::keyClicks(dialog.search_edit(), u"ph"_s);
             QTRY_COMPARE(dialog.list()->count(), 1);
+            auto *count = dialog.findChild<QLabel *>(u"checkedCount"_s);
+            EXPECT_EQ(count->text(), u"Đã chọn 0 học sinh · Lớp còn 20 chỗ"_s);
             dialog.list()->item(0)->setCheckState(Qt::Checked);
-            EXPECT_EQ(dialog.findChild<QLabel *>(u"checkedCount"_s)->text(),
-                      u"Đã chọn 1 học sinh · Lớp còn 20 chỗ"_s);
+            EXPECT_EQ(count->text(), u"Đã chọn 1 học sinh · Lớp còn 19 chỗ"_s);
             dialog.search_edit()->clear();
             ASSERT_EQ(dialog.list()->count(), 3);
             EXPECT_EQ(dialog.list()->item(1)->checkState(), Qt::Checked);
             dialog.list()->item(0)->setCheckState(Qt::Checked);
+            EXPECT_EQ(count->text(), u"Đã chọn 2 học sinh · Lớp còn 18 chỗ"_s);
             // Moved in from another center ten days ago.
             auto *joined = dialog.findChild<QDateEdit *>(u"joinedAtEdit"_s);
             EXPECT_EQ(joined->date(), clock::today());

@@ -179,6 +179,25 @@ TEST_F(MainWindowTest, InitializeShowsTheDashboardEvenWithoutItsEntry)
     EXPECT_TRUE(boxes_->boxes.isEmpty());
 }
 
+TEST_F(MainWindowTest, ItReopensAtTheSizeAndPlaceItWasLeft)
+{
+    QRect left;
+    {
+        MainWindow first(*auth_);
+        first.show_where_left();
+        EXPECT_TRUE(first.isMaximized());
+        first.showNormal();
+        first.setGeometry(40, 30, 1250, 780);
+        QApplication::processEvents();
+        left = first.geometry();
+        first.close();
+    }
+    MainWindow again(*auth_);
+    again.show_where_left();
+    EXPECT_FALSE(again.isMaximized());
+    EXPECT_EQ(again.size(), left.size());
+}
+
 TEST_F(MainWindowTest, TheHeadersUserBoxOpensThePasswordChange)
 {
     configure_data_folder();

@@ -11,14 +11,18 @@
 #include "support/ui_script.h"
 #include "support/widget_lookup.h"
 #include "utils/clock.h"
+#include "views/finance/cash_book_dialogs.h"
 #include "views/finance/cash_entry_dialog.h"
 #include "views/finance/finance_view.h"
 #include "views/income/income_view.h"
 #include "views/income/pay_dialogs.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/month_edit.h"
+#include "widgets/stat_card.h"
 #include "widgets/styles.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -97,11 +101,23 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     EXPECT_EQ(cell(table, 0, TOTAL), u"200.000 đ"_s);
     EXPECT_EQ(cell(table, 0, STATUS), u"Đã chốt"_s);
 
+    // This month has not ended: paying it is asked first, then how it is paid.
     presenter_->answers = {false, true};
     view.pay(0); // answered No
     EXPECT_EQ(cell(table, 0, STATUS), u"Đã chốt"_s);
+    EXPECT_EQ(presenter_->boxes.last().title, u"Tháng chưa kết thúc"_s);
+    EXPECT_EQ(presenter_->boxes.last().text,
+              u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(
+                  clock::today().toString(u"MM/yyyy"_s)));
+    UiScript pay;
+    pay.on<PayDialog>([](PayDialog &dialog) {
+        auto *method = dialog.findChild<QComboBox *>(u"payMethodCombo"_s);
+        method->setCurrentIndex(method->findText(u"Chuyển khoản"_s));
+        confirm_dialog(dialog);
+    });
     view.pay(0);
     EXPECT_TRUE(cell(table, 0, STATUS).startsWith(u"Đã trả"_s));
+    EXPECT_TRUE(cell(table, 0, STATUS).endsWith(u"\nChuyển khoản"_s));
     EXPECT_TRUE(box_texts().last().startsWith(u"Thành công: Đã trả lương"_s));
 
     const QString data = configure_data_folder();
@@ -175,6 +191,8 @@ TEST_F(MoneyViewsTest, ThePayTableFitsItsWidthAndTheButtonsOfTheStateShown)
     const int closed_width = table->columnWidth(ACTIONS);
 
     presenter_->answers = {true};
+    UiScript pay;
+    pay.on<PayDialog>([](PayDialog &dialog) { confirm_dialog(dialog); });
     view.pay(0);
     QApplication::processEvents();
     ASSERT_EQ(find_button(*view.actions_at(0), u"Đã trả lương"_s), nullptr);
@@ -203,17 +221,24 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(cell(table, 0, 2), u"Lương nhân viên"_s);
     EXPECT_EQ(cell(table, 0, 3), u"1.000.000 đ"_s);
-    EXPECT_EQ(cell(table, 0, 6), u"Thu chi"_s);
+    EXPECT_EQ(cell(table, 0, 4), u"-1.000.000 đ"_s);
+    EXPECT_EQ(cell(table, 0, 7), u"Thu chi"_s);
     auto *categories = view.findChild<QTableWidget *>(u"categoryTotalsTable"_s);
     ASSERT_EQ(categories->rowCount(), 1);
     EXPECT_EQ(cell(categories, 0, 2), u"1.000.000 đ"_s);
 
     UiScript void_it;
     void_it.on<VoidReasonDialog>([](VoidReasonDialog &dialog) {
-        dialog.findChild<QLineEdit *>(u"voidReasonEdit"_s)->setText(u"Nhập nhầm"_s);
-        dialog.accept();
+        auto *reason = dialog.findChild<QLineEdit *>(u"voidReasonEdit"_s);
+        reason->setText(u"   "_s);
+        confirm_dialog(dialog); // refused: the dialog stays with what was typed
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(reason->text(), u"   "_s);
+        reason->setText(u"Nhập nhầm"_s);
+        confirm_dialog(dialog);
     });
     view.void_entry(0);
+    EXPECT_EQ(box_texts().at(box_texts().size() - 2), u"Lỗi: Vui lòng nhập lý do hủy."_s);
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(box_texts().last(), u"Thành công: Đã hủy khoản chi Lương nhân viên: 1.000.000 đ."_s);
 
@@ -221,6 +246,68 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     chooser_->answers = {path};
     view.export_xlsx();
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(MoneyViewsTest, TheCashierSetsTheOpeningAndCountsTheDrawer)
+{
+    sign_in(u"ACCOUNTANT"_s, center_);
+    CashBookService book;
+    ASSERT_TRUE(book.add_entry({models::CASH_EXPENSE, u"Điện nước"_s, u"300.000"_s,
+                                clock::today(), u"Tiền điện"_s},
+                               auth().current_actor())
+                    .ok);
+    FinanceView view(auth());
+    view.refresh();
+    const auto card = [&view](const QString &title) {
+        for (StatCard *found : view.findChildren<StatCard *>())
+            if (found->heading().contains(title))
+                return found->value();
+        return QString();
+    };
+    EXPECT_EQ(card(u"Số dư cuối kỳ"_s), u"-300.000 đ"_s);
+
+    UiScript opening;
+    opening.on<OpeningDialog>([](OpeningDialog &dialog) {
+        auto *amount = dialog.findChild<QLineEdit *>(u"openingAmountEdit"_s);
+        amount->setText(u"2,000,000.5"_s);
+        confirm_dialog(dialog); // refused: the dialog stays with what was typed
+        EXPECT_EQ(amount->text(), u"2,000,000.5"_s);
+        amount->setText(u"2.000.000"_s);
+        dialog.findChild<QDateEdit *>(u"openingDateEdit"_s)->setDate(clock::today().addDays(-1));
+        confirm_dialog(dialog);
+    });
+    view.set_opening();
+    EXPECT_EQ(box_texts().at(0), u"Lỗi: Số tiền không hợp lệ."_s);
+    EXPECT_TRUE(box_texts().last().startsWith(u"Thành công: Đã đặt số dư đầu kỳ Tiền mặt"_s));
+    auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cell(table, 0, 4), u"1.700.000 đ"_s);
+    EXPECT_EQ(card(u"Số dư đầu kỳ"_s), u"2.000.000 đ"_s);
+    EXPECT_EQ(card(u"Số dư cuối kỳ"_s), u"1.700.000 đ"_s);
+    // The bank book holds nothing yet.
+    auto *books = view.findChild<QComboBox *>(u"cashBookCombo"_s);
+    books->setCurrentIndex(books->findText(u"Chuyển khoản"_s));
+    EXPECT_EQ(table->rowCount(), 0);
+    books->setCurrentIndex(0);
+
+    UiScript count;
+    count.on<DrawerCountDialog>([](DrawerCountDialog &dialog) {
+        auto *record = dialog.findChild<QPushButton *>(u"recordCountButton"_s);
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(u"countedEdit"_s), u"1.650.000"_s);
+        EXPECT_FALSE(record->isEnabled());
+        dialog.check();
+        EXPECT_TRUE(dialog.findChild<QLabel *>(u"countResultLabel"_s)
+                        ->text()
+                        .endsWith(u"Chênh lệch: Thiếu 50.000 đ so với sổ."_s));
+        ASSERT_TRUE(record->isEnabled());
+        record->click();
+    });
+    view.count_drawer();
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã ghi chênh lệch kiểm quỹ ngày %1: -50.000 đ."_s.arg(
+                                      clock::today().toString(u"dd/MM/yyyy"_s)));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(cell(table, 1, 2), u"Chênh lệch kiểm quỹ"_s);
+    EXPECT_EQ(card(u"Số dư cuối kỳ"_s), u"1.650.000 đ"_s);
 }
 
 // The page as wide as beside the sidebar of the smallest window: the book's columns, its void
@@ -279,7 +366,7 @@ TEST_F(MoneyViewsTest, StaffRecordEntriesButSeeNoVoidButton)
     auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(cell(table, 0, 2), u"Bán giáo trình"_s);
-    EXPECT_EQ(table->cellWidget(0, 7), nullptr);
+    EXPECT_EQ(table->cellWidget(0, 8), nullptr);
 
     // The pay page is not theirs.
     IncomeView income(auth());

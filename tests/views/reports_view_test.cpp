@@ -164,14 +164,16 @@ TEST_F(ReportsViewTest, ExportsTheYearAsAPdfWithItsChartsAndLongTablesOverSevera
           u"Giáo viên – tiền lương"_s, u"2.500.000 đ"_s, u"Người lập báo cáo"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     EXPECT_EQ(text.count(u"Lớp học"_s), 1) << "the section's title once";
-    // The classes table runs over pages; each page it continues on starts with its header row.
+    // The classes table runs over pages; each page it continues on repeats the report's head,
+    // then its header row.
     int continued = 0;
     for (int page = 1; page <= pages; ++page) {
         const QString shown = pdf_text(pdf, page);
         if (!shown.contains(u"Lớp L0"_s) || shown.contains(u"Lớp L001"_s))
             continue;
         ++continued;
-        EXPECT_TRUE(shown.trimmed().startsWith(u"Mã lớp"_s)) << page;
+        EXPECT_TRUE(shown.contains(u"BÁO CÁO HOẠT ĐỘNG"_s)) << page;
+        EXPECT_TRUE(shown.section(u"Năm 2026"_s, 1).trimmed().startsWith(u"Mã lớp"_s)) << page;
     }
     EXPECT_GE(continued, 1);
 }

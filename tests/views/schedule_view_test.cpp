@@ -199,6 +199,34 @@ TEST_F(ScheduleViewTest, DayHeadersStayInViewWhileTheHoursScroll)
     EXPECT_EQ(headers[0]->mapTo(&*view_, QPoint()), before);
 }
 
+// Ten classes at once on Monday widen the week past the page at the window's narrowest: the day
+// headers move with the hours when the week scrolls sideways, each over its own day.
+TEST_F(ScheduleViewTest, DayHeadersFollowTheWeekScrolledSideways)
+{
+    for (int i = 0; i < 10; ++i)
+        insert_class(center_, u"LOP%1"_s.arg(i), lan_, {{1, u"08:00"_s, u"09:30"_s, {}}});
+    insert_class(center_, u"CN1"_s, lan_, {{7, u"08:00"_s, u"09:30"_s, {}}});
+    open(u"CENTER_ADMIN"_s);
+    view_->resize(950, 700);
+    QApplication::processEvents();
+    auto *scroll = view_->findChild<QScrollArea *>(u"scheduleScroll"_s);
+    QScrollBar *sideways = scroll->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    auto *grid = view_->findChild<WeekGrid *>();
+    const QList<QLabel *> headers = view_->findChildren<QLabel *>(u"dayHeader"_s);
+    ASSERT_EQ(headers.size(), 7);
+    for (const int position : {0, sideways->maximum() / 2, sideways->maximum()}) {
+        sideways->setValue(position);
+        for (const WeekGrid::CardView &card : cards()) {
+            QLabel *header = headers[card.slot.weekday - 1];
+            const int left = header->mapTo(&*view_, QPoint()).x();
+            const int middle = grid->mapTo(&*view_, card.rect.center()).x();
+            EXPECT_TRUE(left <= middle && middle < left + header->width())
+                << card.slot.class_code.toStdString() << " at " << position;
+        }
+    }
+}
+
 TEST_F(ScheduleViewTest, AClickOnALessonAsksForItsAttendanceThatDay)
 {
     open(u"CENTER_ADMIN"_s);

@@ -5,6 +5,7 @@
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
 #include "support/scripted_chooser.h"
+#include "support/widget_lookup.h"
 #include "utils/app_config.h"
 #include "utils/file_manager.h"
 #include "utils/profile_folders.h"
@@ -12,8 +13,10 @@
 #include "utils/windows_install.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +117,23 @@ TEST_F(SetupWizardTest, StartsWithTheDefaultFolderInDocuments)
     EXPECT_TRUE(wizard_->findChild<QCheckBox *>(u"startMenuCheck"_s)->isChecked());
 }
 
+// Shortcuts are "lối tắt" ("phím tắt" are keys), and the menu is the one of the system the
+// program runs on: this one is no Windows.
+TEST_F(SetupWizardTest, ItSpeaksOfTheMenuOfTheSystemItRunsOn)
+{
+    QStringList texts = label_texts(*wizard_);
+    for (const QCheckBox *check : wizard_->findChildren<QCheckBox *>())
+        texts << check->text();
+    const QString all = texts.join(u'\n');
+    EXPECT_TRUE(all.contains(u"3. Lối tắt"_s));
+    EXPECT_TRUE(all.contains(u"Sau khi cài đặt, bạn có thể mở Vantora từ Desktop hoặc tìm trong "
+                             u"menu ứng dụng của hệ thống."_s));
+    EXPECT_EQ(wizard_->findChild<QCheckBox *>(u"startMenuCheck"_s)->text(),
+              u"Thêm vào menu ứng dụng (tìm kiếm được trong menu)"_s);
+    for (const QString &foreign : {u"Windows"_s, u"Start"_s, u"shortcut"_s, u"Phím tắt"_s})
+        EXPECT_FALSE(all.contains(foreign, Qt::CaseInsensitive)) << foreign.toStdString();
+}
+
 TEST_F(SetupWizardTest, StepsMoveForwardAndBack)
 {
     expect_step(SetupWizard::WELCOME, false, u"Tiếp tục"_s);
@@ -194,7 +214,7 @@ TEST_F(SetupWizardTest, NoShortcutRequestedStillSucceeds)
     wizard_->findChild<QCheckBox *>(u"desktopCheck"_s)->setChecked(false);
     wizard_->findChild<QCheckBox *>(u"startMenuCheck"_s)->setChecked(false);
     click(next());
-    EXPECT_TRUE(wizard_->finish_text().contains(u"\n\n• Không tạo shortcut\n\n"_s));
+    EXPECT_TRUE(wizard_->finish_text().contains(u"\n\n• Không tạo lối tắt\n\n"_s));
     EXPECT_EQ(AppConfig::load().value(u"shortcuts_created"_s), QJsonValue(true));
 }
 
@@ -210,9 +230,11 @@ TEST_F(SetupWizardTest, AFailedShortcutStillCompletesSetup)
     click(next());
     EXPECT_TRUE(busy_shown) << "busy and locked while the shortcuts are written";
     expect_step(SetupWizard::FINISH, false, u"Mở Vantora"_s);
-    EXPECT_EQ(wizard_->finish_text(), u"Vantora đã được cấu hình nhưng không tạo được shortcut.\n"
-                                      "Bạn vẫn có thể mở ứng dụng từ file Vantora.exe.\n\n"
-                                      "Đăng nhập: superadmin"_s);
+    EXPECT_EQ(wizard_->finish_text(),
+              u"Vantora đã được cấu hình nhưng không tạo được lối tắt.\n"
+              "Bạn vẫn có thể mở ứng dụng từ file %1.\n\n"
+              "Đăng nhập: superadmin"_s.arg(
+                  QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     EXPECT_TRUE(AppConfig::is_setup_completed());
     EXPECT_EQ(AppConfig::load().value(u"shortcuts_created"_s), QJsonValue(false));
     EXPECT_EQ(AppConfig::load().keys(),

@@ -10,9 +10,11 @@
 #include "repositories/lesson_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
+#include "services/student_import.h"
 #include "store/command_counter.h"
 #include "support/scripted_chooser.h"
 #include "utils/clock.h"
+#include "views/students/import_csv_dialog.h"
 #include "views/students/student_dialog.h"
 #include "views/students/students_view.h"
 #include "widgets/optional_date_edit.h"
@@ -20,10 +22,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +106,14 @@ protected:
     QPushButton *toolbar_button(const QString &name) const
     {
         return view_->findChild<QPushButton *>(name);
+    }
+    // "Nhập từ CSV", then "Chọn file CSV" under the list of columns.
+    void import_csv()
+    {
+        dialogs_.on_next<ImportCsvDialog>(
+            [](ImportCsvDialog &dialog) { button(&dialog, u"Chọn file CSV"_s)->click(); });
+        toolbar_button(u"importCsvButton"_s)->click();
+        EXPECT_TRUE(dialogs_.ran());
     }
     void search(const QString &text)
     {
@@ -302,14 +314,14 @@ TEST_F(StudentsViewTest, ImportsAndExportsThroughTheChoosers)
 {
     open_as(u"STAFF"_s, {u"students"_s});
     chooser_->answers = {write_file("Họ tên,Ngày sinh\nAn,31/02/2012\n")};
-    toolbar_button(u"importCsvButton"_s)->click();
+    import_csv();
     EXPECT_EQ(boxes(), QStringList{u"Lỗi|File có 1 dòng lỗi, chưa nhập học sinh nào:\nDòng 2: "
                                    u"Ngày sinh \"31/02/2012\" không hợp lệ (định dạng "
                                    u"dd/MM/yyyy)."_s});
     EXPECT_EQ(table()->rowCount(), 0);
 
     chooser_->answers = {write_file("Họ tên;Giới tính\nAn;Nữ\nBình;Nam\n")};
-    toolbar_button(u"importCsvButton"_s)->click();
+    import_csv();
     EXPECT_EQ(boxes().last(), u"Thành công|Đã nhập 2 học sinh từ file ds.csv."_s);
     EXPECT_EQ(column_texts(table(), FULL_NAME), (QStringList{u"An"_s, u"Bình"_s}));
     EXPECT_EQ(chooser_->calls.first().filter, u"File CSV (*.csv);;Tất cả các file (*)"_s);
@@ -320,6 +332,36 @@ TEST_F(StudentsViewTest, ImportsAndExportsThroughTheChoosers)
     EXPECT_EQ(boxes().last(), u"Thành công|Đã xuất 2 học sinh ra file xuất.xlsx."_s);
     EXPECT_TRUE(QFile::exists(target + u".xlsx"_s));
     EXPECT_TRUE(chooser_->calls.last().dir.endsWith(u".xlsx"_s));
+}
+
+TEST_F(StudentsViewTest, TheImportListsTheColumnsAndSavesTheSampleFile)
+{
+    open_as(u"CENTER_ADMIN"_s);
+    const QString sample = files_.filePath(u"mẫu"_s);
+    chooser_->answers = {sample};
+    dialogs_.on_next<ImportCsvDialog>([](ImportCsvDialog &dialog) {
+        auto *columns = dialog.findChild<QTableWidget *>(u"csvColumnsTable"_s);
+        ASSERT_NE(columns, nullptr);
+        QStringList expected = STUDENT_CSV_HEADERS;
+        expected[0] += u" *"_s;
+        EXPECT_EQ(column_texts(columns, 0), expected);
+        EXPECT_EQ(column_texts(columns, 1), STUDENT_CSV_EXAMPLES[0]);
+        button(&dialog, u"Lưu file mẫu"_s)->click();
+        // Saving leaves the columns in view; "Đóng" chooses no file.
+        EXPECT_TRUE(dialog.isVisible());
+        button(&dialog, u"Đóng"_s)->click();
+    });
+    toolbar_button(u"importCsvButton"_s)->click();
+    EXPECT_TRUE(dialogs_.ran());
+    ASSERT_EQ(chooser_->calls.size(), 1);
+    EXPECT_EQ(chooser_->calls[0].caption, u"Lưu file mẫu"_s);
+    EXPECT_TRUE(chooser_->calls[0].dir.endsWith(u"mau_nhap_hoc_sinh.csv"_s));
+    QFile saved(sample + u".csv"_s);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), student_csv_sample());
+    EXPECT_EQ(boxes(), QStringList{u"Thành công|Đã lưu file mẫu %1."_s.arg(
+                           QDir::toNativeSeparators(sample + u".csv"_s))});
+    EXPECT_EQ(table()->rowCount(), 0);
 }
 
 TEST_F(StudentsViewTest, TheImportShowsTheRowsWrittenWhileWriting)
@@ -338,7 +380,7 @@ TEST_F(StudentsViewTest, TheImportShowsTheRowsWrittenWhileWriting)
                 seen << progress->labelText();
     });
     watch.start(0);
-    toolbar_button(u"importCsvButton"_s)->click();
+    import_csv();
     watch.stop();
     EXPECT_EQ(boxes().last(), u"Thành công|Đã nhập 1200 học sinh từ file ds.csv."_s);
     EXPECT_TRUE(seen.contains(u"Đang ghi học sinh: 500/1.200"_s))

@@ -3,8 +3,8 @@
 #include "services/bank_account_service.h"
 #include "services/tuition_service.h"
 #include "support/pdf_tools.h"
-#include "support/study_records.h"
 #include "support/printers.h"
+#include "support/study_records.h"
 #include "support/ui_script.h"
 #include "support/widget_lookup.h"
 #include "utils/vietqr.h"
@@ -173,7 +173,7 @@ TEST_F(TuitionPrintTest, NoticesOfAStudentAndOfTheMonthPayWhatIsLeftByQrCode)
     for (const QString &expected :
          {u"THÔNG BÁO HỌC PHÍ"_s, u"Tháng 03/2025"_s, u"Nguyễn Văn An (HS00001)"_s,
           u"Phụ huynh 1"_s, u"Còn phải nộp 1.000.000 đ"_s, u"Bằng chữ: Một triệu đồng"_s,
-          u"Hạn nộp: 10/03/2025"_s, u"Vietcombank"_s, ACCOUNT_NUMBER, u"HP HS00001 03-2025"_s})
+          u"Hạn nộp: 10/03/2025"_s, u"Vietcombank"_s, ACCOUNT_NUMBER, u"HP HS00001 03 2025"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
                                              << text.toStdString();
     const QString png = files_dir_.filePath(u"an.png"_s);
@@ -182,7 +182,7 @@ TEST_F(TuitionPrintTest, NoticesOfAStudentAndOfTheMonthPayWhatIsLeftByQrCode)
     ASSERT_EQ(codes.size(), 1);
     EXPECT_TRUE(vietqr::check_payload(codes[0]).ok);
     EXPECT_EQ(codes[0], *vietqr::build_payload(
-                             {u"970436"_s, ACCOUNT_NUMBER, 1'000'000, u"HP HS00001 03-2025"_s})
+                             {u"970436"_s, ACCOUNT_NUMBER, 1'000'000, u"HP HS00001 03 2025"_s})
                              .value);
 
     // The whole month: every student still owing, one page each.

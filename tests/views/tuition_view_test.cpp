@@ -109,10 +109,17 @@ TEST_F(TuitionViewTest, MakeCollectInTwoReceiptsVoidAndSeeTheDebt)
     EXPECT_EQ(receipts->item(0, METHOD)->text(), u"Tiền mặt"_s);
     EXPECT_EQ(receipts->item(0, COLLECTOR)->text(), u"ke.toan"_s);
     dialogs_.on_next<VoidReceiptDialog>([](VoidReceiptDialog &dialog) {
-        dialog.findChild<QPlainTextEdit *>(u"voidReasonEdit"_s)->setPlainText(u"Thu nhầm"_s);
-        dialog.accept();
+        auto *reason = dialog.findChild<QPlainTextEdit *>(u"voidReasonEdit"_s);
+        reason->setPlainText(u" \n "_s);
+        dialog.findChild<DialogFooter *>()->confirm_button()->click();
+        // Refused: the dialog stays with what was typed.
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(reason->toPlainText(), u" \n "_s);
+        reason->setPlainText(u"Thu nhầm"_s);
+        dialog.findChild<DialogFooter *>()->confirm_button()->click();
     });
     button(receipts, 1, R_ACTIONS, u"Hủy"_s)->click();
+    EXPECT_EQ(boxes().at(boxes().size() - 2), u"Lỗi|Vui lòng nhập lý do hủy."_s);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã hủy phiếu thu PT000002."_s);
     EXPECT_EQ(receipts->item(1, R_STATE)->text(), u"Đã hủy"_s);
     EXPECT_EQ(button_texts(receipts, 1, R_ACTIONS), QStringList{u"In phiếu thu"_s});

@@ -125,6 +125,71 @@ INSTANTIATE_TEST_SUITE_P(FieldInputFilter, TypedDateTime,
                                            Typed{"HH:mm", "9:05", "09:05"},
                                            Typed{"HH:mm", "07:45", "07:45"}));
 
+struct ClickedThenTyped
+{
+    const char *format;
+    const char *shown;
+    const char *keys;
+    const char *expected;
+    // Where the click falls: anywhere in the field, or only between these two cursor positions
+    // (a section's own digits).
+    int from = -1;
+    int to = -1;
+};
+
+class ClickedDateTime : public ::testing::TestWithParam<ClickedThenTyped>
+{
+};
+
+// Clicked into from another field, then clicked again while it has focus, at every place of
+// the field: its text's every part and the empty room after it.
+TEST_P(ClickedDateTime, TheValueIsWhatWasTyped)
+{
+    const ClickedThenTyped typed = GetParam();
+    const QString format = QString::fromLatin1(typed.format);
+    const QDateTime shown = QDateTime::fromString(QString::fromLatin1(typed.shown), format);
+    QWidget form;
+    auto *before = new QLineEdit(&form);
+    auto *edit = new QDateTimeEdit(shown, &form);
+    edit->setDisplayFormat(format);
+    edit->setGeometry(0, 40, 180, 32);
+    show_active(form);
+    auto *text = edit->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    int clicks = 0;
+    for (int x = 2; x < text->width(); x += 4) {
+        const QPoint at(x, text->height() / 2);
+        const int cursor = text->cursorPositionAt(at);
+        if (typed.from >= 0 && (cursor < typed.from || cursor > typed.to))
+            continue;
+        for (const bool focused : {false, true}) {
+            edit->setDateTime(shown);
+            if (!focused)
+                before->setFocus();
+            QTest::mouseClick(text, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(edit->hasFocus());
+            QTest::keyClicks(edit, QString::fromLatin1(typed.keys));
+            EXPECT_EQ(edit->dateTime().toString(format), QString::fromLatin1(typed.expected))
+                << "x " << x << (focused ? ", clicked again" : "");
+            ++clicks;
+        }
+    }
+    EXPECT_GT(clicks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FieldInputFilter, ClickedDateTime,
+    ::testing::Values(ClickedThenTyped{"dd/MM/yyyy", "15/12/2016", "20/07/2011", "20/07/2011"},
+                      ClickedThenTyped{"dd/MM/yyyy", "15/12/2016", "5/11/2011", "05/11/2011"},
+                      ClickedThenTyped{"dd/MM/yyyy", "15/12/2016", "31/01/2010", "31/01/2010"},
+                      ClickedThenTyped{"HH:mm", "08:00", "09:30", "09:30"},
+                      ClickedThenTyped{"HH:mm", "08:00", "19:05", "19:05"},
+                      ClickedThenTyped{"MM/yyyy", "12/2016", "07/2011", "07/2011"},
+                      // One part changed alone: the year, the month, the minutes.
+                      ClickedThenTyped{"dd/MM/yyyy", "15/12/2016", "2012", "15/12/2012", 7, 9},
+                      ClickedThenTyped{"dd/MM/yyyy", "15/12/2016", "03", "15/03/2016", 4, 4},
+                      ClickedThenTyped{"HH:mm", "08:00", "45", "08:45", 4, 4}));
+
 TEST(OptionalDateEdit, ADateTypedOnTheTickBoxTicksItAndGoesIntoTheField)
 {
     QWidget form;
@@ -136,6 +201,17 @@ TEST(OptionalDateEdit, ADateTypedOnTheTickBoxTicksItAndGoesIntoTheField)
     QTest::keyClick(before, Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), u"20/07/2011"_s);
     EXPECT_EQ(date->date(), QDate(2011, 7, 20));
+
+    // A click on the unticked field ticks it, wherever it falls.
+    auto *field = date->findChild<QDateEdit *>();
+    auto *text = field->findChild<QLineEdit *>();
+    for (const int x : {4, text->width() / 2, text->width() - 4}) {
+        date->set_date(std::nullopt);
+        before->setFocus();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), u"21/08/2012"_s);
+        EXPECT_EQ(date->date(), QDate(2012, 8, 21)) << "x " << x;
+    }
 
     OptionalDateEdit read_only(u"Có ngày sinh"_s);
     read_only.set_read_only(true);

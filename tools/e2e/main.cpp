@@ -437,6 +437,75 @@ void fill_dialog(const QString &name, const QString &title,
         });
 }
 
+// The cashier's book: the cash book's opening balance set, the cash book alone with its running
+// balance, and the drawer counted against it with the difference recorded.
+void cashier_book()
+{
+    open_menu(u"cash-open-finance"_s, u"Tài chính"_s);
+    driver->add(
+        u"cash-open-opening"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Số dư đầu kỳ"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Số dư đầu kỳ"_s)); });
+    fill_dialog(u"cash-opening"_s, u"Số dư đầu kỳ"_s, {{u"Số dư đầu kỳ (đ) *"_s, u"5.000.000"_s}},
+                u"Lưu"_s);
+    answer_box(u"cash-opening-set"_s, u"Thành công"_s,
+               u"Đã đặt số dư đầu kỳ Tiền mặt: 5.000.000 đ"_s);
+    driver->add(
+        u"cash-choose-book"_s, [] { return !active_dialog(); },
+        [] {
+            auto *books = window("vantora::MainWindow")->findChild<QComboBox *>(u"cashBookCombo"_s);
+            books->setCurrentIndex(books->findText(u"Tiền mặt"_s));
+        });
+    driver->add(
+        u"cash-book"_s,
+        [] {
+            auto *book =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"cashBookTable"_s);
+            return book && book->rowCount() > 0 && book->item(0, 4) &&
+                   !book->item(0, 4)->text().isEmpty();
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"cash-book"_s, main);
+            driver->click(button(main, u"Kiểm quỹ"_s));
+        });
+    driver->add(
+        u"cash-count"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Kiểm quỹ"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            type_into(dialog->findChild<QLineEdit *>(u"countedEdit"_s), u"1.234.000"_s);
+            driver->click(button(dialog, u"Đối chiếu với sổ"_s));
+        });
+    driver->add(
+        u"cash-count-checked"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *record =
+                dialog ? dialog->findChild<QPushButton *>(u"recordCountButton"_s) : nullptr;
+            return record && record->isEnabled();
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"cash-count-checked"_s);
+            driver->click(dialog->findChild<QPushButton *>(u"recordCountButton"_s));
+        });
+    answer_box(u"cash-count-recorded"_s, u"Thành công"_s, u"Đã ghi chênh lệch kiểm quỹ ngày"_s);
+    driver->add(
+        u"cash-book-counted"_s,
+        [] {
+            auto *book =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"cashBookTable"_s);
+            if (active_dialog() || !book)
+                return false;
+            for (int row = 0; row < book->rowCount(); ++row)
+                if (book->item(row, 2) && book->item(row, 2)->text() == u"Chênh lệch kiểm quỹ"_s)
+                    return true;
+            return false;
+        },
+        [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
+}
+
 void script()
 {
     driver = new Driver;
@@ -1050,7 +1119,9 @@ void script()
     driver->add(
         u"open-pay"_s, [] { return !active_dialog(); },
         [] { driver->click(button(window("vantora::MainWindow"), u"Đã trả lương"_s)); });
-    answer_box(u"pay-confirm"_s, u"Xác nhận trả lương"_s, u"250.000 đ"_s, QMessageBox::Yes);
+    answer_box(u"pay-month-open"_s, u"Tháng chưa kết thúc"_s, u"chưa kết thúc. Vẫn trả lương?"_s,
+               QMessageBox::Yes);
+    fill_dialog(u"pay-confirm"_s, u"Xác nhận trả lương"_s, {}, u"Đã trả lương"_s);
     answer_box(u"paid"_s, u"Thành công"_s, u"Đã trả lương Trần Văn Minh"_s);
     driver->add(
         u"income-paid"_s, [] { return !active_dialog(); },
@@ -1134,6 +1205,7 @@ void script()
         u"dashboard-new-password"_s,
         [] { return window("vantora::MainWindow") && !active_dialog(); },
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
+    cashier_book();
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,

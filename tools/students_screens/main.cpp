@@ -1,7 +1,7 @@
 // Fills a center with a few classes and about three hundred students (most of them through the
 // CSV import), signs its administrator in and photographs the students page, the student
-// dialog, the box of a refused import and the dashboard with ImageMagick's `import`. Run it on
-// an X display of its own:
+// dialog, the import's columns, the box of a refused import and the dashboard with ImageMagick's
+// `import`. Run it on an X display of its own:
 //   students_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
@@ -13,6 +13,7 @@
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
 #include "views/main_window.h"
+#include "views/students/import_csv_dialog.h"
 #include "widgets/file_chooser.h"
 
 #include <QApplication>
@@ -163,7 +164,20 @@ int main(int argc, char **argv)
                "Trần Thị Bình,31/02/2012,\n"
                "Lê Minh Châu,01/09/2011,09123\n");
     set_file_chooser(std::make_unique<PreparedChooser>(bad));
-    shoot_next_modal(u"students-import-error"_s);
+    // The columns come first; "Chọn file CSV" goes on to the file and its refusal.
+    auto *columns = new QTimer(&window);
+    QObject::connect(columns, &QTimer::timeout, [columns] {
+        auto *dialog = qobject_cast<ImportCsvDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        columns->stop();
+        shot(u"students-import-columns"_s);
+        shoot_next_modal(u"students-import-error"_s);
+        for (auto *found : dialog->findChildren<QPushButton *>())
+            if (found->text() == u"Chọn file CSV"_s)
+                found->click();
+    });
+    columns->start(100);
     for (auto *found : window.findChildren<QPushButton *>(u"importCsvButton"_s))
         found->click();
 

@@ -143,7 +143,11 @@ void EnrollDialog::run_search()
 void EnrollDialog::_update_count()
 {
     const auto chosen = std::int64_t(checked_.size());
-    count_->setText(u"Đã chọn %1 học sinh · Lớp còn %2 chỗ"_s.arg(chosen).arg(seats_left_));
+    // The seats the ticked students would leave, or, past them, the few there are.
+    count_->setText(
+        chosen > seats_left_
+            ? u"Đã chọn %1 học sinh · Lớp chỉ còn %2 chỗ"_s.arg(chosen).arg(seats_left_)
+            : u"Đã chọn %1 học sinh · Lớp còn %2 chỗ"_s.arg(chosen).arg(seats_left_ - chosen));
     count_->setStyleSheet(chosen > seats_left_ ? u"color: %1;"_s.arg(DANGER_COLOR) : QString());
     confirm_->setEnabled(!checked_.isEmpty());
 }

@@ -33,8 +33,23 @@ QTimeEdit *make_time_edit(const QString &text, QWidget *parent)
     return edit;
 }
 
+void add_weekdays(QComboBox *box)
+{
+    for (int day = 1; day <= 7; ++day)
+        box->addItem(weekday_name(day), day);
+}
+
+// The day box as wide as its longest day ("Chủ nhật") needs in the program's style.
+int weekday_width(QWidget *parent)
+{
+    QComboBox probe(parent);
+    add_weekdays(&probe);
+    probe.ensurePolished();
+    return std::max(WEEKDAY_WIDTH, probe.sizeHint().width());
+}
+
 // The captions above the columns, as wide as the fields below them.
-QWidget *make_header(QWidget *parent)
+QWidget *make_header(QWidget *parent, int weekday_width)
 {
     auto *header = new QWidget(parent);
     auto *layout = new QHBoxLayout(header);
@@ -47,7 +62,7 @@ QWidget *make_header(QWidget *parent)
             label->setFixedWidth(width);
         return label;
     };
-    layout->addWidget(caption(u"Thứ"_s, WEEKDAY_WIDTH));
+    layout->addWidget(caption(u"Thứ"_s, weekday_width));
     layout->addWidget(caption(u"Bắt đầu"_s, TIME_WIDTH));
     layout->addWidget(caption(u"Kết thúc"_s, TIME_WIDTH));
     layout->addWidget(caption(u"Phòng"_s, 0), 1);
@@ -59,11 +74,12 @@ QWidget *make_header(QWidget *parent)
 
 ScheduleEditor::ScheduleEditor(QWidget *parent)
     : QWidget(parent)
+    , weekday_width_(weekday_width(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(make_header(this));
+    layout->addWidget(make_header(this, weekday_width_));
     rows_layout_ = new QVBoxLayout;
     rows_layout_->setSpacing(8);
     layout->addLayout(rows_layout_);
@@ -86,9 +102,8 @@ void ScheduleEditor::_append_row(const models::ClassSlot &slot)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *weekday = new QComboBox(widget);
-    weekday->setFixedWidth(WEEKDAY_WIDTH);
-    for (int day = 1; day <= 7; ++day)
-        weekday->addItem(weekday_name(day), day);
+    weekday->setFixedWidth(weekday_width_);
+    add_weekdays(weekday);
     weekday->setCurrentIndex(std::clamp(slot.weekday, 1, 7) - 1);
     layout->addWidget(weekday);
     QTimeEdit *start = make_time_edit(slot.start, widget);

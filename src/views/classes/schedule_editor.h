@@ -42,6 +42,7 @@ private:
     void _append_row(const models::ClassSlot &slot);
     void _remove_row(QWidget *row);
 
+    int weekday_width_;
     QVBoxLayout *rows_layout_;
     QWidget *empty_;
     QList<Row> rows_;

@@ -73,7 +73,7 @@ void CashEntryDialog::_on_confirm()
         accept();
 }
 
-VoidReasonDialog::VoidReasonDialog(const QString &what, QWidget *parent)
+VoidReasonDialog::VoidReasonDialog(const QString &what, Void void_entry, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(u"Hủy khoản thu chi"_s);
@@ -88,7 +88,8 @@ VoidReasonDialog::VoidReasonDialog(const QString &what, QWidget *parent)
     reason_->setObjectName(u"voidReasonEdit"_s);
     layout->addLayout(form);
     auto *footer = new DialogFooter(u"Không"_s, u"Hủy khoản này"_s, DialogFooter::Look::variants);
-    footer->connect_dialog(this);
+    footer->connect_save(
+        this, [this, void_entry = std::move(void_entry)] { return void_entry(reason()); });
     layout->addWidget(footer);
 }
 

@@ -38,13 +38,15 @@ private:
     Save save_;
 };
 
-// The reason of voiding an entry; empty when cancelled.
+// The reason of voiding an entry, which voids it; the dialog stays open with what was typed while
+// the void is refused.
 class VoidReasonDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    VoidReasonDialog(const QString &what, QWidget *parent = nullptr);
+    using Void = std::function<Result(const QString &reason)>;
+    VoidReasonDialog(const QString &what, Void void_entry, QWidget *parent = nullptr);
     QString reason() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
+#include "views/finance/cash_book_dialogs.h"
 #include "views/finance/cash_entry_dialog.h"
 #include "widgets/action_cell.h"
 #include "widgets/column_fit.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -31,7 +33,7 @@ namespace vantora {
 
 namespace {
 
-enum Column { DAY, KIND, CATEGORY, AMOUNT, DESCRIPTION, METHOD, SOURCE, ACTIONS };
+enum Column { DAY, KIND, CATEGORY, AMOUNT, BALANCE, DESCRIPTION, METHOD, SOURCE, ACTIONS };
 enum CategoryColumn { CATEGORY_KIND, CATEGORY_NAME, CATEGORY_AMOUNT };
 
 // The page's width from which the category totals stand beside the book.
@@ -65,6 +67,11 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
         u"Sổ thu chi: học phí đã thu, lương giáo viên đã trả và các khoản thu chi khác."_s, this);
     export_button_ =
         toolbar->add_button(u"Xuất Excel"_s, u"exportCashBookButton"_s, u"outline"_s, 120);
+    QPushButton *count_button =
+        toolbar->add_button(u"Kiểm quỹ"_s, u"drawerCountButton"_s, u"outline"_s, 110);
+    opening_button_ = toolbar->add_button(u"Số dư đầu kỳ"_s, u"openingButton"_s, u"outline"_s, 140);
+    connect(count_button, &QPushButton::clicked, this, guarded(this, &FinanceView::count_drawer));
+    connect(opening_button_, &QPushButton::clicked, this, guarded(this, &FinanceView::set_opening));
     QPushButton *add_expense =
         toolbar->add_button(u"+ Thêm khoản chi"_s, u"addExpenseButton"_s, u"outline"_s, 175);
     QPushButton *add_income =
@@ -83,6 +90,13 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     mode_->setObjectName(u"periodModeCombo"_s);
     mode_->addItems({u"Theo tháng"_s, u"Khoảng ngày"_s});
     add_captioned(filters, row, u"Xem"_s, mode_);
+    book_choice_ = new QComboBox;
+    book_choice_->setObjectName(u"cashBookCombo"_s);
+    book_choice_->addItem(u"Tiền mặt và chuyển khoản"_s, QString());
+    for (const QString &method : {models::METHOD_CASH, models::METHOD_TRANSFER})
+        book_choice_->addItem(payment_method_label(method), method);
+    add_captioned(filters, row, u"Sổ"_s, book_choice_);
+    connect(book_choice_, &QComboBox::currentIndexChanged, this, guarded([this] { refresh(); }));
     const QDate today = server_today();
     month_ = new MonthEdit(today);
     month_->setObjectName(u"cashMonthEdit"_s);
@@ -109,10 +123,11 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
 
     auto *cards = new QHBoxLayout;
     cards->setSpacing(16);
+    opening_card_ = new StatCard(u"Số dư đầu kỳ"_s, u"0 đ"_s, u"🏦"_s, TEXT_SECONDARY, this);
     income_card_ = new StatCard(u"Tổng thu"_s, u"0 đ"_s, u"📈"_s, SUCCESS_COLOR, this);
     expense_card_ = new StatCard(u"Tổng chi"_s, u"0 đ"_s, u"📉"_s, DANGER_COLOR, this);
-    balance_card_ = new StatCard(u"Chênh lệch"_s, u"0 đ"_s, u"💵"_s, PRIMARY_COLOR, this);
-    for (StatCard *card : {income_card_, expense_card_, balance_card_}) {
+    closing_card_ = new StatCard(u"Số dư cuối kỳ"_s, u"0 đ"_s, u"💵"_s, PRIMARY_COLOR, this);
+    for (StatCard *card : {opening_card_, income_card_, expense_card_, closing_card_}) {
         card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
         cards->addWidget(card);
     }
@@ -120,17 +135,24 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
 
     tables_ = new QBoxLayout(QBoxLayout::LeftToRight);
     tables_->setSpacing(16);
-    table_ = make_data_table({u"Ngày"_s, u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s, u"Nội dung"_s,
-                              u"Hình thức"_s, u"Nguồn"_s, u"Thao tác"_s},
+    table_ = make_data_table({u"Ngày"_s, u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s, u"Số dư"_s,
+                              u"Nội dung"_s, u"Hình thức"_s, u"Nguồn"_s, u"Thao tác"_s},
                              DESCRIPTION, u"cashBookTable"_s, this);
-    columns_ = new ColumnFit(table_, {DAY, KIND, AMOUNT, METHOD}, {DESCRIPTION, CATEGORY, SOURCE});
+    columns_ = new ColumnFit(table_, {DAY, KIND, AMOUNT, BALANCE, METHOD},
+                             {DESCRIPTION, CATEGORY, SOURCE});
     tables_->addWidget(table_, 3);
+    side_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    side_->setSpacing(16);
+    // Each book's figures: a column per book, the opening, income, expense and closing below.
+    methods_ = make_data_table({u"Theo sổ"_s}, 0, u"bookTotalsTable"_s, this);
+    side_->addWidget(methods_);
     categories_ = make_data_table({u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s}, CATEGORY_NAME,
                                   u"categoryTotalsTable"_s, this);
     category_columns_ =
         new ColumnFit(categories_, {CATEGORY_KIND, CATEGORY_AMOUNT}, {CATEGORY_NAME});
     categories_->setMinimumWidth(270);
-    tables_->addWidget(categories_, 1);
+    side_->addWidget(categories_, 1);
+    tables_->addLayout(side_, 1);
     layout->addLayout(tables_, 1);
 }
 
@@ -138,8 +160,9 @@ void FinanceView::resizeEvent(QResizeEvent *event)
 {
     // Beside the book the category totals leave it too narrow for its columns in a small
     // window: they go below it there.
-    tables_->setDirection(width() < SIDE_BY_SIDE_WIDTH ? QBoxLayout::TopToBottom
-                                                       : QBoxLayout::LeftToRight);
+    const bool narrow = width() < SIDE_BY_SIDE_WIDTH;
+    tables_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    side_->setDirection(narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     Page::resizeEvent(event);
 }
 
@@ -164,21 +187,26 @@ void FinanceView::set_range(const QDate &first, const QDate &last)
 
 void FinanceView::refresh()
 {
-    const auto book = service_.cash_book(period(), auth_.current_actor());
+    const Actor actor = auth_.current_actor();
+    opening_button_->setVisible(CashBookService::can_set_opening(actor));
+    const auto book = service_.cash_book(period(), actor, book_choice_->currentData().toString());
     book_ = book.ok ? *book.value : CashBook{};
     export_button_->setEnabled(book.ok);
     table_->setRowCount(0);
     categories_->setRowCount(0);
+    methods_->setRowCount(0);
+    methods_->setColumnCount(1);
     if (!book.ok) {
-        income_card_->set_value(u"—"_s);
-        expense_card_->set_value(u"—"_s);
-        balance_card_->set_value(book.message);
+        for (StatCard *card : {opening_card_, income_card_, expense_card_})
+            card->set_value(u"—"_s);
+        closing_card_->set_value(book.message);
         return;
     }
     const PeriodTotals &totals = book_.totals;
+    opening_card_->set_value(money::format(book_.opening));
     income_card_->set_value(money::format(totals.income));
     expense_card_->set_value(money::format(totals.expense));
-    balance_card_->set_value(money::format(totals.balance()));
+    closing_card_->set_value(money::format(book_.closing()));
 
     table_->setRowCount(int(book_.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
@@ -189,6 +217,7 @@ void FinanceView::refresh()
         table_->setItem(row, KIND, make_table_item(cash_kind_label(entry.line.kind), color));
         table_->setItem(row, CATEGORY, make_table_item(entry.line.category));
         table_->setItem(row, AMOUNT, amount_item(entry.line.amount, color));
+        table_->setItem(row, BALANCE, amount_item(entry.balance));
         table_->setItem(row, DESCRIPTION, make_table_item(entry.description));
         table_->setItem(row, METHOD, make_table_item(payment_method_label(entry.line.method)));
         table_->setItem(row, SOURCE, make_table_item(entry.source, TEXT_SECONDARY));
@@ -199,6 +228,32 @@ void FinanceView::refresh()
         }
     }
     columns_->apply();
+
+    // A column per book, the lines of neither last where there are some.
+    QStringList headers{u"Theo sổ"_s};
+    for (const auto &[method, figures] : book_.by_method)
+        headers << book_label(method);
+    if (!book_.by_method.empty() && book_.by_method.begin()->first.isEmpty())
+        headers.move(1, headers.size() - 1);
+    methods_->setColumnCount(int(headers.size()));
+    methods_->setHorizontalHeaderLabels(headers);
+    const std::vector<std::pair<QString, std::int64_t (*)(const MethodFigures &)>> figure_rows{
+        {u"Đầu kỳ"_s, [](const MethodFigures &f) { return f.opening; }},
+        {u"Thu"_s, [](const MethodFigures &f) { return f.income; }},
+        {u"Chi"_s, [](const MethodFigures &f) { return f.expense; }},
+        {u"Cuối kỳ"_s, [](const MethodFigures &f) { return f.closing(); }},
+    };
+    methods_->setRowCount(int(figure_rows.size()));
+    for (int row = 0; row < methods_->rowCount(); ++row) {
+        const auto &[caption, figure] = figure_rows[std::size_t(row)];
+        methods_->setItem(row, 0, make_table_item(caption));
+        for (const auto &[method, figures] : book_.by_method)
+            methods_->setItem(row, int(headers.indexOf(book_label(method))),
+                              amount_item(figure(figures)));
+    }
+    methods_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    methods_->setFixedHeight(methods_->horizontalHeader()->height() +
+                             methods_->verticalHeader()->length() + 2 * methods_->frameWidth());
 
     // Every category of the book in its order, those with money only.
     for (const auto &[kind, sums] :
@@ -228,20 +283,51 @@ void FinanceView::add_entry(const QString &kind)
         refresh();
 }
 
+void FinanceView::set_opening()
+{
+    if (book_.openings.empty())
+        return;
+    const Actor actor = auth_.current_actor();
+    OpeningDialog dialog(
+        book_.openings,
+        [&](const QString &method, const QString &amount, const QDate &as_of,
+            const CashOpening &shown) {
+            return service_.set_opening(method, amount, as_of, shown, actor);
+        },
+        this);
+    dialog.exec();
+    // A refusal may come from another installation having changed it: shown anew either way.
+    refresh();
+}
+
+void FinanceView::count_drawer()
+{
+    const Actor actor = auth_.current_actor();
+    DrawerCountDialog dialog(
+        [&](const QDate &day, const QString &counted) {
+            return service_.count_drawer(day, counted, actor);
+        },
+        [&](const DrawerCount &count) { return service_.record_count_difference(count, actor); },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
+}
+
 void FinanceView::void_entry(int row)
 {
     if (row < 0 || std::size_t(row) >= book_.rows.size())
         return;
     const CashBookRow entry = book_.rows[std::size_t(row)];
-    VoidReasonDialog dialog(u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind),
-                                                       entry.line.category,
-                                                       entry.line.date.toString(u"dd/MM/yyyy"_s),
-                                                       money::format(entry.line.amount)),
-                            this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    show_result(this, service_.void_entry(entry.line.id, dialog.reason(), auth_.current_actor()));
-    refresh();
+    VoidReasonDialog dialog(
+        u"%1 %2 ngày %3: %4"_s.arg(cash_kind_label(entry.line.kind), entry.line.category,
+                                   entry.line.date.toString(u"dd/MM/yyyy"_s),
+                                   money::format(entry.line.amount)),
+        [&](const QString &reason) {
+            return service_.void_entry(entry.line.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        refresh();
 }
 
 void FinanceView::export_xlsx()
@@ -253,7 +339,8 @@ void FinanceView::export_xlsx()
                                                         chosen.last.toString(u"yyyyMMdd"_s)));
     if (path.isEmpty())
         return;
-    show_result(this, service_.export_book(chosen, path, auth_.current_actor()));
+    show_result(this, service_.export_book(chosen, path, auth_.current_actor(),
+                                           book_choice_->currentData().toString()));
 }
 
 } // namespace vantora

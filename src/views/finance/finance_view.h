@@ -18,7 +18,9 @@ class MonthEdit;
 class StatCard;
 
 // "Tài chính": the cash book of a month or a range of days, from the manual entries, the
-// receipts and the paid payslips, with the totals and the totals by category.
+// receipts and the paid payslips: the cash book, the bank book or both, from the opening
+// balance through the running balance of each line to the closing one, with the totals by
+// book and by category.
 class FinanceView : public Page
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     Period period() const;
     void set_range(const QDate &first, const QDate &last);
     void add_entry(const QString &kind);
+    void set_opening();
+    void count_drawer();
     void void_entry(int row);
     void export_xlsx();
 
@@ -43,20 +47,25 @@ private:
     AuthService &auth_;
     CashBookService service_;
     QComboBox *mode_;
+    QComboBox *book_choice_;
     MonthEdit *month_;
     QWidget *month_box_;
     QWidget *range_box_;
     QDateEdit *from_;
     QDateEdit *to_;
+    StatCard *opening_card_;
     StatCard *income_card_;
     StatCard *expense_card_;
-    StatCard *balance_card_;
+    StatCard *closing_card_;
     QTableWidget *table_;
+    QTableWidget *methods_;
     QTableWidget *categories_;
     QBoxLayout *tables_;
+    QBoxLayout *side_;
     ColumnFit *columns_;
     ColumnFit *category_columns_;
     QPushButton *export_button_;
+    QPushButton *opening_button_;
     CashBook book_;
 };
 

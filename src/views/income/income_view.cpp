@@ -2,6 +2,7 @@
 
 #include "documents/print_records.h"
 #include "services/auth_service.h"
+#include "services/cash_book_service.h"
 #include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
@@ -54,6 +55,13 @@ QString class_lines(const PayslipRecord &record)
         lines << u"⚠ Buổi dạy đã thay đổi sau khi trả: nay %1 buổi, %2 (phiếu đã trả giữ "
                  "nguyên)"_s.arg(record.lessons_now)
                      .arg(money::format(record.amount_now));
+    if (!record.unmarked.isEmpty()) {
+        QStringList days;
+        for (const QDate &day : record.unmarked)
+            days << day.toString(u"dd/MM"_s);
+        lines << u"⚠ %1 buổi theo lịch chưa điểm danh: %2"_s.arg(record.unmarked.size())
+                     .arg(days.join(u", "_s));
+    }
     return lines.isEmpty() ? u"—"_s : lines.join(u'\n');
 }
 
@@ -149,9 +157,11 @@ void IncomeView::refresh()
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
         table_->setItem(row, TEACHER, make_table_item(record.teacher_name));
-        auto *classes = make_table_item(
-            class_lines(record),
-            record.has_missing_rate() || record.changed_since_paid ? WARNING_COLOR : QString());
+        auto *classes = make_table_item(class_lines(record), record.has_missing_rate() ||
+                                                                     record.changed_since_paid ||
+                                                                     !record.unmarked.isEmpty()
+                                                                 ? WARNING_COLOR
+                                                                 : QString());
         table_->setItem(row, CLASSES, classes);
         auto *lessons = make_table_item(QString::number(record.lessons));
         lessons->setTextAlignment(Qt::AlignCenter);
@@ -163,6 +173,8 @@ void IncomeView::refresh()
         QString status = pay_status_label(record.status);
         if (record.paid_at)
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);
+        if (const QString method = payment_method_label(record.method); !method.isEmpty())
+            status += u"\n"_s + method;
         table_->setItem(row, STATUS, make_table_item(status, status_color(record.status)));
     }
     // As wide as this month's buttons, not those of the state shown before.
@@ -195,7 +207,8 @@ std::optional<PrintJob> IncomeView::payslip_job(int row) const
     const PayslipRecord *record = record_at(row);
     if (!record)
         return std::nullopt;
-    const documents::PayslipPrint print = documents::payslip_print(*record);
+    const documents::PayslipPrint print =
+        documents::payslip_print(*record, auth_.current_actor().name);
     return PrintJob{
         documents::PayslipDocument::build(
             documents::Letterhead::for_center(auth_.current_actor().center_id), {print}),
@@ -251,14 +264,21 @@ void IncomeView::pay(int row)
     const PayslipRecord *record = record_at(row);
     if (!record)
         return;
-    if (!confirm(
-            this, u"Xác nhận trả lương"_s,
-            u"Trả lương %1 tháng %2: %3?\nPhiếu lương đã trả sẽ không thể thay đổi."_s.arg(
-                record->teacher_name, month_label(record->month), money::format(record->total))))
+    const QString month = month_label(record->month);
+    if (!service_.month_has_ended(record->month) &&
+        !confirm(this, u"Tháng chưa kết thúc"_s,
+                 u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(month)))
         return;
+    const Actor actor = auth_.current_actor();
+    const PayslipRecord shown = *record;
+    PayDialog dialog(
+        shown,
+        [&](const QString &method) {
+            return service_.pay_month(shown.teacher_id, shown.month, actor, &shown, method);
+        },
+        this);
+    dialog.exec();
     // Refreshed either way: a refusal may come from another installation having paid it.
-    show_result(
-        this, service_.pay_month(record->teacher_id, record->month, auth_.current_actor(), record));
     refresh();
 }
 

@@ -1,11 +1,15 @@
 #include "views/income/pay_dialogs.h"
 
+#include "models/cash_entry.h"
+#include "services/cash_book_service.h"
+
 #include "utils/money.h"
 #include "utils/period.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +52,8 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
     hint->setStyleSheet(u"color: #64748B; background: transparent;"_s);
     layout->addWidget(hint);
     auto *form = new QFormLayout;
-    QLineEdit *fallback = add_line_edit_row(form, u"Mặc định"_s, money_field_text(rates.default_rate));
+    QLineEdit *fallback =
+        add_line_edit_row(form, u"Mặc định"_s, money_field_text(rates.default_rate));
     fallback->setObjectName(u"defaultRateEdit"_s);
     fields_.append({QString(), rates.default_rate, fallback});
     for (const TeacherRates::ClassRate &klass : rates.classes) {
@@ -119,6 +124,31 @@ void CloseMonthDialog::_on_confirm()
 {
     if (show_result(this, save_(bonus_->text(), deduction_->text(), note_->toPlainText())))
         accept();
+}
+
+PayDialog::PayDialog(const PayslipRecord &record, Pay pay, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(u"Xác nhận trả lương"_s);
+    setMinimumWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    add_label_row(form, u"Giáo viên"_s, record.teacher_name, true);
+    add_label_row(form, u"Tháng"_s, month_label(record.month));
+    add_label_row(form, u"Số tiền"_s, money::format(record.total), true);
+    method_ = new QComboBox(this);
+    method_->setObjectName(u"payMethodCombo"_s);
+    for (const QString &method : {models::METHOD_CASH, models::METHOD_TRANSFER})
+        method_->addItem(payment_method_label(method), method);
+    form->addRow(u"Hình thức"_s, method_);
+    layout->addLayout(form);
+    auto *note = new QLabel(u"Phiếu lương đã trả sẽ không thể thay đổi."_s, this);
+    note->setStyleSheet(u"color: #D97706; background: transparent;"_s);
+    layout->addWidget(note);
+    auto *footer = new DialogFooter(CANCEL_TEXT, u"Đã trả lương"_s, DialogFooter::Look::variants);
+    footer->connect_save(
+        this, [this, pay = std::move(pay)] { return pay(method_->currentData().toString()); });
+    layout->addWidget(footer);
 }
 
 } // namespace vantora

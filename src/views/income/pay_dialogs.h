@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -44,8 +45,8 @@ class CloseMonthDialog : public QDialog
     Q_OBJECT
 
 public:
-    using Save = std::function<Result(const QString &bonus, const QString &deduction,
-                                      const QString &note)>;
+    using Save =
+        std::function<Result(const QString &bonus, const QString &deduction, const QString &note)>;
     CloseMonthDialog(const PayslipRecord &record, Save save, QWidget *parent = nullptr);
 
 private:
@@ -55,6 +56,20 @@ private:
     QLineEdit *deduction_;
     QPlainTextEdit *note_;
     Save save_;
+};
+
+// "Đã trả lương": the payslip's teacher, month and total, and how it is paid ("Hình thức"). The
+// dialog stays open while the service refuses.
+class PayDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Pay = std::function<Result(const QString &method)>;
+    PayDialog(const PayslipRecord &record, Pay pay, QWidget *parent = nullptr);
+
+private:
+    QComboBox *method_;
 };
 
 // The text of a rate: "150.000 đ" or "Chưa có đơn giá".

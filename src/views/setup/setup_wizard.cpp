@@ -27,16 +27,37 @@ namespace vantora {
 
 namespace {
 
-const QStringList STEP_LABELS = {u"1. Chào mừng"_s, u"2. Thư mục dữ liệu"_s, u"3. Phím tắt"_s,
+const QStringList STEP_LABELS = {u"1. Chào mừng"_s, u"2. Thư mục dữ liệu"_s, u"3. Lối tắt"_s,
                                  u"4. Hoàn tất"_s};
+
+// The menu the launchers go into, as the system the program runs on names it.
+struct SystemMenu
+{
+    QString welcome_line;
+    QString hint;
+    QString check;
+};
+#ifdef Q_OS_WIN
+const SystemMenu SYSTEM_MENU = {
+    u"• Tạo biểu tượng trên Desktop và menu Start"_s,
+    u"Sau khi cài đặt, bạn có thể mở Vantora từ Desktop hoặc tìm kiếm trong menu Start của "
+    u"Windows."_s,
+    u"Thêm vào menu Start (tìm kiếm được trong Windows)"_s};
+#else
+const SystemMenu SYSTEM_MENU = {
+    u"• Tạo biểu tượng trên Desktop và trong menu ứng dụng"_s,
+    u"Sau khi cài đặt, bạn có thể mở Vantora từ Desktop hoặc tìm trong menu ứng dụng của hệ "
+    u"thống."_s,
+    u"Thêm vào menu ứng dụng (tìm kiếm được trong menu)"_s};
+#endif
 
 const QString WELCOME_TEXT =
     u"Vantora giúp quản lý trung tâm dạy học trên một nền tảng thống nhất.\n"
     "\n"
     "Trình cài đặt sẽ giúp bạn:\n"
-    "• Chọn nơi lưu tài liệu, ảnh và video\n"
-    "• Tạo biểu tượng trên Desktop và menu Start\n"
-    "• Kết nối sẵn với hệ thống và tài khoản quản trị\n"
+    "• Chọn nơi lưu tài liệu, ảnh và video\n"_s +
+    SYSTEM_MENU.welcome_line +
+    u"\n• Kết nối sẵn với hệ thống và tài khoản quản trị\n"
     "\n"
     "Nhấn Tiếp tục để bắt đầu."_s;
 
@@ -216,13 +237,11 @@ QWidget *SetupWizard::_build_shortcuts_page()
     desktop_check_ = new QCheckBox(u"Tạo biểu tượng trên Desktop"_s);
     desktop_check_->setObjectName(u"desktopCheck"_s);
     desktop_check_->setChecked(true);
-    start_menu_check_ = new QCheckBox(u"Thêm vào menu Start (tìm kiếm được trong Windows)"_s);
+    start_menu_check_ = new QCheckBox(SYSTEM_MENU.check);
     start_menu_check_->setObjectName(u"startMenuCheck"_s);
     start_menu_check_->setChecked(true);
     return wizard_page(u"Tạo biểu tượng truy cập nhanh"_s,
-                       {hint_label(u"Sau khi cài đặt, bạn có thể mở Vantora từ Desktop hoặc tìm "
-                                   u"kiếm trong menu Start của Windows."_s),
-                        desktop_check_, start_menu_check_});
+                       {hint_label(SYSTEM_MENU.hint), desktop_check_, start_menu_check_});
 }
 
 QWidget *SetupWizard::_build_finish_page()
@@ -330,16 +349,17 @@ void SetupWizard::_run_install()
         for (const QString &path : shortcuts.created)
             lines.append(u"• "_s + QFileInfo(path).fileName());
         if (lines.isEmpty())
-            lines.append(u"• Không tạo shortcut"_s);
+            lines.append(u"• Không tạo lối tắt"_s);
         _set_finish_text(u"Vantora đã sẵn sàng sử dụng.\n\n%1\n\n"
                          "Đăng nhập lần đầu bằng tài khoản Super Admin:\n"
                          "• Tên đăng nhập: %2\n\n"
                          "Nhấn Mở Vantora để vào hệ thống."_s.arg(lines.join(u'\n'), username));
     } else {
-        _set_finish_text(u"Vantora đã được cấu hình nhưng không tạo được shortcut.\n"
-                         "Bạn vẫn có thể mở ứng dụng từ file Vantora.exe.\n\n"
-                         "Đăng nhập: "_s +
-                         username);
+        _set_finish_text(
+            u"Vantora đã được cấu hình nhưng không tạo được lối tắt.\n"
+            "Bạn vẫn có thể mở ứng dụng từ file %1.\n\n"
+            "Đăng nhập: %2"_s.arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                  username));
     }
     busy_->hide();
     _go_to(FINISH);

@@ -66,11 +66,22 @@ QString StudentDialog::attendance_text(std::int64_t attended, std::int64_t marke
 
 StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool read_only,
                              Save save, QWidget *parent)
+    : StudentDialog(existing,
+                    existing ? models::student_data(existing->student) : models::StudentData{},
+                    read_only, nullptr, std::move(save), parent)
+{}
+
+StudentDialog::StudentDialog(const models::StudentData &filled, QWidget *extra, Save save,
+                             QWidget *parent)
+    : StudentDialog(std::nullopt, filled, false, extra, std::move(save), parent)
+{}
+
+StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
+                             const models::StudentData &data, bool read_only, QWidget *extra,
+                             Save save, QWidget *parent)
     : QDialog(parent)
     , save_(std::move(save))
 {
-    const models::StudentData data =
-        existing ? models::student_data(existing->student) : models::StudentData{};
     setWindowTitle(!existing   ? u"Thêm học sinh"_s
                    : read_only ? u"Thông tin học sinh"_s
                                : u"Sửa học sinh"_s);
@@ -128,6 +139,10 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing, bool
                       attendance_text(existing->attended, existing->marked))
             ->setObjectName(u"attendanceLabel"_s);
         body->addWidget(study_group);
+    }
+    if (extra) {
+        extra->setParent(content);
+        body->addWidget(extra);
     }
     body->addStretch();
 

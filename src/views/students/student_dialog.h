@@ -31,12 +31,19 @@ public:
 
     StudentDialog(const std::optional<StudentDetails> &existing, bool read_only, Save save,
                   QWidget *parent = nullptr);
+    // A new student with its values filled beforehand (from another record), and a group of
+    // the caller's under the form (the class to join, say); the dialog owns it.
+    StudentDialog(const models::StudentData &filled, QWidget *extra, Save save,
+                  QWidget *parent = nullptr);
 
     models::StudentData get_data() const;
     // "Chuyên cần: 18/20 buổi (90%)", or that no lesson was marked yet.
     static QString attendance_text(std::int64_t attended, std::int64_t marked);
 
 private:
+    StudentDialog(const std::optional<StudentDetails> &existing, const models::StudentData &data,
+                  bool read_only, QWidget *extra, Save save, QWidget *parent);
+
     Save save_;
     QLineEdit *full_name_;
     OptionalDateEdit *date_of_birth_;

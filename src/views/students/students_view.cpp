@@ -5,6 +5,7 @@
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
+#include "views/students/import_csv_dialog.h"
 #include "views/students/student_dialog.h"
 #include "widgets/action_cell.h"
 #include "widgets/data_table.h"
@@ -245,6 +246,21 @@ void StudentsView::import_csv()
 {
     const Actor actor = auth_.current_actor();
     if (!StudentService::can_manage(actor))
+        return;
+    ImportCsvDialog columns(
+        [this](QWidget *dialog) {
+            QString path = file_chooser().save_file(
+                dialog, u"Lưu file mẫu"_s,
+                QDir(documents_folder()).filePath(u"mau_nhap_hoc_sinh.csv"_s),
+                u"File CSV (*.csv)"_s);
+            if (path.isEmpty())
+                return;
+            if (!path.endsWith(u".csv"_s, Qt::CaseInsensitive))
+                path += u".csv"_s;
+            show_result(dialog, service_.save_csv_sample(path));
+        },
+        this);
+    if (columns.exec() != QDialog::Accepted)
         return;
     const QString path =
         file_chooser().open_file(this, u"Chọn file CSV học sinh"_s, documents_folder(),

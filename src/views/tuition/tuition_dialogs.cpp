@@ -288,7 +288,7 @@ std::optional<TuitionService::BillChange> BillDialog::change() const
                                       revision_};
 }
 
-VoidReceiptDialog::VoidReceiptDialog(const QString &number, QWidget *parent)
+VoidReceiptDialog::VoidReceiptDialog(const QString &number, Void void_receipt, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(u"Hủy phiếu thu"_s);
@@ -304,7 +304,8 @@ VoidReceiptDialog::VoidReceiptDialog(const QString &number, QWidget *parent)
     reason_->setMaximumHeight(90);
     layout->addWidget(reason_);
     auto *footer = new DialogFooter(u"Đóng"_s, u"Hủy phiếu thu"_s, DialogFooter::Look::variants);
-    footer->connect_dialog(this);
+    footer->connect_save(
+        this, [this, void_receipt = std::move(void_receipt)] { return void_receipt(reason()); });
     footer->confirm_button()->setObjectName(u"confirmVoidButton"_s);
     layout->addWidget(footer);
     reason_->setFocus();

@@ -69,13 +69,15 @@ private:
     Save save_;
 };
 
-// "Hủy phiếu thu": asks for the reason.
+// "Hủy phiếu thu": asks for the reason and voids with it, staying open with what was typed while
+// the void is refused.
 class VoidReceiptDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit VoidReceiptDialog(const QString &number, QWidget *parent = nullptr);
+    using Void = std::function<Result(const QString &reason)>;
+    VoidReceiptDialog(const QString &number, Void void_receipt, QWidget *parent = nullptr);
     QString reason() const;
 
 private:

@@ -475,7 +475,7 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
     }
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
-        prints.append(documents::notice_print(notice));
+        prints.append(documents::notice_print(notice, auth_.current_actor().name));
     auto built = documents::TuitionNoticeDocument::build(
         documents::Letterhead::for_center(auth_.current_actor().center_id), prints,
         documents::receiving_account(notices.value->account));
@@ -515,11 +515,13 @@ void TuitionView::_cancel_bill(const BillRow &row)
 
 void TuitionView::_void_receipt(const ReceiptRecord &receipt)
 {
-    VoidReceiptDialog dialog(receipt.number, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (show_result(this,
-                    service_.void_receipt(receipt.id, dialog.reason(), auth_.current_actor())))
+    VoidReceiptDialog dialog(
+        receipt.number,
+        [&](const QString &reason) {
+            return service_.void_receipt(receipt.id, reason, auth_.current_actor());
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
         refresh();
 }
 

@@ -1,0 +1,163 @@
+#include "documents/page_plan.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace vantora::documents {
+
+namespace {
+
+// Less than a device pixel: edges that meet are not inside each other.
+constexpr qreal EPSILON = 0.5;
+
+struct Span
+{
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
+struct TableHeader
+{
+    qreal top = 0;       // the table's top edge
+    qreal bottom = 0;    // where its first body row starts
+    qreal table_end = 0; // its last row's bottom
+};
+
+void tables_in(QTextFrame *frame, QList<QTextTable *> &out)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child))
+            out.append(table);
+        tables_in(child, out);
+    }
+}
+
+// The rows of a table from its cells' first and last blocks, padding included.
+QList<Span> table_rows(const QTextTable &table, const QAbstractTextDocumentLayout &layout)
+{
+    const qreal padding = table.format().cellPadding() + table.format().border();
+    QList<Span> rows(table.rows(), Span{1e12, -1e12});
+    for (int row = 0; row < table.rows(); ++row)
+        for (int column = 0; column < table.columns(); ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (!cell.isValid() || cell.column() != column)
+                continue;
+            if (cell.row() == row)
+                rows[row].top = std::min(
+                    rows[row].top,
+                    layout.blockBoundingRect(cell.firstCursorPosition().block()).top() - padding);
+            if (cell.row() + cell.rowSpan() - 1 == row)
+                rows[row].bottom = std::max(
+                    rows[row].bottom,
+                    layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom() + padding);
+        }
+    return rows;
+}
+
+// The largest place at or above limit and below start that cuts through no unit; limit itself
+// when a unit is taller than the page.
+qreal break_at(const QList<Span> &units, qreal start, qreal limit)
+{
+    qreal y = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Span &unit : units)
+            if (unit.top < y - EPSILON && unit.bottom > y + EPSILON) {
+                y = unit.top;
+                moved = true;
+            }
+    }
+    return y > start + EPSILON ? y : limit;
+}
+
+} // namespace
+
+qreal PageSlice::height() const
+{
+    qreal total = bottom - top;
+    for (const Strip &strip : repeated)
+        total += strip.bottom - strip.top;
+    return total;
+}
+
+QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qreal closing_top)
+{
+    const QAbstractTextDocumentLayout &layout = *body.documentLayout();
+    const qreal end = layout.documentSize().height();
+
+    QList<Span> units;
+    for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout.blockBoundingRect(block);
+        if (rect.height() <= page_height / 3) {
+            units.append({rect.top(), rect.bottom()});
+            continue;
+        }
+        const QTextLayout *lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            units.append({rect.top() + line.y(), rect.top() + line.y() + line.height()});
+        }
+    }
+    QList<QTextTable *> tables;
+    tables_in(body.rootFrame(), tables);
+    QList<TableHeader> headers;
+    for (const QTextTable *table : std::as_const(tables)) {
+        const QList<Span> rows = table_rows(*table, layout);
+        // A short table (a few fields) stays in one piece, as a short paragraph does.
+        if (!rows.isEmpty() && rows.last().bottom - rows.first().top <= page_height / 3)
+            units.append({rows.first().top, rows.last().bottom});
+        for (const Span &row : rows)
+            if (row.bottom > row.top && row.bottom - row.top <= page_height / 2)
+                units.append(row);
+        const int header_rows = table->format().headerRowCount();
+        if (header_rows > 0 && header_rows < rows.size() &&
+            table->parentFrame() == body.rootFrame()) {
+            const QRectF frame = layout.frameBoundingRect(const_cast<QTextTable *>(table));
+            headers.append({frame.top(), rows[header_rows].top, rows.last().bottom});
+        }
+    }
+    if (closing_top >= 0) {
+        // The closing takes along the last unit that ends above it (the widest, of those that
+        // end together: a table's last row rather than the row's last line).
+        qreal last_bottom = -1;
+        for (const Span &unit : std::as_const(units))
+            if (unit.bottom <= closing_top + EPSILON)
+                last_bottom = std::max(last_bottom, unit.bottom);
+        qreal from = closing_top;
+        for (const Span &unit : std::as_const(units))
+            if (unit.bottom <= closing_top + EPSILON && unit.bottom >= last_bottom - EPSILON)
+                from = std::min(from, unit.top);
+        units.append({std::min(from, closing_top), end});
+    }
+
+    QList<PageSlice> pages;
+    qreal start = 0;
+    while (true) {
+        PageSlice page{start, end, {}};
+        qreal room = page_height;
+        for (const TableHeader &header : std::as_const(headers))
+            if (start > header.bottom + EPSILON && start < header.table_end - EPSILON) {
+                page.repeated.append({header.top, header.bottom});
+                room -= header.bottom - header.top;
+            }
+        if (room < page_height / 4) {
+            page.repeated.clear();
+            room = page_height;
+        }
+        if (start + room >= end - EPSILON) {
+            pages.append(page);
+            return pages;
+        }
+        page.bottom = break_at(units, start, start + room);
+        pages.append(page);
+        start = page.bottom;
+    }
+}
+
+} // namespace vantora::documents

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "repositories/base_repository.h"
+
+#include "utils/period.h"
+
+#include <QDate>
+
+namespace vantora {
+
+class AssignmentRepository : public BaseRepository
+{
+public:
+    AssignmentRepository()
+        : BaseRepository(QStringLiteral("assignments"))
+    {}
+
+    // The class's items, newest given first: one query.
+    std::vector<store::Document> find_by_class(const QString &class_id) const;
+    // The class's items given or due within the period, oldest given first: one query.
+    std::vector<store::Document> find_for_period(const QString &class_id,
+                                                 const Period &period) const;
+    // Open marked items of the classes given on or before the day: one query.
+    std::vector<store::Document> find_open_given_by(const QStringList &class_ids,
+                                                    const QDate &day) const;
+    // The item back as it was read, after a delete that must be taken back.
+    void restore(const store::Document &assignment) const;
+};
+
+} // namespace vantora
