@@ -229,9 +229,8 @@ LeadFigures LeadRepository::figures(const QString &center_id, const QDate &first
         {u"sources"_s, group_count(u"source"_s)},
         {u"lost"_s, group_count(u"lost_reason"_s, {{u"status"_s, models::LEAD_LOST}})},
         {u"enrolled"_s,
-         Array{
-             Document{{u"$match"_s, Document{{u"status"_s, models::LEAD_ENROLLED}}}},
-             Document{{u"$project"_s, Document{{u"created_at"_s, 1}, {u"notes"_s, 1}}}}}},
+         Array{Document{{u"$match"_s, Document{{u"status"_s, models::LEAD_ENROLLED}}}},
+               Document{{u"$project"_s, Document{{u"created_at"_s, 1}, {u"notes"_s, 1}}}}}},
     };
     // A lead reached a state when it is in it now or a note of its changes says it went there.
     for (const StatusOption &state : models::LEAD_STATUSES) {
