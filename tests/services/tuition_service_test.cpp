@@ -25,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 namespace vantora::testing {
@@ -588,30 +586,6 @@ TEST_F(TuitionServiceTest, TheCurrentMonthIsTheServersInTheCentersZone)
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
     EXPECT_TRUE(service_->get_month_receipts(MAY, admin_).value->empty());
     EXPECT_EQ(service_->get_month_receipts(u"2024-06"_s, admin_).value->size(), 1u);
-}
-
-// Money another tool stored in a form this program never writes; nullopt: no value at all.
-struct BadMoney
-{
-    const char *name;
-    std::optional<store::Value> value;
-};
-const BadMoney BAD_MONEY[] = {
-    {"text", store::Value(u"500000"_s)},
-    {"double", store::Value(500000.0)},
-    {"NaN", store::Value(std::numeric_limits<double>::quiet_NaN())},
-    {"missing", std::nullopt},
-    {"negative", store::Value(std::int64_t{-500'000})},
-    {"fourteen digits", store::Value(std::int64_t{10'000'000'000'000})},
-    {"largest 64-bit", store::Value(std::numeric_limits<std::int64_t>::max())},
-};
-
-void put_money(store::Document &doc, const QString &key, const std::optional<store::Value> &value)
-{
-    if (value)
-        doc.set(key, *value);
-    else
-        doc.remove(key);
 }
 
 // A bill or a receipt line whose money is no whole amount in range counts in no total and no
