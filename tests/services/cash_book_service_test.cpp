@@ -335,6 +335,8 @@ TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
     const FinanceFigures figures;
     const PeriodTotals before = figures.totals(center_, APRIL);
     const std::size_t lines = figures.cash_book(center_, APRIL).size();
+    const Actor admin = role_actor(UserRole::CENTER_ADMIN, center_);
+    const store::Value pay = DashboardService().get_chart_data(admin).get(u"teacher_income"_s);
     for (const BadMoney &bad : BAD_MONEY) {
         SCOPED_TRACE(bad.name);
         const auto spoil = [&](const QString &collection, const QString &id, const QString &key) {
@@ -357,6 +359,7 @@ TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
         EXPECT_EQ(after.income, before.income);
         EXPECT_EQ(after.expense, before.expense);
         EXPECT_EQ(figures.cash_book(center_, APRIL).size(), lines);
+        EXPECT_EQ(DashboardService().get_chart_data(admin).get(u"teacher_income"_s), pay);
         for (const auto &[collection, id] :
              {std::pair{u"cash_entries"_s, entry}, std::pair{u"receipts"_s, paid},
               std::pair{u"payslips"_s, payslip}})
