@@ -151,13 +151,13 @@ TEST_F(BackupServiceTest, EveryKindOfValueComesBackByteForByte)
                   "\"nested\":[[{\"$numberInt\":\"1\"},[\"x\",{\"deep\":[]}]],{},[]]}";
     // A document of about 1 MB.
     values << "{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}";
-    insert_json(u"learning_reviews"_s, values);
-    // Another installation's collection, which the program itself does not know, across batches.
+    insert_json(u"honors"_s, values);
+    // A collection of more documents than one batch holds.
     QList<QByteArray> leads;
     for (int i = 0; i < 2500; ++i)
         leads << "{\"_id\":" + oid(1000 + i) + ",\"n\":{\"$numberInt\":\"" + QByteArray::number(i) +
                      "\"}}";
-    insert_json(u"leads"_s, leads);
+    insert_json(u"staff_records"_s, leads);
     insert_json(u"audit_logs"_s, {"{\"_id\":" + oid(9) + ",\"action\":\"x\"}"});
     const Lines before = snapshot();
 
@@ -358,7 +358,7 @@ TEST_F(BackupServiceTest, ACancelledBackupLeavesNoFile)
     QList<QByteArray> leads;
     for (int i = 0; i < 3000; ++i)
         leads << "{\"_id\":" + oid(i) + "}";
-    insert_json(u"leads"_s, leads);
+    insert_json(u"staff_records"_s, leads);
     for (const std::int64_t stop_at : {std::int64_t(1000), std::int64_t(3000 + 1)}) {
         const auto result =
             BackupService(super_actor(root_), folder_)
@@ -397,7 +397,7 @@ TEST_F(BackupServiceTest, WhatAServerStoppedMidRestoreLeftIsRemovedAtTheNextTry)
     QList<QByteArray> leads;
     for (int i = 0; i < 3000; ++i)
         leads << "{\"_id\":" + oid(i) + "}";
-    insert_json(u"leads"_s, leads);
+    insert_json(u"staff_records"_s, leads);
     const QString path = back_up(super_actor(root_));
     disconnect();
     use_database(TestServer::Topology::standalone,
