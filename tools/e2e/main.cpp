@@ -932,8 +932,11 @@ void script()
             [rows] {
                 QWidget *main = window("vantora::MainWindow");
                 auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
-                auto *klass = main->findChild<QComboBox *>(u"classCombo"_s);
-                return roster && roster->rowCount() == rows &&
+                QComboBox *klass = nullptr;
+                for (QComboBox *combo : main->findChildren<QComboBox *>(u"classCombo"_s))
+                    if (combo->isVisible())
+                        klass = combo;
+                return roster && klass && roster->rowCount() == rows &&
                        klass->currentText().startsWith(u"TOAN6A"_s);
             },
             [name] { driver->shot(name, window("vantora::MainWindow")); });
