@@ -218,6 +218,21 @@ std::vector<Document> LeadRepository::find_contact_due(const QString &center_id,
                               .projection = {}});
 }
 
+std::int64_t LeadRepository::count_contact_due(const QString &center_id, const QDate &day) const
+{
+    LeadListFilter filter;
+    filter.center_id = center_id;
+    filter.contact_due_by = day;
+    return count(list_query(filter));
+}
+
+std::int64_t LeadRepository::count_created(const QString &center_id, const QDate &first,
+                                           const QDate &after_last) const
+{
+    return count({{u"center_id"_s, models::to_object_id(center_id)},
+                  {u"created_at"_s, instant_range(first, after_last)}});
+}
+
 LeadFigures LeadRepository::figures(const QString &center_id, const QDate &first,
                                     const QDate &after_last) const
 {
