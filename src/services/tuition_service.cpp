@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/enrollment.h"
+#include "models/stored_money.h"
 #include "models/tuition_bill.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
@@ -77,14 +78,21 @@ struct Payments
     std::map<QString, QDateTime> unconfirmed_since;
 };
 
-Payments payments_of(const std::vector<store::Document> &receipts)
+// Only the center's own receipts pay its bills, and only lines whose amount is money.
+Payments payments_of(const std::vector<store::Document> &receipts, const QString &center_id)
 {
     Payments payments;
     for (const store::Document &receipt : receipts) {
         const bool valid = receipt.text(u"status"_s) == models::RECEIPT_VALID;
-        if (!valid && !models::is_unconfirmed(receipt))
+        if ((!valid && !models::is_unconfirmed(receipt)) ||
+            id_text(receipt.get(u"center_id"_s)) != center_id)
             continue;
-        for (const models::ReceiptLine &line : models::receipt_lines(receipt.get(u"lines"_s))) {
+        for (const store::Value &item : receipt.get(u"lines"_s).as_array()) {
+            const store::Document &stored = item.as_document();
+            const auto amount = models::stored_money(stored.get(u"amount"_s));
+            if (!amount)
+                continue;
+            const models::ReceiptLine line{id_text(stored.get(u"bill_id"_s)), *amount};
             if (valid) {
                 payments.paid[line.bill_id] += line.amount;
                 continue;
@@ -101,6 +109,21 @@ bool same_money(const store::Document &bill, const store::Document &before)
     return bill.text(u"status"_s) == before.text(u"status"_s) &&
            bill.get(u"amount"_s).as_int64() == before.get(u"amount"_s).as_int64() &&
            bill.get(u"discount"_s).as_int64() == before.get(u"discount"_s).as_int64();
+}
+
+// The records whose money is valid; the others' ids added to `skipped`. Bills and receipts are
+// told apart by their keys.
+std::vector<store::Document> with_valid_money(std::vector<store::Document> records,
+                                              QStringList &skipped)
+{
+    std::erase_if(records, [&](const store::Document &record) {
+        const bool valid = record.contains(u"lines"_s) ? models::receipt_money_valid(record)
+                                                       : models::bill_money(record).has_value();
+        if (!valid)
+            skipped << id_text(record.get(u"_id"_s));
+        return !valid;
+    });
+    return records;
 }
 
 QString person_name(const store::Document &user)
@@ -330,18 +353,21 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
 
     TuitionMonth result;
     result.month = month;
-    std::vector<store::Document> bills = bills_.find_month(actor.center_id, month, class_id);
+    QStringList skipped;
+    std::vector<store::Document> bills =
+        with_valid_money(bills_.find_month(actor.center_id, month, class_id), skipped);
     QStringList bill_ids;
     QStringList student_ids;
     for (const store::Document &bill : bills) {
         bill_ids << id_text(bill.get(u"_id"_s));
         student_ids << id_text(bill.get(u"student_id"_s));
     }
-    const Payments payments = payments_of(receipts_.find_counting_by_bills(bill_ids));
+    const Payments payments =
+        payments_of(receipts_.find_counting_by_bills(bill_ids), actor.center_id);
     const std::map<QString, std::int64_t> &paid = payments.paid;
     const models::MonthSpan span = models::center_month_span(*first);
     const std::vector<store::Document> receipts =
-        receipts_.find_between(actor.center_id, span.from, span.to);
+        with_valid_money(receipts_.find_between(actor.center_id, span.from, span.to), skipped);
     // Receipts written and not yet confirmed are judged by the server's clock, read only when
     // there are some (a collection under way, or an installation that stopped mid-way).
     std::optional<QDateTime> now;
@@ -375,8 +401,9 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
                         ? COLLECTING_STATE
                         : state_label(bill, row.paid);
         if (!cancelled) {
-            result.amount += bill.get(u"amount"_s).as_int64();
-            result.discount += bill.get(u"discount"_s).as_int64();
+            const models::BillMoney money = *models::bill_money(bill);
+            result.amount += money.amount;
+            result.discount += money.discount;
             result.paid += row.paid;
             result.left += row.left;
         }
@@ -396,7 +423,8 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
     for (const store::Document &receipt : receipts)
         result.receipts.push_back(_record(receipt, names, bill_by_id, now));
     result.classes = names.class_list;
-    return R::success({}, std::move(result));
+    return R::success(models::skipped_money_message(u"bills and receipts"_s, skipped),
+                      std::move(result));
 }
 
 std::vector<store::Document> TuitionService::search_students(const QString &text,
@@ -421,7 +449,7 @@ ResultWith<std::vector<OpenBill>> TuitionService::get_open_bills(const QString &
     QStringList ids;
     for (const store::Document &bill : bills)
         ids << id_text(bill.get(u"_id"_s));
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, ids);
     QHash<QString, QString> codes;
     for (const store::Document &klass : classes_.find_by_center(actor.center_id))
         codes.insert(id_text(klass.get(u"_id"_s)), klass.text(u"code"_s));
@@ -604,7 +632,7 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     for (const store::Document &other : counting)
         if (id_text(other.get(u"_id"_s)) == data.id)
             return _resume(other, collecting, actor);
-    Payments payments = payments_of(counting);
+    Payments payments = payments_of(counting, actor.center_id);
     for (const models::ReceiptLine &line : data.lines) {
         const store::Document &bill = bills.at(line.bill_id);
         const QString what = collecting.what(line.bill_id);
@@ -939,8 +967,10 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
     using R = ResultWith<std::vector<DebtRow>>;
     if (!can_use(actor))
         return R::failure(NO_RIGHT);
-    const std::vector<store::Document> bills =
-        bills_.find_open_up_to(actor.center_id, models::month_key(server_today()), class_id);
+    QStringList skipped;
+    const std::vector<store::Document> bills = with_valid_money(
+        bills_.find_open_up_to(actor.center_id, models::month_key(server_today()), class_id),
+        skipped);
     const std::map<QString, std::int64_t> paid = receipts_.paid_by_center_bills(actor.center_id);
     std::map<QString, DebtRow> rows;
     for (const store::Document &bill : bills) {
@@ -958,7 +988,10 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
     for (const auto &[id, row] : rows)
         student_ids << id;
     std::vector<DebtRow> debts;
+    // A bill of this center naming another center's student shows nothing of that student.
     for (store::Document &student : students_.find_by_ids(student_ids)) {
+        if (id_text(student.get(u"center_id"_s)) != actor.center_id)
+            continue;
         DebtRow &row = rows[id_text(student.get(u"_id"_s))];
         row.months.sort();
         row.student = std::move(student);
@@ -971,7 +1004,7 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
             return a_key < b_key;
         return a.student.text(u"code"_s) < b.student.text(u"code"_s);
     });
-    return R::success({}, std::move(debts));
+    return R::success(models::skipped_money_message(u"bills"_s, skipped), std::move(debts));
 }
 
 ResultWith<int> TuitionService::export_debts(const QString &class_id, const QString &path,

@@ -1,12 +1,15 @@
 #include "views/account_screen_test.h"
 
 #include "config/database.h"
+#include "models/tuition_bill.h"
+#include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
 #include "support/lost_reply_proxy.h"
 #include "support/study_records.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
 #include "widgets/dialog_footer.h"
@@ -271,6 +274,25 @@ TEST_F(TuitionViewTest, StaffCollectButCannotVoid)
     EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS),
               QStringList{u"In phiếu thu"_s});
     EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 2);
+}
+
+// A bill another tool stored with its amount as text is left out, and the page says so beside
+// its figures, on the bills and on the debts.
+TEST_F(TuitionViewTest, RecordsWithMoneyThatIsNoAmountAreLeftOutAndCounted)
+{
+    auto bills = get_database().collection(u"tuition_bills"_s);
+    store::Document bill = models::build_tuition_bill_doc(
+        center_, id_text(StudentRepository().find_one({{u"code"_s, u"HS00001"_s}})->get(u"_id"_s)),
+        class_, u"2024-05"_s, 0);
+    bill.set(u"amount"_s, u"1.500.000"_s);
+    bills.insert_one(bill);
+    TuitionView &view = open_as(u"ACCOUNTANT"_s);
+    const QString note = u"1 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s;
+    EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 0);
+    EXPECT_TRUE(view.findChild<QLabel *>(u"tuitionTotals"_s)->text().endsWith(note));
+    view.findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+    EXPECT_TRUE(view.findChild<QLabel *>(u"debtsTotal"_s)->text().endsWith(note));
+    EXPECT_TRUE(view.findChild<QLabel *>(u"debtsTotal"_s)->text().startsWith(u"0 học sinh"_s));
 }
 
 } // namespace

@@ -42,6 +42,12 @@ namespace vantora {
 
 namespace {
 
+// A line of figures with what the read left out (records another tool wrote) after it.
+QString with_note(const QString &figures, const QString &note)
+{
+    return note.isEmpty() ? figures : figures + u"   ·   "_s + note;
+}
+
 enum BillColumn {
     B_CODE,
     B_STUDENT,
@@ -284,9 +290,11 @@ void TuitionView::_load_month()
     }
     TuitionMonth &data = *result.value;
     _fill_class_filter(data.classes);
-    totals_->setText(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
-        money::format(data.amount), money::format(data.discount), money::format(data.paid),
-        money::format(data.left)));
+    totals_->setText(
+        with_note(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
+                      money::format(data.amount), money::format(data.discount),
+                      money::format(data.paid), money::format(data.left)),
+                  result.message));
     // Moved, not copied: a month of 5,000 bills carries as many documents.
     bill_rows_ = std::move(data.bills);
     receipt_rows_ = std::move(data.receipts);
@@ -351,7 +359,7 @@ void TuitionView::_fill_receipts(int page)
                                  make_table_item(receipt.number, valid ? QString() : TEXT_MUTED));
         receipts_table_->setItem(
             row, R_TIME,
-            make_table_item(receipt.paid_at.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s)));
+            make_table_item(receipt.paid_at.toTimeZone(clock::center_zone()).toString(u"dd/MM/yyyy HH:mm"_s)));
         receipts_table_->setItem(row, R_STUDENT, make_table_item(receipt.student_name));
         receipts_table_->setItem(row, R_TOTAL,
                                  money_item(receipt.total, valid ? QString() : TEXT_MUTED));
@@ -395,8 +403,10 @@ void TuitionView::_load_debts()
     std::int64_t total = 0;
     for (const DebtRow &debt : debt_rows_)
         total += debt.total;
-    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
-                              .arg(money::format(total), server_today().toString(u"MM/yyyy"_s)));
+    debts_total_->setText(
+        with_note(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
+                      .arg(money::format(total), server_today().toString(u"MM/yyyy"_s)),
+                  result.message));
     _fill_debts(std::min(debts_pager_->page(),
                          Pager::pages_for(std::int64_t(debt_rows_.size()), PAGE_SIZE)));
 }
