@@ -677,16 +677,20 @@ ResultWith<ReceiptRecord> TuitionService::_finish(const store::Document &receipt
         return give_way(*changed, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s,
                         u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
                         u"hủy; vui lòng kiểm tra lại rồi thu lại."_s);
-    const R voided =
-        R::failure(u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    const auto voided = [&] {
+        return R::failure(
+            u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    };
     // The receipt in doubt: a failure that names it, so that a retry passes its id again.
-    const R in_doubt{false,
-                     u"Chưa xác nhận được phiếu thu %1. Vui lòng xem danh sách phiếu thu trước "
-                     u"khi thu lại."_s.arg(number),
-                     _record(receipt, collecting.names, collecting.bills)};
+    const auto in_doubt = [&] {
+        return R{false,
+                 u"Chưa xác nhận được phiếu thu %1. Vui lòng xem danh sách phiếu thu trước khi "
+                 u"thu lại."_s.arg(number),
+                 _record(receipt, collecting.names, collecting.bills)};
+    };
     try {
         if (!receipts_.confirm(receipt_id, now))
-            return voided;
+            return voided();
     } catch (const store::DatabaseError &error) {
         // The server may have confirmed it before the reply was lost: the receipt itself says.
         qCWarning(lcTuition).noquote()
@@ -695,12 +699,12 @@ ResultWith<ReceiptRecord> TuitionService::_finish(const store::Document &receipt
         try {
             stored = receipts_.find_by_id(receipt_id);
         } catch (const store::DatabaseError &) {
-            return in_doubt;
+            return in_doubt();
         }
         if (!stored || models::is_unconfirmed(*stored))
-            return in_doubt;
+            return in_doubt();
         if (stored->text(u"status"_s) != models::RECEIPT_VALID)
-            return voided;
+            return voided();
     }
     store::Document confirmed = receipt;
     confirmed.set(u"status"_s, models::RECEIPT_VALID);
