@@ -739,13 +739,21 @@ Result TuitionService::void_receipt(const QString &receipt_id, const QString &re
     const QString why = clean_text(reason);
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
+    const QString number = receipt->text(u"number"_s);
+    const auto voided = [&] {
+        audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
+                   {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
+        return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
+    };
+    // The same void tried again after its reply was lost: voided by this user for this reason.
+    if (receipt->text(u"status"_s) == models::RECEIPT_VOID &&
+        receipt->get(u"voided_at"_s).as_datetime() &&
+        id_text(receipt->get(u"voided_by"_s)) == actor.id && receipt->text(u"void_reason"_s) == why)
+        return voided();
     if (!receipts_.void_valid(receipt_id, why, actor.id,
                               store::DateTime::from_qdatetime(server_now())))
         return Result::failure(u"Phiếu thu đã bị hủy."_s);
-    const QString number = receipt->text(u"number"_s);
-    audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
-               {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
-    return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
+    return voided();
 }
 
 ResultWith<ReceiptRecord> TuitionService::get_receipt(const QString &receipt_id,
@@ -823,8 +831,27 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
     if (change.discount < 0 || change.discount > change.amount)
         return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
     const std::int64_t revision = bill_revision(*bill);
-    if (change.seen_revision && *change.seen_revision != revision)
+    const store::Document fields{{u"amount"_s, change.amount},
+                                 {u"discount"_s, change.discount},
+                                 {u"discount_reason"_s, clean_text(change.discount_reason)},
+                                 {u"note"_s, clean_text(change.note)}};
+    const auto updated = [&] {
+        const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
+        audit_.log(actor.id, actor.name,
+                   u"Sửa phiếu học phí %1 %2"_s.arg(
+                       names.student_name(id_text(bill->get(u"student_id"_s))),
+                       bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
+                                      bill->text(u"month"_s))),
+                   MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
+        return Result::success(u"Đã cập nhật phiếu học phí."_s);
+    };
+    if (change.seen_revision && *change.seen_revision != revision) {
+        // The same change tried again after its reply was lost: the bill holds it, one
+        // revision on from the one the screen showed.
+        if (revision == *change.seen_revision + 1 && models::holds(*bill, fields))
+            return updated();
         return Result::failure(BILL_CHANGED_ELSEWHERE);
+    }
     const bool money_changes = change.amount != bill->get(u"amount"_s).as_int64() ||
                                change.discount != bill->get(u"discount"_s).as_int64();
     if (money_changes) {
@@ -832,20 +859,9 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
                 bill_id, u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s))
             return Result::failure(*refusal);
     }
-    if (!bills_.update_at(bill_id, revision,
-                          {{u"amount"_s, change.amount},
-                           {u"discount"_s, change.discount},
-                           {u"discount_reason"_s, clean_text(change.discount_reason)},
-                           {u"note"_s, clean_text(change.note)}}))
+    if (!bills_.update_at(bill_id, revision, fields))
         return Result::failure(BILL_CHANGED_ELSEWHERE);
-    const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
-    audit_.log(actor.id, actor.name,
-               u"Sửa phiếu học phí %1 %2"_s.arg(
-                   names.student_name(id_text(bill->get(u"student_id"_s))),
-                   bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
-                                  bill->text(u"month"_s))),
-               MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
-    return Result::success(u"Đã cập nhật phiếu học phí."_s);
+    return updated();
 }
 
 Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor,
