@@ -1,5 +1,6 @@
 #include "app/login_cycle.h"
 
+#include "app/local_run.h"
 #include "app/splash_screen.h"
 #include "config/database.h"
 #include "config/settings.h"
@@ -9,6 +10,7 @@
 #include "utils/guarded.h"
 #include "views/login/login_view.h"
 #include "views/main_window.h"
+#include "views/settings/backup_group.h"
 #include "views/setup/setup_wizard.h"
 
 #include <QApplication>
@@ -19,6 +21,13 @@ namespace vantora {
 
 int run_login_cycle(QApplication &app, SplashScreen &splash)
 {
+    // The local trial run brings back its data before the first administrator is seeded, so
+    // that the restored one, with the password of the first run, stays.
+    const std::unique_ptr<LocalRun> local_run = LocalRun::from_environment();
+    if (local_run) {
+        local_run->restore_newest();
+        local_run->start();
+    }
     AuthService auth;
     // A refusal (an administrator exists, or the configured account breaks the rules) is silent.
     auth.seed_super_admin(settings().default_super_admin_username,
@@ -28,6 +37,8 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         splash.close();
         SetupWizard wizard;
         if (wizard.exec() != QDialog::Accepted) {
+            if (local_run)
+                local_run->back_up();
             close_connection();
             return 0;
         }
@@ -55,6 +66,9 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         });
         if (window->initialize()) {
             window->show_where_left();
+            // The local trial run keeps its own backups.
+            if (!local_run)
+                BackupGroup::back_up_automatically(window, auth);
             return;
         }
         window->close();
@@ -90,6 +104,8 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         delete current;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (local_run)
+        local_run->back_up();
     close_connection();
     return status;
 }

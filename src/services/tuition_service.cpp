@@ -10,6 +10,7 @@
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "utils/period.h"
 #include "utils/study_constants.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
@@ -862,6 +863,67 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
     if (!bills_.update_at(bill_id, revision, fields))
         return Result::failure(BILL_CHANGED_ELSEWHERE);
     return updated();
+}
+
+Result TuitionService::discount_student_month(const QString &student_id, const QString &month,
+                                              const QString &discount, const QString &reason,
+                                              const Actor &actor)
+{
+    if (!can_use(actor))
+        return Result::failure(NO_RIGHT);
+    const auto period = Period::from_month_key(month);
+    if (!period)
+        return Result::failure(u"Tháng không hợp lệ."_s);
+    const QString why = clean_text(reason);
+    if (why.isEmpty())
+        return Result::failure(u"Vui lòng nhập lý do giảm trừ."_s);
+    const auto center = models::to_object_id(actor.center_id);
+    const auto student = models::to_object_id(student_id);
+    const std::vector<store::Document> bills =
+        student ? bills_.find_all({{u"center_id"_s, *center},
+                                   {u"student_id"_s, *student},
+                                   {u"month"_s, month},
+                                   {u"status"_s, models::BILL_OPEN}},
+                                  0, 0)
+                : std::vector<store::Document>{};
+    if (bills.empty())
+        return Result::failure(
+            u"Học sinh không có phiếu học phí nào còn mở trong tháng %1."_s.arg(period->label()));
+    const Names names = _names({student_id}, actor.center_id, {});
+    std::vector<std::int64_t> discounts;
+    for (const store::Document &bill : bills) {
+        const auto amount = money::parse_discount(discount, bill.get(u"amount"_s).as_int64());
+        if (!amount)
+            return Result::failure(money::invalid_discount_message());
+        if (*amount > bill.get(u"amount"_s).as_int64())
+            return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))), month);
+        if (const auto refusal =
+                _payment_refusal(id_text(bill.get(u"_id"_s)),
+                                 u"Phiếu học phí %1 đã thu tiền, không thể giảm trừ."_s.arg(what)))
+            return Result::failure(*refusal);
+        discounts.push_back(*amount);
+    }
+    const QString name = names.student_name(student_id);
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        const store::Document &bill = bills[i];
+        const QString bill_id = id_text(bill.get(u"_id"_s));
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))), month);
+        if (!bills_.update_at(bill_id, bill_revision(bill),
+                              {{u"discount"_s, discounts[i]}, {u"discount_reason"_s, why}})) {
+            const QString refusal =
+                u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Vui lòng tải lại."_s.arg(what);
+            return Result::failure(
+                i == 0 ? refusal
+                       : u"Đã giảm trừ %1/%2 phiếu. %3"_s.arg(i).arg(bills.size()).arg(refusal));
+        }
+        audit_.log(actor.id, actor.name, u"Sửa phiếu học phí %1 %2"_s.arg(name, what), MODULE,
+                   {{u"bill_id"_s, bill_id}}, actor.center_id);
+    }
+    return Result::success(u"Đã giảm trừ %1 phiếu học phí của %2 tháng %3."_s.arg(bills.size())
+                               .arg(name, period->label()));
 }
 
 Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor,

@@ -156,6 +156,12 @@ public:
     static std::int64_t bill_revision(const store::Document &bill);
     // Amount and discount change only while nothing is validly paid; the note always may.
     Result update_bill(const QString &bill_id, const BillChange &change, const Actor &actor);
+    // One discount (an amount, or a percentage of each bill) for all of a student's open bills of
+    // the month, with its reason (siblings, a scholarship): every bill checked first, and only
+    // while none of them is paid.
+    Result discount_student_month(const QString &student_id, const QString &month,
+                                  const QString &discount, const QString &reason,
+                                  const Actor &actor);
     Result cancel_bill(const QString &bill_id, const Actor &actor,
                        std::optional<std::int64_t> seen_revision = std::nullopt);
 

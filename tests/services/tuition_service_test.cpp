@@ -394,6 +394,63 @@ TEST_F(TuitionServiceTest, BillsChangeOnlyWhileNothingIsPaid)
     EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Ghi chú"_s);
 }
 
+TEST_F(TuitionServiceTest, AStudentsBillsOfAMonthTakeOneDiscountWhileNoneIsPaid)
+{
+    const QString second = add_class(u"TA2"_s, 900'001);
+    insert_enrollment(center_, second, student_, QDate(2023, 1, 5));
+    const QString first_bill = bill_of(student_, klass_);
+    const QString second_bill = bill_of(student_, second);
+    const QString sister = insert_student(center_, 2, u"Nguyễn Thị Bình"_s);
+    insert_enrollment(center_, klass_, sister, QDate(2023, 1, 5));
+    const QString sister_bill = bill_of(sister, klass_);
+
+    struct Case
+    {
+        const char *name;
+        QString month;
+        QString discount;
+        QString reason;
+        QString message;
+    };
+    for (const Case &refused : std::vector<Case>{
+             {"no reason", MAY, u"10%"_s, u"  "_s, u"Vui lòng nhập lý do giảm trừ."_s},
+             {"month", u"05/2024"_s, u"10%"_s, u"Anh em"_s, u"Tháng không hợp lệ."_s},
+             {"discount", MAY, u"10 phần trăm"_s, u"Anh em"_s,
+              u"Giảm trừ không hợp lệ: nhập số tiền hoặc phần trăm (ví dụ 10%)."_s},
+             // More than the smaller bill: nothing is written for either.
+             {"over a bill", MAY, u"1.000.000"_s, u"Anh em"_s,
+              u"Giảm trừ phải từ 0 đến số tiền học phí."_s},
+             {"no bills", u"2024-02"_s, u"10%"_s, u"Anh em"_s,
+              u"Học sinh không có phiếu học phí nào còn mở trong tháng 02/2024."_s},
+         }) {
+        SCOPED_TRACE(refused.name);
+        EXPECT_EQ(service_
+                      ->discount_student_month(student_, refused.month, refused.discount,
+                                               refused.reason, staff_)
+                      .message,
+                  refused.message);
+    }
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), 0);
+
+    const Result done =
+        service_->discount_student_month(student_, MAY, u"10%"_s, u"Anh em"_s, staff_);
+    ASSERT_TRUE(done.ok) << done.message.toStdString();
+    EXPECT_EQ(done.message, u"Đã giảm trừ 2 phiếu học phí của Nguyễn Văn An tháng 05/2024."_s);
+    // Each bill's own tenth, to the nearest đồng; the sister's bill is hers alone.
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), FEE / 10);
+    EXPECT_EQ(bills_->find_by_id(second_bill)->get(u"discount"_s).as_int64(), 90'000);
+    EXPECT_EQ(bills_->find_by_id(second_bill)->text(u"discount_reason"_s), u"Anh em"_s);
+    EXPECT_EQ(bills_->find_by_id(sister_bill)->get(u"discount"_s).as_int64(), 0);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Sửa phiếu học phí Nguyễn Văn An lớp TA2 tháng 05/2024"_s);
+
+    // Once one bill is paid, the month's discount is refused for all.
+    ASSERT_TRUE(service_->collect(receipt({{second_bill, 100'000}}), admin_).ok);
+    EXPECT_EQ(service_->discount_student_month(student_, MAY, u"0"_s, u"Sửa lại"_s, admin_).message,
+              u"Phiếu học phí lớp TA2 tháng 05/2024 đã thu tiền, không thể giảm trừ."_s);
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), FEE / 10);
+}
+
 TEST_F(TuitionServiceTest, CancellingABillWithNothingPaid)
 {
     const QString bill = bill_of(student_, klass_);

@@ -12,7 +12,9 @@
 #include "widgets/dialog_footer.h"
 #include "widgets/pager.h"
 
+#include "utils/money.h"
 #include <QComboBox>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -192,14 +194,17 @@ TEST_F(TuitionViewTest, ARefusedBillChangeKeepsTheDialogAndWhatWasTyped)
         reason->setText(u"Anh em ruột"_s);
         dialog.findChild<DialogFooter *>()->confirm_button()->click();
         stayed = dialog.isVisible() && reason->text() == u"Anh em ruột"_s;
-        discount->setText(u"200.000"_s);
+        // A percentage of the bill as typed.
+        discount->setText(u"10%"_s);
         dialog.findChild<DialogFooter *>()->confirm_button()->click();
     });
+    const QString amount = table(u"billsTable"_s)->item(0, AMOUNT)->text();
     button(table(u"billsTable"_s), 0, ACTIONS, u"Sửa"_s)->click();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(boxes().at(boxes().size() - 2), u"Lỗi|Giảm trừ phải từ 0 đến số tiền học phí."_s);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã cập nhật phiếu học phí."_s);
-    EXPECT_EQ(table(u"billsTable"_s)->item(0, DISCOUNT)->text(), u"200.000 đ"_s);
+    EXPECT_EQ(table(u"billsTable"_s)->item(0, DISCOUNT)->text(),
+              money::format(*money::parse(amount.chopped(2)) / 10));
 }
 
 // The server stops answering after it wrote: the program and the dialog stay, the connection box

@@ -483,6 +483,11 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
         show_result(this, notices);
         return std::nullopt;
     }
+    if (!notices.value->account &&
+        !confirm(this, u"Chưa có tài khoản nhận tiền"_s,
+                 u"Trung tâm chưa đặt tài khoản nhận tiền (nút \"Tài khoản nhận tiền\"): thông "
+                 u"báo sẽ không có số tài khoản và mã QR chuyển khoản. Vẫn in thông báo?"_s))
+        return std::nullopt;
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
         prints.append(documents::notice_print(notice, auth_.current_actor().name));
@@ -500,11 +505,24 @@ void TuitionView::_edit_bill(const BillRow &row)
 {
     const QString bill_id = id_text(row.bill.get(u"_id"_s));
     const Actor actor = auth_.current_actor();
+    const QString student_id = id_text(row.bill.get(u"student_id"_s));
+    const QString month = row.bill.text(u"month"_s);
+    const bool others =
+        std::any_of(bill_rows_.begin(), bill_rows_.end(), [&](const BillRow &other) {
+            return id_text(other.bill.get(u"student_id"_s)) == student_id &&
+                   other.bill.text(u"month"_s) == month &&
+                   other.bill.text(u"status"_s) == models::BILL_OPEN &&
+                   other.bill.get(u"_id"_s) != row.bill.get(u"_id"_s);
+        });
     BillDialog dialog(
         row,
         [&](const TuitionService::BillChange &change) {
             return service_.update_bill(bill_id, change, actor);
         },
+        others ? BillDialog::SaveMonth([&](const QString &discount, const QString &reason) {
+            return service_.discount_student_month(student_id, month, discount, reason, actor);
+        })
+               : BillDialog::SaveMonth(),
         this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
