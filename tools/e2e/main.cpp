@@ -611,6 +611,8 @@ void backup_and_audit(const QString &data_folder)
             driver->shot(u"audit-filtered"_s);
             qobject_cast<QDialog *>(active_dialog())->reject();
         });
+}
+
 // Class work: an item given to the seeded class with the teaching plan attached, its marks typed
 // in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
