@@ -1301,6 +1301,37 @@ TEST_F(LostReplyTest, AMonthsBillsTriedAgainCountWhatTheFirstTryWrote)
     }
 }
 
+TEST_F(LostReplyTest, AChangeOrAVoidTriedAgainFromTheScreenIsDoneOnce)
+{
+    const QString bill = bill_of(student_, klass_);
+    const auto collected = service_->collect(receipt({{bill, 300'000}}), admin_);
+    ASSERT_TRUE(collected.ok);
+    // The bill as the screen showed it, after the collection: its note may still change.
+    const TuitionService::BillChange note{
+        FEE, 0, {}, u"Đóng nốt sau"_s, TuitionService::bill_revision(*bills_->find_by_id(bill))};
+    struct Write
+    {
+        QString collection, done, audit;
+        std::function<Result()> write;
+    };
+    const Write writes[] = {
+        {u"tuition_bills"_s, u"Đã cập nhật phiếu học phí."_s,
+         u"Sửa phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s,
+         [&] { return service_->update_bill(bill, note, admin_); }},
+        {u"receipts"_s, u"Đã hủy phiếu thu PT000001."_s, u"Hủy phiếu thu PT000001: Thu nhầm"_s,
+         [&] { return service_->void_receipt(collected.value->id, u"Thu nhầm"_s, admin_); }},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.collection.toStdString());
+        proxy_->lose_reply(u"update"_s, write.collection);
+        EXPECT_EQ(answer(write.write), std::nullopt);
+        EXPECT_EQ(answer(write.write), write.done);
+        EXPECT_EQ(audits_of(write.audit), 1);
+    }
+    EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Đóng nốt sau"_s);
+    EXPECT_EQ(paid(bill), 0);
+}
+
 // While a receipt of a bill is written and not yet confirmed, the bill is being collected: it
 // says so, another collection of it is refused before a number is spent, and the receipts list
 // shows the receipt as being written, then as not finished with its reason.
