@@ -282,7 +282,7 @@ ResultWith<Report> ReportService::_build(const ReportRequest &request, const Act
     const std::map<QString, AttendanceFigures> attendance =
         study_.attendance_by_class(actor.center_id, whole);
     ReportTable classes_table{u"Lớp học"_s,
-                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Học sinh (cuối kỳ)"_s, u"Nhập học"_s,
+                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Đang học"_s, u"Nhập học"_s,
                                u"Nghỉ học"_s, u"Buổi học"_s, u"Lượt điểm danh"_s, u"Có mặt"_s,
                                u"Tỷ lệ chuyên cần"_s},
                               {},
