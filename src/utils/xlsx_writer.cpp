@@ -105,6 +105,7 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
     bold_count_ = new_format();
     percent_ = new_format();
     bold_percent_ = new_format();
+    decimal_ = new_format();
     date_ = new_format();
     if (failed_)
         return;
@@ -119,6 +120,7 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
     format_set_num_format(percent_, "0%");
     format_set_num_format(bold_percent_, "0%");
     format_set_bold(bold_percent_);
+    format_set_num_format(decimal_, "0.0#");
     format_set_num_format(date_, "dd/mm/yyyy");
     add_sheet(sheet_name);
 }
@@ -200,6 +202,8 @@ void XlsxWriter::write_typed_row(const QList<Cell> &cells, bool bold)
             check(worksheet_write_number(sheet_, row, column,
                                          static_cast<double>(rate->whole) / 100,
                                          bold ? bold_percent_ : percent_));
+        } else if (const auto *mark = std::get_if<Decimal>(&cell)) {
+            check(worksheet_write_number(sheet_, row, column, mark->value, decimal_));
         } else if (const auto *day = std::get_if<QDate>(&cell); day && day->isValid()) {
             lxw_datetime when{day->year(), day->month(), day->day(), 0, 0, 0.0};
             check(worksheet_write_datetime(sheet_, row, column, &when, date_));

@@ -41,9 +41,14 @@ public:
     {
         std::int64_t whole = 0;
     };
-    // A row of typed cells: texts, whole đồng as numbers in a đồng format, counts, rates and days
-    // as dates (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
-    using Cell = std::variant<QString, std::int64_t, QDate, Number, Percent>;
+    // A number with up to two decimals (a mark), shown as the sheet's locale writes decimals.
+    struct Decimal
+    {
+        double value = 0;
+    };
+    // A row of typed cells: texts, whole đồng as numbers in a đồng format, counts, rates, marks,
+    // and days as dates (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
+    using Cell = std::variant<QString, std::int64_t, QDate, Number, Percent, Decimal>;
     void write_cells(const QList<Cell> &cells);
     // The same in bold, for a totals row.
     void write_total_cells(const QList<Cell> &cells);
@@ -77,6 +82,7 @@ private:
     lxw_format *bold_count_ = nullptr;
     lxw_format *percent_ = nullptr;
     lxw_format *bold_percent_ = nullptr;
+    lxw_format *decimal_ = nullptr;
     lxw_format *date_ = nullptr;
     int next_row_ = 0;
     int cut_cells_ = 0;

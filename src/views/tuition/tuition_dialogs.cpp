@@ -1,5 +1,6 @@
 #include "views/tuition/tuition_dialogs.h"
 
+#include "models/base.h"
 #include "models/tuition_bill.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
@@ -228,8 +229,15 @@ void CollectDialog::_collect()
         }
         data.lines.append({id_text(open_[std::size_t(row)].bill.get(u"_id"_s)), *amount});
     }
+    data.id = tried_.id;
+    if (tried_.id.isEmpty() || !(data == tried_))
+        data.id = models::new_id().to_hex();
+    tried_ = data;
     const auto result = service_.collect(data, actor_);
     if (!result.ok) {
+        // Answered without a receipt in doubt: what is tried next is a collection of its own.
+        if (!result.value)
+            tried_ = {};
         show_result(this, result);
         // What is left may have changed (another installation collected meanwhile).
         choose_student(student_id_);

@@ -47,6 +47,9 @@ private:
     QString student_id_;
     std::vector<OpenBill> open_;
     std::optional<ReceiptRecord> receipt_;
+    // The collection last tried: typed again unchanged while its receipt is in doubt (a lost
+    // connection), it goes under the same receipt id, so it is never recorded twice.
+    models::ReceiptData tried_;
 };
 
 // The amount, discount (an amount or a percentage of the bill) with its reason and the note of

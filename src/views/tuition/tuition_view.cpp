@@ -68,7 +68,7 @@ QString state_color(const QString &state)
 {
     if (state == u"Đã thu"_s)
         return SUCCESS_COLOR;
-    if (state == u"Thu một phần"_s)
+    if (state == u"Thu một phần"_s || state == u"Đang thu ở máy khác"_s || state == u"Đang ghi"_s)
         return WARNING_COLOR;
     if (state == u"Đã hủy"_s)
         return TEXT_MUTED;
@@ -333,9 +333,10 @@ void TuitionView::_fill_receipts(int page)
         receipts_table_->setItem(row, R_METHOD,
                                  make_table_item(TuitionService::method_label(receipt.method)));
         receipts_table_->setItem(row, R_COLLECTOR, make_table_item(receipt.collector_name));
-        QTableWidgetItem *state =
-            make_table_item(valid ? u"Hợp lệ"_s : u"Đã hủy"_s, valid ? SUCCESS_COLOR : TEXT_MUTED);
-        if (!valid)
+        QTableWidgetItem *state = make_table_item(
+            receipt.state,
+            valid ? SUCCESS_COLOR : (receipt.state == u"Đang ghi"_s ? WARNING_COLOR : TEXT_MUTED));
+        if (!receipt.void_reason.isEmpty())
             state->setToolTip(receipt.void_reason);
         receipts_table_->setItem(row, R_STATE, state);
         auto *cell = new ActionCell();
@@ -405,7 +406,16 @@ void TuitionView::_make_month()
     if (!confirm(this, u"Lập học phí tháng"_s,
                  u"Lập phiếu học phí tháng %1 cho %2?"_s.arg(label, which)))
         return;
-    if (show_result(this, service_.make_month_bills(month(), class_id, auth_.current_actor())))
+    // A making tried again after a lost connection counts the bills its first try wrote.
+    const QString key = month() + u'/' + class_id;
+    if (making_key_ != key) {
+        making_key_ = key;
+        making_ = {};
+    }
+    const auto result =
+        service_.make_month_bills(month(), class_id, auth_.current_actor(), &making_);
+    making_key_.clear();
+    if (show_result(this, result))
         refresh();
 }
 
