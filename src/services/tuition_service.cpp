@@ -36,7 +36,8 @@ const QStringList TuitionService::BILL_COLUMNS = {
     u"Giảm trừ"_s, u"Đã thu"_s,   u"Còn nợ"_s, u"Hạn nộp"_s, u"Trạng thái"_s,
 };
 const QStringList TuitionService::DEBT_COLUMNS = {
-    u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Các tháng nợ"_s, u"Tổng nợ"_s,
+    u"Mã HS"_s,         u"Học sinh"_s,           u"Phụ huynh"_s,
+    u"SĐT phụ huynh"_s, u"Các tháng nợ (lớp)"_s, u"Tổng nợ"_s,
 };
 
 namespace {
@@ -1003,6 +1004,7 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
         row.total += left;
         if (!row.months.contains(bill.text(u"month"_s)))
             row.months << bill.text(u"month"_s);
+        row.class_ids[bill.text(u"month"_s)] << id_text(bill.get(u"class_id"_s));
     }
     QStringList student_ids;
     for (const auto &[id, row] : rows)
@@ -1034,16 +1036,27 @@ ResultWith<int> TuitionService::export_debts(const QString &class_id, const QStr
     const auto debts = get_debts(class_id, actor);
     if (!debts.ok)
         return R::failure(debts.message);
+    const Names names = _names({}, actor.center_id, {});
     XlsxWriter writer(path, u"Công nợ"_s);
-    writer.write_header(DEBT_COLUMNS, {10, 28, 24, 16, 30, 16});
+    writer.write_header(DEBT_COLUMNS, {10, 28, 24, 16, 40, 16});
+    std::int64_t total = 0;
     for (const DebtRow &row : *debts.value) {
+        // "04/2024 (TA1), 05/2024 (TA1, TA2)": each owed month with its classes.
         QStringList months;
-        for (const QString &month : row.months)
-            months << models::month_label(month);
+        for (const QString &month : row.months) {
+            QStringList codes;
+            for (const QString &class_id : row.class_ids.at(month))
+                codes << names.class_code(class_id);
+            codes.sort();
+            months << u"%1 (%2)"_s.arg(models::month_label(month), codes.join(u", "_s));
+        }
         writer.write_cells({row.student.text(u"code"_s), row.student.text(u"full_name"_s),
                             row.student.text(u"parent_name"_s), row.student.text(u"parent_phone"_s),
                             months.join(u", "_s), row.total});
+        total += row.total;
     }
+    writer.write_total_cells({u"Tổng cộng"_s, u"%1 học sinh"_s.arg(debts.value->size()), QString(),
+                              QString(), QString(), total});
     if (!writer.close())
         return R::failure(u"Không thể ghi file Excel."_s);
     const int count = int(debts.value->size());

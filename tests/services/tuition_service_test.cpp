@@ -757,6 +757,26 @@ TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
     EXPECT_TRUE(bills_sheet.contains(u"<v>45422</v>"_s));
 }
 
+TEST_F(TuitionServiceTest, TheDebtsWorkbookNamesTheClassOfEachOwedMonthAndTotalsThem)
+{
+    bill_of(student_, klass_, u"2024-04"_s);
+    const QString second = add_class(u"TA2"_s, 900'000);
+    insert_enrollment(center_, second, student_, QDate(2024, 5, 1));
+    bill_of(student_, klass_);
+    bill_of(student_, second);
+    const QString sister = insert_student(center_, 2, u"Nguyễn Thị Bình"_s);
+    insert_enrollment(center_, second, sister, QDate(2023, 1, 5));
+    bill_of(sister, second);
+    const QString path = base_dir_.filePath(u"CongNo.xlsx"_s);
+    ASSERT_EQ(*service_->export_debts({}, path, admin_).value, 2);
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    for (const QString &text : {u"04/2024 (TA1), 05/2024 (TA1, TA2)"_s, u"05/2024 (TA2)"_s,
+                                u"Tổng cộng"_s, u"2 học sinh"_s})
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+    // 1.500.000 × 2 + 900.000 for An, 900.000 for Bình.
+    EXPECT_TRUE(workbook_part(path, u"xl/worksheets/sheet1.xml"_s).contains(u"<v>4800000</v>"_s));
+}
+
 TEST_F(TuitionServiceTest, StudentsAndClassesWithBillsCannotBeDeleted)
 {
     bill_of(student_, klass_);

@@ -9,6 +9,7 @@
 #include "services/bank_account_service.h"
 #include "services/server_time.h"
 #include "utils/clock.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -592,9 +593,9 @@ void TuitionView::_void_receipt(const ReceiptRecord &receipt)
 void TuitionView::_export()
 {
     const bool debts = tabs_->currentIndex() == DEBTS_TAB;
-    const QString name = debts
-                             ? u"cong_no_%1.xlsx"_s.arg(clock::today().toString(u"yyyyMMdd"_s))
-                             : u"hoc_phi_%1.xlsx"_s.arg(month_edit_->date().toString(u"yyyyMM"_s));
+    const QString name =
+        debts ? export_file_name(u"CongNo"_s, {clock::today(), clock::today()}, u"xlsx"_s)
+              : export_file_name(u"HocPhi"_s, Period::month_of(month_edit_->date()), u"xlsx"_s);
     const QString path = file_chooser().save_file(
         this, u"Xuất Excel"_s,
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),
