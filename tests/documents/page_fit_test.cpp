@@ -328,6 +328,27 @@ TEST_F(DocumentTest, TheReportNeverLeavesTheSignaturesAlone)
     EXPECT_GE(pages_seen, 2);
 }
 
+// Wherever a section falls, its title is never the last thing on a page.
+TEST_F(DocumentTest, ASectionsTitleStaysWithItsTable)
+{
+    for (int rows = 14; rows <= 34; rows += 2) {
+        SCOPED_TRACE(rows);
+        Report report = year_report(rows);
+        ReportTable second{u"Chuyên cần theo lớp"_s, {u"Lớp"_s, u"Tỷ lệ"_s}, {}, {}};
+        for (int i = 0; i < 5; ++i)
+            second.rows.append(
+                {ReportCell::of_text(u"Lớp B%1"_s.arg(i + 1)), ReportCell::percent(90 + i)});
+        report.tables.append(second);
+        const QString file = path(u"report.pdf"_s);
+        ASSERT_TRUE(ReportDocument::build(letterhead(), report, {}, u"Hà"_s).write_pdf(file).ok);
+        for (int page = 1; page <= pdf_page_count(file); ++page) {
+            const QString text = flat(pdf_text(file, page));
+            if (text.contains(u"Chuyên cần theo lớp"_s))
+                EXPECT_TRUE(text.contains(u"Lớp B1"_s)) << page;
+        }
+    }
+}
+
 TEST_F(DocumentTest, TheCentersNoteGoesOnlyToParents)
 {
     const std::pair<QString, std::function<DocumentBuilder()>> cases[] = {
