@@ -559,7 +559,8 @@ void cashier_book()
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
 }
 
-// The center's backup made from the settings page, then the audit page filtered to it.
+// The center's backup made from the settings page (the daily one of its first sign-in is there
+// already), then the audit page filtered to the backups.
 void backup_and_audit(const QString &data_folder)
 {
     open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
@@ -576,9 +577,9 @@ void backup_and_audit(const QString &data_folder)
         u"backup-file"_s, [] { return !active_dialog(); },
         [data_folder] {
             const QDir backups(QDir(data_folder).filePath(u"backups"_s));
-            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
-            if (found.isEmpty()) {
-                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+            const QStringList found = backups.entryList({u"SaoLuu_AD-01_*.zip"_s}, QDir::Files);
+            if (found.size() < 2) {
+                std::fprintf(stderr, "e2e failed: not the daily and the new backup in %s\n",
                              qPrintable(backups.absolutePath()));
                 std::_Exit(2);
             }
