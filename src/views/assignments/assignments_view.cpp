@@ -9,6 +9,7 @@
 #include "views/assignments/assignment_dialog.h"
 #include "views/assignments/marking_dialog.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
@@ -77,6 +78,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
     table_ = make_data_table(HEADERS, TITLE, u"assignmentsTable"_s, content_);
     table_->setToolTip(u"Nhấn đúp để chấm bài"_s);
     table_->verticalHeader()->hide();
+    columns_ = new ColumnFit(table_, {KIND, GIVEN, DUE, DONE, AVERAGE, STATUS}, {TITLE});
     body->addWidget(table_, 1);
     layout->addWidget(content_, 1);
 
@@ -159,7 +161,7 @@ void AssignmentsView::_fill_table()
         actions->add_button(u"Xóa"_s, u"danger"_s, guarded([this, item] { _delete(item); }));
         actions->place_in(table_, row, ACTIONS);
     }
-    fit_columns_to_contents(table_, {KIND, GIVEN, DUE, DONE, AVERAGE, STATUS});
+    columns_->apply();
 }
 
 void AssignmentsView::open_marking(const QString &assignment_id)

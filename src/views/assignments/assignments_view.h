@@ -11,6 +11,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 
 // "Bài tập": a class's items (homework and tests), newest given first, with how many handed in
 // and the mean mark; "+ Giao bài", and per item "Chấm bài", "Đóng" (or "Mở lại"), "Xóa" and its
@@ -42,6 +43,7 @@ private:
     QLabel *empty_label_;
     QWidget *content_;
     QTableWidget *table_;
+    ColumnFit *columns_;
     QPushButton *give_button_;
 };
 
