@@ -105,6 +105,7 @@ AssignmentPage AssignmentService::load_page(const Actor &actor, const QString &c
     for (const store::Document &item : read.items) {
         AssignmentRow row{item};
         const QDate given = day_of(item, u"assigned_on"_s);
+        const auto max = models::max_score_of(item);
         QSet<QString> students;
         for (const store::Document &enrollment : read.enrollments)
             if (models::enrolled_on(enrollment, given))
@@ -116,8 +117,10 @@ AssignmentPage AssignmentService::load_page(const Actor &actor, const QString &c
             const QString status = mark->text(u"status"_s);
             if (status == SUBMISSION_DONE || status == SUBMISSION_LATE)
                 ++row.done;
+            // A score outside the item's scale (another tool's) is left out of the mean.
             if (const auto score = models::score_of(*mark);
-                score && status != SUBMISSION_MISSING && status != SUBMISSION_EXCUSED) {
+                score && max && *score >= 0 && *score <= *max && status != SUBMISSION_MISSING &&
+                status != SUBMISSION_EXCUSED) {
                 sum += *score;
                 ++scored;
             }
