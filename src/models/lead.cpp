@@ -19,7 +19,7 @@ const QList<StatusOption> LEAD_SOURCES = {
     {u"phone"_s, u"Điện thoại"_s},
     {u"facebook"_s, u"Facebook"_s},
     {u"zalo"_s, u"Zalo"_s},
-    {u"referral"_s, u"Người quen giới thiệu"_s},
+    {u"referral"_s, u"Giới thiệu"_s},
     {u"website"_s, u"Website"_s},
     {u"other"_s, u"Khác"_s},
 };

@@ -218,6 +218,21 @@ std::vector<Document> LeadRepository::find_contact_due(const QString &center_id,
                               .projection = {}});
 }
 
+std::int64_t LeadRepository::count_contact_due(const QString &center_id, const QDate &day) const
+{
+    LeadListFilter filter;
+    filter.center_id = center_id;
+    filter.contact_due_by = day;
+    return count(list_query(filter));
+}
+
+std::int64_t LeadRepository::count_created(const QString &center_id, const QDate &first,
+                                           const QDate &after_last) const
+{
+    return count({{u"center_id"_s, models::to_object_id(center_id)},
+                  {u"created_at"_s, instant_range(first, after_last)}});
+}
+
 LeadFigures LeadRepository::figures(const QString &center_id, const QDate &first,
                                     const QDate &after_last) const
 {
@@ -229,9 +244,8 @@ LeadFigures LeadRepository::figures(const QString &center_id, const QDate &first
         {u"sources"_s, group_count(u"source"_s)},
         {u"lost"_s, group_count(u"lost_reason"_s, {{u"status"_s, models::LEAD_LOST}})},
         {u"enrolled"_s,
-         Array{
-             Document{{u"$match"_s, Document{{u"status"_s, models::LEAD_ENROLLED}}}},
-             Document{{u"$project"_s, Document{{u"created_at"_s, 1}, {u"notes"_s, 1}}}}}},
+         Array{Document{{u"$match"_s, Document{{u"status"_s, models::LEAD_ENROLLED}}}},
+               Document{{u"$project"_s, Document{{u"created_at"_s, 1}, {u"notes"_s, 1}}}}}},
     };
     // A lead reached a state when it is in it now or a note of its changes says it went there.
     for (const StatusOption &state : models::LEAD_STATUSES) {

@@ -71,6 +71,10 @@ public:
     // Open leads of the center to be called on or before the day, earliest first.
     std::vector<store::Document> find_contact_due(const QString &center_id, const QDate &day,
                                                   std::int64_t limit) const;
+    // The center's leads that came in from `first` up to the day before `after_last`.
+    std::int64_t count_created(const QString &center_id, const QDate &first,
+                               const QDate &after_last) const;
+    std::int64_t count_contact_due(const QString &center_id, const QDate &day) const;
     // The leads that came in from `first` up to the day before `after_last`, as one aggregation.
     LeadFigures figures(const QString &center_id, const QDate &first,
                         const QDate &after_last) const;

@@ -465,6 +465,21 @@ std::vector<store::Document> AdmissionService::contact_due(const Actor &actor) c
     return leads_.find_contact_due(actor.center_id, server_today(), DUE_SHOWN);
 }
 
+AdmissionsToday AdmissionService::today(const Actor &actor) const
+{
+    if (!can_manage(actor))
+        return {};
+    const QDate day = server_today();
+    return store::ReadBatch::gathered([&] {
+        AdmissionsToday found;
+        found.due = leads_.find_contact_due(actor.center_id, day, DUE_SHOWN);
+        found.due_total = leads_.count_contact_due(actor.center_id, day);
+        found.new_this_month =
+            leads_.count_created(actor.center_id, day.addDays(1 - day.day()), day.addDays(1));
+        return found;
+    });
+}
+
 ResultWith<AdmissionFigures> AdmissionService::figures(const QDate &first, const QDate &last,
                                                        const Actor &actor) const
 {

@@ -107,6 +107,14 @@ struct AdmissionFigures
     std::optional<double> median_days;
 };
 
+// What the dashboard shows of admissions.
+struct AdmissionsToday
+{
+    std::vector<store::Document> due; // "Cần liên hệ hôm nay", earliest first, the first 50
+    std::int64_t due_total = 0;
+    std::int64_t new_this_month = 0;
+};
+
 // Leads ("Hồ sơ tuyển sinh") of a center: center administrators and staff granted `admissions`
 // do everything; nobody else sees any. Another center's lead is "not found".
 class AdmissionService
@@ -153,6 +161,9 @@ public:
     ResultWith<LeadDetails> get_lead(const QString &lead_id, const Actor &actor) const;
     // Open leads to call today or earlier (the server's day), earliest first.
     std::vector<store::Document> contact_due(const Actor &actor) const;
+    // The calls due today and the month's new leads, by the server's day; nothing for those
+    // without the right.
+    AdmissionsToday today(const Actor &actor) const;
     // The leads that came in from first to last (both included), in one aggregation.
     ResultWith<AdmissionFigures> figures(const QDate &first, const QDate &last,
                                          const Actor &actor) const;

@@ -9,7 +9,7 @@
 #include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
-#include "utils/score_text.h"
+#include "utils/marks.h"
 #include "utils/text_order.h"
 
 #include <QHash>
@@ -182,13 +182,13 @@ Result PlacementTestService::record_result(const QString &test_id,
         if (clean_text(score.skill).isEmpty())
             return Result::failure(u"Vui lòng nhập tên kỹ năng."_s);
         // The same rule as typed marks: at most two decimals, from 0 to the skill's max.
-        if (!(score.max > 0) || !parse_score(format_score(score.max), 10000))
+        if (!(score.max > 0) || !marks::parse(marks::format(score.max), 10000))
             return Result::failure(
                 u"Điểm tối đa của %1 không hợp lệ."_s.arg(clean_text(score.skill)));
         if (!(score.score >= 0 && score.score <= score.max) ||
             std::abs(score.score * 100 - std::round(score.score * 100)) > 1e-6)
             return Result::failure(u"Điểm %1 không hợp lệ (0 – %2)."_s.arg(
-                clean_text(score.skill), format_score(score.max)));
+                clean_text(score.skill), marks::format(score.max)));
     }
     if (!result.suggested_class_id.isEmpty()) {
         const auto klass = classes_.find_by_id(result.suggested_class_id);

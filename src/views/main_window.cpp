@@ -5,6 +5,7 @@
 #include "services/search_service.h"
 #include "utils/constants.h"
 #include "utils/guarded.h"
+#include "views/admissions/admissions_view.h"
 #include "views/assignments/assignments_view.h"
 #include "views/attendance/attendance_view.h"
 #include "views/center_info/center_info_view.h"
@@ -16,8 +17,8 @@
 #include "views/income/income_view.h"
 #include "views/learning/learning_view.h"
 #include "views/page.h"
-#include "views/admissions/admissions_view.h"
 #include "views/placeholder_view.h"
+#include "views/placement_tests/placement_tests_view.h"
 #include "views/reports/reports_view.h"
 #include "views/schedule/schedule_view.h"
 #include "views/search/search_results_dialog.h"
@@ -69,6 +70,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"finance"_s, [](AuthService &auth) -> Page * { return new FinanceView(auth); }},
         {u"admissions"_s, [](AuthService &auth) -> Page * { return new AdmissionsView(auth); }},
         {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
+        {u"tests"_s, [](AuthService &auth) -> Page * { return new PlacementTestsView(auth); }},
         {u"learning"_s, [](AuthService &auth) -> Page * { return new LearningView(auth); }},
     };
     return pages;

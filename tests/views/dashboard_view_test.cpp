@@ -197,7 +197,8 @@ TEST_F(DashboardViewTest, RefreshingTwiceLeavesOneSetOfCards)
     view.refresh();
 
     EXPECT_EQ(cards(view).size(), 13);
-    EXPECT_EQ(view.findChildren<StatCard *>().size(), 13);
+    // And the admissions part's one card of the month's new leads.
+    EXPECT_EQ(view.findChildren<StatCard *>().size(), 14);
 }
 
 TEST_F(DashboardViewTest, NobodySignedInLeavesThePageAsItIs)

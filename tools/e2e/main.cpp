@@ -7,7 +7,8 @@
 // and the rosters of their two periods, the week's schedule, the month's tuition collected (the
 // receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
 // voided, that lesson's pay rated, closed and paid (its payslip saved as PDF), an expense in the
-// cash book and the dashboard's money, the administrator's own password change, and logout.
+// cash book and the dashboard's money, the administrator's own password change, the center's
+// backup and the audit page filtered to it, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -437,6 +438,58 @@ void fill_dialog(const QString &name, const QString &title,
         });
 }
 
+// The students' import as a center starts it: the columns with their examples, the sample file
+// saved from there, then that very file imported.
+void import_students_from_the_sample()
+{
+    static QString sample;
+    open_menu(u"open-students-import"_s, u"Học sinh"_s);
+    driver->add(
+        u"students-import-open"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Nhập từ CSV"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Nhập từ CSV"_s)); });
+    driver->add(
+        u"students-import-columns"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] {
+            driver->shot(u"students-import-columns"_s);
+            driver->click(button(active_dialog(), u"Lưu file mẫu"_s));
+        });
+    driver->add(
+        u"students-sample-dialog"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (file_name->text() != u"mau_nhap_hoc_sinh.csv"_s) {
+                std::fprintf(stderr, "e2e failed: the sample is proposed as %s\n",
+                             qPrintable(file_name->text()));
+                std::_Exit(2);
+            }
+            sample = dialog->directory().filePath(file_name->text());
+            driver->shot(u"students-sample-dialog"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-sample-saved"_s, u"Thành công"_s, u"Đã lưu file mẫu"_s);
+    driver->add(
+        u"students-import-choose"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] { driver->click(button(active_dialog(), u"Chọn file CSV"_s)); });
+    driver->add(
+        u"students-import-file"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *file_name = active_dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            type_into(file_name, sample);
+            driver->shot(u"students-import-file"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-imported"_s, u"Thành công"_s, u"Đã nhập 2 học sinh"_s);
+    driver->add(
+        u"students-imported-list"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"students-imported-list"_s, window("vantora::MainWindow")); });
+}
+
 // The cashier's book: the cash book's opening balance set, the cash book alone with its running
 // balance, and the drawer counted against it with the difference recorded.
 void cashier_book()
@@ -506,6 +559,58 @@ void cashier_book()
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
 }
 
+// The center's backup made from the settings page, then the audit page filtered to it.
+void backup_and_audit(const QString &data_folder)
+{
+    open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"backup-settings"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Sao lưu ngay"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"backup-settings"_s, main);
+            driver->click(button(main, u"Sao lưu ngay"_s));
+        });
+    answer_box(u"backup-made"_s, u"Thành công"_s, u"Đã sao lưu"_s);
+    driver->add(
+        u"backup-file"_s, [] { return !active_dialog(); },
+        [data_folder] {
+            const QDir backups(QDir(data_folder).filePath(u"backups"_s));
+            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
+            if (found.isEmpty()) {
+                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+                             qPrintable(backups.absolutePath()));
+                std::_Exit(2);
+            }
+            std::printf("backup: %s\n", qPrintable(backups.filePath(found.last())));
+            driver->click(button(window("vantora::MainWindow"), u"Nhật ký hoạt động"_s));
+        });
+    driver->add(
+        u"audit-page"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhật ký hoạt động"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"audit-page"_s);
+            auto *text = dialog->findChild<QLineEdit *>(u"auditTextEdit"_s);
+            type_into(text, u"sao luu"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    driver->add(
+        u"audit-filtered"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *table = dialog ? dialog->findChild<QTableWidget *>(u"auditTable"_s) : nullptr;
+            if (!table || table->rowCount() == 0)
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!table->item(row, 2)->text().startsWith(u"Sao lưu dữ liệu"_s))
+                    return false;
+            return true;
+        },
+        [] {
+            driver->shot(u"audit-filtered"_s);
+            qobject_cast<QDialog *>(active_dialog())->reject();
+        });
 // Class work: an item given to the seeded class with the teaching plan attached, its marks typed
 // in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
@@ -1060,8 +1165,12 @@ void script()
             [rows] {
                 QWidget *main = window("vantora::MainWindow");
                 auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
-                auto *klass = main->findChild<QComboBox *>(u"classCombo"_s);
-                return roster && roster->rowCount() == rows &&
+                // The homework page has a class box of the same name.
+                QComboBox *klass = nullptr;
+                for (QComboBox *combo : main->findChildren<QComboBox *>(u"classCombo"_s))
+                    if (combo->isVisible())
+                        klass = combo;
+                return roster && klass && roster->rowCount() == rows &&
                        klass->currentText().startsWith(u"TOAN6A"_s);
             },
             [name] { driver->shot(name, window("vantora::MainWindow")); });
@@ -1334,6 +1443,8 @@ void script()
         [] { return window("vantora::MainWindow") && !active_dialog(); },
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
     cashier_book();
+    import_students_from_the_sample();
+    backup_and_audit(data_folder);
     class_work(data_folder, upload);
     log_out(u"logout-new-password"_s);
     driver->add(

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -53,13 +54,24 @@ AdmissionFiguresPanel::AdmissionFiguresPanel(AuthService &auth, QWidget *parent)
     : QWidget(parent)
     , auth_(auth)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 0);
+    // The figures scroll in the smallest window rather than squeeze the charts.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 12, 8, 0);
     layout->setSpacing(12);
 
     auto *range = new QHBoxLayout;
     const QDate today = clock::today();
-    first_ = make_day_edit(QDate(today.year(), 1, 1), u"figuresFirstEdit"_s, this);
+    // A year by default: this month and the eleven before it.
+    first_ = make_day_edit(QDate(today.year(), today.month(), 1).addMonths(-11),
+                           u"figuresFirstEdit"_s, this);
     last_ = make_day_edit(today, u"figuresLastEdit"_s, this);
     range->addWidget(new QLabel(u"Hồ sơ đến từ ngày"_s, this));
     range->addWidget(first_);
@@ -86,14 +98,16 @@ AdmissionFiguresPanel::AdmissionFiguresPanel(AuthService &auth, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setSpacing(12);
     by_month_ = new BarChart(u"Hồ sơ theo tháng"_s, this);
+    by_month_->setMinimumHeight(280);
     by_month_->setObjectName(u"leadsByMonthChart"_s);
     by_source_ = new BarChart(u"Hồ sơ theo nguồn"_s, this);
     by_source_->setObjectName(u"leadsBySourceChart"_s);
+    by_source_->setMinimumHeight(280);
     states_ = make_data_table({u"Trạng thái đã qua"_s, u"Hồ sơ"_s}, 0, u"statesTable"_s, this);
     lost_ = make_data_table({u"Lý do không theo học"_s, u"Hồ sơ"_s}, 0, u"lostTable"_s, this);
     for (QTableWidget *table : {states_, lost_}) {
         table->verticalHeader()->hide();
-        table->setMinimumHeight(150);
+        table->setMinimumHeight(230);
     }
     grid->addWidget(by_month_, 0, 0);
     grid->addWidget(by_source_, 0, 1);
@@ -134,7 +148,7 @@ void AdmissionFiguresPanel::refresh()
     QStringList months;
     QDate month(figures.first.year(), figures.first.month(), 1);
     for (std::size_t i = 0; i < counts.new_by_month.size(); ++i, month = month.addMonths(1))
-        months << month.toString(u"MM/yyyy"_s);
+        months << month.toString(u"MM/yy"_s);
     by_month_->set_series(
         months,
         {{u"Hồ sơ mới"_s,

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,7 +41,7 @@ namespace vantora {
 
 namespace {
 
-enum Column { NAME, PARENT, PHONE, INTEREST, SOURCE, CONSULTANT, STATUS, NEXT_CONTACT, ACTIONS };
+enum Column { NAME, CONTACT, INTEREST, SOURCE, STATUS, NEXT_CONTACT, ACTIONS };
 
 QString status_color(const QString &status)
 {
@@ -91,7 +92,12 @@ AdmissionsView::AdmissionsView(AuthService &auth, QWidget *parent)
 
     auto *filters = new QHBoxLayout;
     filter_ = new FilterBar(u"Tìm theo tên, số điện thoại..."_s, models::LEAD_STATUSES, leads);
-    filters->addWidget(filter_);
+    filters->addWidget(filter_, 1);
+    // Short enough for the smallest window; the open list shows the whole names.
+    const auto compact = [](QComboBox *combo) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(12);
+    };
     source_filter_ = new QComboBox(leads);
     source_filter_->setObjectName(u"sourceFilter"_s);
     source_filter_->addItem(u"Mọi nguồn"_s, QString());
@@ -100,12 +106,12 @@ AdmissionsView::AdmissionsView(AuthService &auth, QWidget *parent)
     filters->addWidget(source_filter_);
     consultant_filter_ = new QComboBox(leads);
     consultant_filter_->setObjectName(u"consultantFilter"_s);
-    consultant_filter_->setMinimumWidth(160);
+    compact(source_filter_);
+    compact(consultant_filter_);
     filters->addWidget(consultant_filter_);
     due_filter_ = new QCheckBox(u"Cần liên hệ"_s, leads);
     due_filter_->setObjectName(u"dueFilter"_s);
     filters->addWidget(due_filter_);
-    filters->addStretch();
     count_label_ = new QLabel(leads);
     count_label_->setObjectName(u"leadCountLabel"_s);
     count_label_->setStyleSheet(u"color: %1; font-size: 13px;"_s.arg(TEXT_SECONDARY));
@@ -116,10 +122,9 @@ AdmissionsView::AdmissionsView(AuthService &auth, QWidget *parent)
         connect(combo, &QComboBox::currentIndexChanged, this, guarded([this] { _show_page(1); }));
     connect(due_filter_, &QCheckBox::toggled, this, guarded([this] { _show_page(1); }));
 
-    table_ =
-        make_data_table({u"Họ tên"_s, u"Phụ huynh"_s, u"Số điện thoại"_s, u"Muốn học"_s, u"Nguồn"_s,
-                         u"Tư vấn"_s, u"Trạng thái"_s, u"Liên hệ tiếp"_s, u"Thao tác"_s},
-                        NAME, u"leadsTable"_s, leads);
+    table_ = make_data_table({u"Họ tên"_s, u"Liên hệ"_s, u"Muốn học"_s, u"Nguồn · Tư vấn"_s,
+                              u"Trạng thái"_s, u"Hẹn gọi"_s, u"Thao tác"_s},
+                             NAME, u"leadsTable"_s, leads);
     table_->verticalHeader()->hide();
     table_->setWordWrap(true);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -186,7 +191,7 @@ void AdmissionsView::_show_page(int page)
     table_->setRowCount(static_cast<int>(page_.rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row)
         _fill_row(row, page_.rows[std::size_t(row)]);
-    fit_columns_to_contents(table_, {PHONE, SOURCE, STATUS, NEXT_CONTACT});
+    fit_columns_to_contents(table_, {CONTACT, SOURCE, STATUS, NEXT_CONTACT});
     const LeadQuery query = _query(page);
     const bool filtered = !query.search.isEmpty() || !query.status.isEmpty() ||
                           !query.source.isEmpty() || !query.consultant_id.isEmpty() ||
@@ -205,14 +210,17 @@ void AdmissionsView::_fill_row(int row, const LeadRow &found)
     if (status == models::LEAD_TRIAL && !found.trial_class_code.isEmpty())
         status_text +=
             u" (%1 %2)"_s.arg(found.trial_class_code, day_text(lead.get(u"trial_on"_s)).left(5));
-    const QStringList texts = {lead.text(u"full_name"_s),
-                               lead.text(u"parent_name"_s),
-                               lead.text(u"parent_phone"_s),
-                               lead.text(u"interest"_s),
-                               option_label(models::LEAD_SOURCES, lead.text(u"source"_s)),
-                               found.consultant_name,
-                               status_text,
-                               day_text(lead.get(u"next_contact_on"_s))};
+    // The parent over the number to call, which is what the row is for.
+    const QString parent = lead.text(u"parent_name"_s);
+    const QString phone = lead.text(u"parent_phone"_s);
+    const QString source = option_label(models::LEAD_SOURCES, lead.text(u"source"_s));
+    const QStringList texts = {
+        lead.text(u"full_name"_s),
+        parent.isEmpty() ? phone : parent + u'\n' + phone,
+        lead.text(u"interest"_s),
+        found.consultant_name.isEmpty() ? source : source + u'\n' + found.consultant_name,
+        status_text,
+        day_text(lead.get(u"next_contact_on"_s))};
     for (int column = NAME; column < ACTIONS; ++column)
         table_->setItem(
             row, column,
@@ -220,18 +228,25 @@ void AdmissionsView::_fill_row(int row, const LeadRow &found)
     const QString id = id_text(lead.get(u"_id"_s));
     set_row_id(table_, row, id);
 
-    auto *cell = new ActionCell(4, 3);
+    // "Ghi chú" at hand; the other steps of a lead in one menu, so that a row stays one line.
+    auto *cell = new ActionCell(4);
     cell->add_button(u"Ghi chú"_s, u"outline"_s, [this, id] { open_record(id); });
     if (status != models::LEAD_ENROLLED) {
-        cell->add_button(u"Đổi trạng thái"_s, u"outline"_s, [this, id] { open_status_dialog(id); });
+        QPushButton *more = cell->add_button(u"Thao tác"_s, u"outline"_s);
+        more->setObjectName(u"leadActionsButton"_s);
+        auto *menu = new QMenu(more);
+        const auto add = [&](const QString &text, void (AdmissionsView::*open)(const QString &)) {
+            connect(menu->addAction(text), &QAction::triggered, this,
+                    guarded([this, id, open] { (this->*open)(id); }));
+        };
+        add(u"Đổi trạng thái"_s, &AdmissionsView::open_status_dialog);
         if (status != models::LEAD_LOST) {
             if (PlacementTestService::can_manage(auth_.current_actor()))
-                cell->add_button(u"Lịch test"_s, u"outline"_s,
-                                 [this, id] { open_test_dialog(id); });
-            cell->add_button(u"Học thử"_s, u"outline"_s, [this, id] { open_trial_dialog(id); });
-            cell->add_button(u"Chuyển thành học sinh"_s, u"primary"_s,
-                             [this, id] { open_conversion(id); });
+                add(u"Lịch test"_s, &AdmissionsView::open_test_dialog);
+            add(u"Học thử"_s, &AdmissionsView::open_trial_dialog);
+            add(u"Chuyển thành học sinh"_s, &AdmissionsView::open_conversion);
         }
+        more->setMenu(menu);
     }
     cell->place_in(table_, row, ACTIONS);
 }

@@ -1,6 +1,8 @@
 #include "views/classes/roster_dialog.h"
 
+#include "services/admission_service.h"
 #include "services/class_service.h"
+#include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "views/classes/enroll_dialog.h"
@@ -95,9 +97,20 @@ void RosterDialog::reload()
     const std::int64_t capacity = klass ? klass->get(u"capacity"_s).as_int64() : 0;
     seats_left_ = std::max<std::int64_t>(0, capacity - std::int64_t(roster.size()));
     summary_->setText(u"Sĩ số %1/%2"_s.arg(roster.size()).arg(capacity));
+    // Leads coming on trial are shown after the students, as guests of their day.
+    const std::vector<TrialGuest> guests =
+        AdmissionService().trial_guests(class_id_, clock::today(), actor_);
     table_->setRowCount(0);
-    table_->setRowCount(int(roster.size()));
-    for (int row = 0; row < table_->rowCount(); ++row) {
+    table_->setRowCount(int(roster.size() + guests.size()));
+    for (std::size_t i = 0; i < guests.size(); ++i) {
+        const int row = int(roster.size() + i);
+        table_->setItem(row, CODE, make_table_item(u"Học thử"_s, WARNING_COLOR));
+        table_->setItem(row, NAME, make_table_item(guests[i].full_name, WARNING_COLOR));
+        table_->setItem(row, PARENT_PHONE, make_table_item(guests[i].parent_phone));
+        table_->setItem(row, JOINED,
+                        make_table_item(guests[i].day.toString(DAY_FORMAT), WARNING_COLOR));
+    }
+    for (int row = 0; row < int(roster.size()); ++row) {
         const EnrolledStudent &entry = roster[std::size_t(row)];
         const store::Document &student = entry.student;
         table_->setItem(row, CODE, make_table_item(student.text(u"code"_s)));

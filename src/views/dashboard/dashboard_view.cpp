@@ -1,6 +1,7 @@
 #include "views/dashboard/dashboard_view.h"
 
 #include "services/auth_service.h"
+#include "views/dashboard/admissions_today_panel.h"
 #include "widgets/bar_chart.h"
 #include "widgets/stat_card.h"
 #include "widgets/styles.h"
@@ -123,6 +124,8 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
     card_grid_ = new QGridLayout();
     card_grid_->setSpacing(16);
     layout->addLayout(card_grid_);
+    admissions_ = new AdmissionsTodayPanel(content);
+    layout->addWidget(admissions_);
 
     chart_placeholder_ = new QLabel(
         u"📊  Chưa có số liệu để vẽ biểu đồ. Biểu đồ học sinh mới theo tháng hiện ra khi trung tâm có học sinh."_s,
@@ -196,6 +199,7 @@ void DashboardView::refresh()
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
     _show_cards(overview);
+    admissions_->refresh(auth_.current_actor());
     _show_charts(overview);
 }
 

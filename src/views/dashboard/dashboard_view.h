@@ -13,6 +13,7 @@ class QLabel;
 namespace vantora {
 
 class AuthService;
+class AdmissionsTodayPanel;
 class BarChart;
 
 // The first page after sign-in: a greeting, the statistic cards and, for the system
@@ -44,6 +45,7 @@ private:
     QLabel *greeting_ = nullptr;
     QFrame *quick_actions_ = nullptr;
     QGridLayout *card_grid_ = nullptr;
+    AdmissionsTodayPanel *admissions_ = nullptr;
     QLabel *chart_placeholder_ = nullptr;
     BarChart *new_students_chart_ = nullptr;
     BarChart *money_chart_ = nullptr;
