@@ -14,8 +14,8 @@ class AuthService;
 class ColumnFit;
 
 // "Bài tập": a class's items (homework and tests), newest given first, with how many handed in
-// and the mean mark; "+ Giao bài", and per item "Chấm bài", "Đóng" (or "Mở lại"), "Xóa" and its
-// files.
+// and the mean mark; "+ Giao bài", and per item "Chấm bài", its files, "Sửa", "Đóng" (or "Mở
+// lại") and "Xóa".
 class AssignmentsView : public Page
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ private:
     void _load(const QString &class_id);
     void _fill_table();
     void _give();
+    void _edit(const store::Document &item);
     void _toggle_closed(const store::Document &item);
     void _delete(const store::Document &item);
     void _show_files(const QString &assignment_id, QWidget *anchor);
