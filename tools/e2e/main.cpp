@@ -618,11 +618,10 @@ void backup_and_audit(const QString &data_folder)
 // in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
 {
-    // The page's class chooser: other pages have one of the same name, hidden.
+    // The class chooser of the page on show.
     const auto choose_class = [] {
-        for (auto *combo :
-             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
-            if (combo->isVisible())
+        for (auto *combo : window("vantora::MainWindow")->findChildren<QComboBox *>())
+            if (combo->isVisible() && combo->objectName().endsWith(u"ClassCombo"_s))
                 combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
     };
     const auto page_table = [](const QString &name) {
