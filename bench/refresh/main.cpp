@@ -83,8 +83,12 @@ int main(int argc, char **argv)
         u"reports-only"_s,
         u"After all the seeding, measure only the center dashboard and the reports of the study "
         u"center (with --tuition, its year of bills too)."_s);
+    const QCommandLineOption admissions_only(
+        u"admissions-only"_s,
+        u"After all the seeding, measure only the admissions pages of the study center (its year "
+        u"of leads and tests)."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
-                       money_only, reports_only, output});
+                       money_only, reports_only, admissions_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -99,6 +103,7 @@ int main(int argc, char **argv)
     options.tuition = parser.isSet(tuition);
     options.money_only = parser.isSet(money_only);
     options.reports_only = parser.isSet(reports_only);
+    options.admissions_only = parser.isSet(admissions_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
         options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||
