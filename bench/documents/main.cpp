@@ -1,10 +1,13 @@
 // Measures the tuition page's printed documents on data it seeds into a test server of its own:
 // the notices of a class (one page per student, with their QR codes) and a month's receipts as
 // one PDF, each from the service's read to the written file, at two sizes so that the round
-// trips can be seen not to grow with the pages; directly and through the latency proxy.
+// trips can be seen not to grow with the pages; directly and through the latency proxy. Then
+// "In thông báo" for a whole center of 5,000 students owing the month, once, with the file's
+// size: the logo and the signature are held once in it, not once per page.
 //   documents_bench [--runs N] [--delayed-runs N] [--delay-ms MS] [--output FILE]
 // Exit status 3 when a target is missed: round trips that differ between the sizes, a PDF with
-// other than one page per record, or more than 5 s of the program's own time for the receipts.
+// other than one page per record, more than 5 s of the program's own time for the receipts, or
+// a center's notices of more than 40 KB a page.
 
 #include "../refresh/child_process.h"
 #include "../refresh/sampler.h"
@@ -22,13 +25,12 @@
 #include "models/user.h"
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
-#include "repositories/enrollment_repository.h"
-#include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/bank_account_service.h"
 #include "services/center_service.h"
 #include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
+#include "study_seed/bulk_writer.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -53,6 +56,9 @@ using namespace vantora::bench;
 namespace {
 
 constexpr double OWN_TIME_LIMIT_MS = 5000;
+constexpr int CENTER_STUDENTS = 5000;
+// A notice's own QR code and text take a few KB; pictures repeated per page would take far more.
+constexpr double CENTER_KB_PER_PAGE_LIMIT = 40;
 
 struct Size
 {
@@ -72,6 +78,7 @@ struct Row
     QString document;
     int records = 0;
     int pages = 0;
+    double file_mb = 0;
     Measurement measured;
     std::optional<Measurement> delayed; // through the proxy
 };
@@ -143,21 +150,33 @@ SeededCenter seed_center(int index, const Size &size, const QString &folder)
     const QString paying_class = add_class(center_id, u"TOAN9"_s, accountant_id);
     const QDate joined = clock::today().addMonths(-2);
     int number = 0;
+    // In batches: the test server's cost per insert grows with the collection.
     const auto enrol = [&](const QString &class_id, int count) {
+        tools::BulkWriter students(get_database().collection(u"students"_s));
+        tools::BulkWriter enrollments(get_database().collection(u"enrollments"_s));
         QStringList ids;
         for (int i = 0; i < count; ++i) {
             models::StudentData student;
             student.full_name = u"Học Sinh Số %1"_s.arg(++number);
             student.parent_name = u"Phụ Huynh Số %1"_s.arg(number);
-            const QString id = StudentRepository().insert(models::build_student_doc(
-                center_id, models::student_code(number), student, joined));
-            EnrollmentRepository().insert(
-                models::build_enrollment_doc(center_id, class_id, id, joined));
-            ids << id;
+            const store::ObjectId id = store::ObjectId::generate();
+            store::Document doc{{u"_id"_s, id}};
+            const store::Document built =
+                models::build_student_doc(center_id, models::student_code(number), student, joined);
+            for (std::size_t k = 0; k < built.size(); ++k)
+                doc.set(built.key_at(k), built.value_at(k));
+            students.add(std::move(doc));
+            enrollments.add(models::build_enrollment_doc(center_id, class_id, id.to_hex(), joined));
+            ids << id.to_hex();
         }
+        students.flush();
+        enrollments.flush();
         return ids;
     };
-    enrol(notice_class, size.notice_students);
+    // Past a class's 60, the others owe in classes of 60 of their own, as a center's do.
+    enrol(notice_class, std::min(size.notice_students, 60));
+    for (int left = size.notice_students - 60, k = 1; left > 0; left -= 60, ++k)
+        enrol(add_class(center_id, u"TA60-%1"_s.arg(k), accountant_id), std::min(left, 60));
     const QStringList payers = enrol(paying_class, size.receipts);
 
     TuitionService tuition;
@@ -190,11 +209,12 @@ int pdf_pages(const QString &path)
     return -1;
 }
 
-// What "In thông báo" with the class chosen, then "Lưu PDF", does after the save chooser.
-void write_notices(const SeededCenter &seeded, const QString &path)
+// What "In thông báo" with the class chosen (or none: the whole center), then "Lưu PDF", does
+// after the save chooser.
+void write_notices(const SeededCenter &seeded, const QString &path, const QString &class_id)
 {
-    const auto notices = TuitionNoticeService().month_notices(
-        models::month_key(clock::today()), seeded.notice_class_id, seeded.accountant);
+    const auto notices = TuitionNoticeService().month_notices(models::month_key(clock::today()),
+                                                              class_id, seeded.accountant);
     if (!notices.ok)
         throw failure(notices.message);
     QList<documents::TuitionNoticePrint> prints;
@@ -236,13 +256,19 @@ void connect_to(const QString &host_port)
     set_settings(values);
 }
 
+double file_mb(const QString &path)
+{
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
 QString row_text(const Row &row)
 {
     const auto ms = [](double value) { return QString::number(value, 'f', 0); };
-    return u"| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n"_s.arg(
+    return u"| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n"_s.arg(
         row.document, QString::number(row.records), QString::number(row.pages),
-        QString::number(row.measured.round_trips), ms(row.measured.median_ms),
-        ms(row.measured.median_cpu_ms), QString::number(row.measured.peak_mb, 'f', 1),
+        QString::number(row.file_mb, 'f', 2), QString::number(row.measured.round_trips),
+        ms(row.measured.median_ms), ms(row.measured.median_cpu_ms),
+        QString::number(row.measured.peak_mb, 'f', 1),
         row.delayed ? ms(row.delayed->median_ms) : u"–"_s,
         row.delayed ? ms(row.delayed->median_cpu_ms) : u"–"_s);
 }
@@ -307,22 +333,28 @@ int main(int argc, char **argv)
             const SeededCenter seeded = seed_center(index + 1, size, base_dir.path());
             const QString notices = base_dir.filePath(u"notices-%1.pdf"_s.arg(index));
             const QString receipts = base_dir.filePath(u"receipts-%1.pdf"_s.arg(index));
-            Row notice{u"Thông báo học phí of a class"_s,
-                       size.notice_students,
-                       0,
-                       Sampler::measure(run_count, [&] { write_notices(seeded, notices); }),
-                       {}};
+            Row notice{
+                u"Thông báo học phí of a class"_s,
+                size.notice_students,
+                0,
+                0,
+                Sampler::measure(run_count,
+                                 [&] { write_notices(seeded, notices, seeded.notice_class_id); }),
+                {}};
             notice.pages = pdf_pages(notices);
+            notice.file_mb = file_mb(notices);
             Row receipt{u"Phiếu thu of the month"_s,
                         size.receipts,
+                        0,
                         0,
                         Sampler::measure(run_count, [&] { write_receipts(seeded, receipts); }),
                         {}};
             receipt.pages = pdf_pages(receipts);
+            receipt.file_mb = file_mb(receipts);
             if (delayed_count > 0) {
                 connect_to(proxy_host_port);
-                notice.delayed =
-                    Sampler::measure(delayed_count, [&] { write_notices(seeded, notices); });
+                notice.delayed = Sampler::measure(
+                    delayed_count, [&] { write_notices(seeded, notices, seeded.notice_class_id); });
                 receipt.delayed =
                     Sampler::measure(delayed_count, [&] { write_receipts(seeded, receipts); });
                 connect_to(server.captured());
@@ -353,9 +385,34 @@ int main(int argc, char **argv)
             rows << notice << receipt;
         }
 
-        QString text = u"| Document | Records | Pages | Trips | ms | CPU ms | MB | ms +%1 ms | CPU "
-                       u"ms +%1 ms |\n"
-                       u"|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"_s.arg(delay_ms);
+        std::fprintf(stderr, "seeding a center of %d students...\n", CENTER_STUDENTS);
+        const SeededCenter center = seed_center(3, {CENTER_STUDENTS, 0}, base_dir.path());
+        const QString center_notices = base_dir.filePath(u"notices-center.pdf"_s);
+        Row whole{u"Thông báo học phí of the center"_s,
+                  CENTER_STUDENTS,
+                  0,
+                  0,
+                  Sampler::measure(1, [&] { write_notices(center, center_notices, {}); }),
+                  {}};
+        whole.pages = pdf_pages(center_notices);
+        whole.file_mb = file_mb(center_notices);
+        if (whole.pages != whole.records) {
+            met = false;
+            notes += u"- the center's notices: %1 pages for %2 students\n"_s.arg(whole.pages)
+                         .arg(whole.records);
+        }
+        if (whole.pages > 0 && whole.file_mb * 1024 / whole.pages > CENTER_KB_PER_PAGE_LIMIT) {
+            met = false;
+            notes += u"- the center's notices take %1 KB a page (limit %2)\n"_s
+                         .arg(whole.file_mb * 1024 / whole.pages, 0, 'f', 1)
+                         .arg(CENTER_KB_PER_PAGE_LIMIT, 0, 'f', 0);
+        }
+        rows << whole;
+
+        QString text =
+            u"| Document | Records | Pages | File MB | Trips | ms | CPU ms | MB | ms +%1 "
+            u"ms | CPU ms +%1 ms |\n"
+            u"|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n"_s.arg(delay_ms);
         for (const Row &row : rows)
             text += row_text(row);
         text += met ? u"\nAll targets met.\n"_s : u"\nTargets missed:\n"_s + notes;

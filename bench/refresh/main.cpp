@@ -87,8 +87,13 @@ int main(int argc, char **argv)
         u"admissions-only"_s,
         u"After all the seeding, measure only the admissions pages of the study center (its year "
         u"of leads and tests)."_s);
+    const QCommandLineOption work(
+        u"work"_s, u"Also seed 40 items a class with their marks and measure class work."_s);
+    const QCommandLineOption work_only(
+        u"work-only"_s,
+        u"Seed class work too and measure only the class work pages of the study center."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
-                       money_only, reports_only, admissions_only, output});
+                       money_only, reports_only, admissions_only, work, work_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -104,6 +109,8 @@ int main(int argc, char **argv)
     options.money_only = parser.isSet(money_only);
     options.reports_only = parser.isSet(reports_only);
     options.admissions_only = parser.isSet(admissions_only);
+    options.work = parser.isSet(work);
+    options.work_only = parser.isSet(work_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
         options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||

@@ -11,6 +11,7 @@
 #include "students_bench.h"
 #include "study_bench.h"
 #include "tuition_bench.h"
+#include "work_bench.h"
 
 #include "../seed/student_seeder.h"
 
@@ -140,6 +141,7 @@ Report RefreshBench::run()
     MoneyBench::pair_baselines(report);
     ReportsBench::pair_baselines(report);
     AdmissionsBench::pair_baselines(report);
+    WorkBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -186,6 +188,8 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
         study_ = tools::seed_study_center(seeded.center_id, study_size, clock::today());
         if (options_.tuition)
             TuitionBench::seed(seeded.center_id);
+        if (options_.work || options_.work_only)
+            WorkBench::seed(seeded.center_id);
         MoneyBench::seed(seeded.center_id);
         AdmissionsBench::seed(seeded.center_id);
         malloc_trim(0);
@@ -258,6 +262,14 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         close_connection();
         return results;
     }
+    if (options_.work_only) {
+        login(seeded.center_admin_username);
+        if (study_)
+            WorkBench::measure(auth, runs, add, report);
+        auth.logout();
+        close_connection();
+        return results;
+    }
     if (options_.reports_only) {
         login(seeded.center_admin_username);
         // The dashboard reads the same sources as the reports.
@@ -317,6 +329,8 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
             TuitionBench::measure(auth, runs, mode.delayed, add, report);
         ReportsBench::measure(auth, runs, add, report);
         AdmissionsBench::measure(auth, runs, mode.delayed, add, report);
+        if (options_.work)
+            WorkBench::measure(auth, runs, add, report);
     }
 
     auth.logout();

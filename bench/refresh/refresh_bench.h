@@ -37,6 +37,10 @@ public:
         bool reports_only = false;
         // Only the admissions pages of the study center, after all the seeding.
         bool admissions_only = false;
+        // Class work of the study center (40 items a class over a year, about 200,000 marks);
+        // with work_only nothing else is measured.
+        bool work = false;
+        bool work_only = false;
         QString server_program;
         QString proxy_program;
     };

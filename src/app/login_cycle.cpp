@@ -1,13 +1,16 @@
 #include "app/login_cycle.h"
 
+#include "app/local_run.h"
 #include "app/splash_screen.h"
 #include "config/database.h"
 #include "config/settings.h"
 #include "services/auth_service.h"
+#include "store/database_error.h"
 #include "utils/app_config.h"
 #include "utils/guarded.h"
 #include "views/login/login_view.h"
 #include "views/main_window.h"
+#include "views/settings/backup_group.h"
 #include "views/setup/setup_wizard.h"
 
 #include <QApplication>
@@ -18,6 +21,13 @@ namespace vantora {
 
 int run_login_cycle(QApplication &app, SplashScreen &splash)
 {
+    // The local trial run brings back its data before the first administrator is seeded, so
+    // that the restored one, with the password of the first run, stays.
+    const std::unique_ptr<LocalRun> local_run = LocalRun::from_environment();
+    if (local_run) {
+        local_run->restore_newest();
+        local_run->start();
+    }
     AuthService auth;
     // A refusal (an administrator exists, or the configured account breaks the rules) is silent.
     auth.seed_super_admin(settings().default_super_admin_username,
@@ -27,6 +37,8 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         splash.close();
         SetupWizard wizard;
         if (wizard.exec() != QDialog::Accepted) {
+            if (local_run)
+                local_run->back_up();
             close_connection();
             return 0;
         }
@@ -41,7 +53,7 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         login.set_focus();
     };
 
-    QObject::connect(&login, &LoginView::login_success, &login, guarded([&] {
+    const auto open_window = [&] {
         login.hide();
         auto *window = new MainWindow(auth);
         current = window;
@@ -54,11 +66,28 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         });
         if (window->initialize()) {
             window->show_where_left();
+            // The local trial run keeps its own backups.
+            if (!local_run)
+                BackupGroup::back_up_automatically(window, auth);
             return;
         }
         window->close();
         current = nullptr;
         show_login();
+    };
+    QObject::connect(&login, &LoginView::login_success, &login, guarded([&] {
+        try {
+            open_window();
+        } catch (const store::DatabaseError &) {
+            // The connection box then shows over the login screen, not over no window at all.
+            if (current) {
+                current->close();
+                current->deleteLater();
+                current = nullptr;
+            }
+            show_login();
+            throw;
+        }
     }));
 
     login.showMaximized();
@@ -75,6 +104,8 @@ int run_login_cycle(QApplication &app, SplashScreen &splash)
         delete current;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (local_run)
+        local_run->back_up();
     close_connection();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "app/vantora_application.h"
 
+#include "config/database.h"
+#include "store/database_error.h"
 #include "utils/runtime.h"
 #include "widgets/field_input_filter.h"
 #include "widgets/message_box.h"
@@ -29,6 +31,17 @@ void notify_user(const QString &log_path)
     QCoreApplication::exit(0);
 }
 
+// The box a database error that stopped an action shows over the window the user works in.
+void show_database_error(QWidget *window, const store::DatabaseError &error)
+{
+    if (error.kind() == store::DatabaseError::Kind::connection) {
+        show_error(window, u"Lỗi kết nối"_s, CONNECTION_FAILED_MESSAGE);
+        return;
+    }
+    show_error(window, u"Lỗi cơ sở dữ liệu"_s,
+               u"Cơ sở dữ liệu chưa thực hiện được thao tác này. Vui lòng thử lại."_s);
+}
+
 [[noreturn]] void on_terminate()
 {
     try {
@@ -49,6 +62,16 @@ VantoraApplication::VantoraApplication(int &argc, char **argv)
     auto *translator = new QTranslator(this);
     if (translator->load(u":/vantora/i18n/qt_vi.qm"_s))
         installTranslator(translator);
+    runtime::set_database_error_notifier([](const store::DatabaseError &error) {
+        // Over the dialog being filled in when there is one, so that it stays as typed.
+        QWidget *window = QApplication::activeModalWidget();
+        show_database_error(window ? window : QApplication::activeWindow(), error);
+    });
+}
+
+VantoraApplication::~VantoraApplication()
+{
+    runtime::set_database_error_notifier({});
 }
 
 bool VantoraApplication::notify(QObject *receiver, QEvent *event)

@@ -5,7 +5,9 @@
 #include "store/driver.h"
 #include "store/uri.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <initializer_list>
 
@@ -27,12 +29,20 @@ struct Connection
     std::optional<store::Database> database;
 };
 
+bool on_main_thread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 Connection &connection()
 {
     // Initialised first so that the driver's cleanup at exit runs after this object is gone.
     store::ensure_driver_initialized();
     static Connection state;
-    return state;
+    // A background worker (the outbox's sender) has a client of its own, never the screens'.
+    thread_local Connection worker_state;
+    return on_main_thread() ? state : worker_state;
 }
 
 bool is_refused_credentials(const QString &text)
@@ -116,8 +126,7 @@ Result check_connection()
             return unexpected_error(error.message());
         qCCritical(lcDatabase).noquote()
             << QStringLiteral("MongoDB connection failed: %1").arg(error.message());
-        return Result::failure(
-            QStringLiteral("Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."));
+        return Result::failure(CONNECTION_FAILED_MESSAGE);
     } catch (const std::exception &error) {
         return unexpected_error(store::redact_uri(QString::fromUtf8(error.what())));
     }
@@ -235,6 +244,9 @@ const std::vector<CollectionIndexes> &index_table()
         {u"submissions"_s,
          {unique({u"assignment_id"_s, u"student_id"_s}), plain({u"class_id"_s, u"student_id"_s})}},
         {u"learning_reviews"_s, {unique({u"class_id"_s, u"student_id"_s, u"month"_s})}},
+        // The outbox: the same notice of a student and period queued once, whoever queues it.
+        {u"messages"_s, {plain({u"center_id"_s, u"status"_s}), unique({u"dedup_key"_s})}},
+        {u"message_settings"_s, {unique({u"center_id"_s})}},
         // One document of failed logins per user name, also when installations fail at once.
         {u"login_attempts"_s, {unique({u"username"_s})}},
     };

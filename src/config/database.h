@@ -6,7 +6,13 @@
 
 namespace vantora {
 
-// The process's one client, created on first use from the effective MONGODB_URI.
+// What the user is told when the server cannot be reached, at start and during work.
+inline const QString CONNECTION_FAILED_MESSAGE =
+    QStringLiteral("Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet.");
+
+// The process's one client, created on first use from the effective MONGODB_URI. A thread other
+// than the application's (a background sender) gets a client of its own on its first use, which
+// close_connection() on that thread forgets; it ends with the thread.
 store::Client &get_client();
 // The database named MONGODB_DATABASE on that client.
 store::Database &get_database();

@@ -4,6 +4,7 @@
 #include "utils/vietqr.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -14,7 +15,10 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -39,14 +43,6 @@ QFont document_font(qreal points)
     return font;
 }
 
-// The text layout draws a picture as a pixmap on the user-interface thread, converting anything
-// else anew each time; the PDF holds a picture drawn on many pages once only when it is the same
-// pixmap every time.
-QVariant picture(const QImage &image)
-{
-    return QVariant(QPixmap::fromImage(image));
-}
-
 QPageLayout layout_of(QPageSize::PageSizeId size, QPageLayout::Orientation orientation,
                       qreal margin_mm)
 {
@@ -62,9 +58,9 @@ DocumentBuilder::DocumentBuilder(Letterhead letterhead, QPageLayout layout)
     , layout_(std::move(layout))
 {
     if (!letterhead_.logo.isNull())
-        images_.insert(LOGO, picture(letterhead_.logo));
+        images_.insert(LOGO, letterhead_.logo);
     if (!letterhead_.signature.isNull())
-        images_.insert(SIGNATURE, picture(letterhead_.signature));
+        images_.insert(SIGNATURE, letterhead_.signature);
 }
 
 QPageLayout DocumentBuilder::a5_portrait()
@@ -84,7 +80,7 @@ QPageLayout DocumentBuilder::a4_landscape()
 
 void DocumentBuilder::add_image(const QString &name, const QImage &image)
 {
-    images_.insert(name, picture(image));
+    images_.insert(name, image);
 }
 
 void DocumentBuilder::add_sheet(Sheet sheet)
@@ -98,7 +94,7 @@ QString DocumentBuilder::html(const QString &text, int limit)
     QString shown = text;
     if (shown.size() > limit) {
         qsizetype cut = limit - 1;
-        if (shown.at(cut).isLowSurrogate())
+        if (shown.at(cut - 1).isHighSurrogate())
             --cut;
         shown = shown.left(cut).trimmed() + u"…"_s;
     }
@@ -177,22 +173,43 @@ void draw_stamp(QPainter &painter, const QSizeF &page, const QString &stamp)
     painter.restore();
 }
 
-// A document whose pictures come from the builder's shared ones, never from disk.
+// The text layout draws a picture as a pixmap on the user-interface thread (as an image on any
+// other), converting anything else anew each time; the PDF holds a picture drawn on many pages
+// once only when it is the same one every time. So each is converted once for the whole writing.
+QHash<QString, QVariant> drawn_pictures(const QHash<QString, QImage> &images)
+{
+    const bool pixmaps = QThread::currentThread() == QCoreApplication::instance()->thread();
+    QHash<QString, QVariant> out;
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        out.insert(it.key(),
+                   pixmaps ? QVariant(QPixmap::fromImage(it.value())) : QVariant(it.value()));
+    return out;
+}
+
+// A document whose pictures are its sheet's own or the builder's shared ones, never from disk.
 class SheetDocument : public QTextDocument
 {
 public:
-    explicit SheetDocument(const QHash<QString, QVariant> &images)
-        : images_(images)
+    SheetDocument(const QHash<QString, QVariant> &shared, const QHash<QString, QImage> &own)
+        : shared_(shared)
+        , own_(own)
     {}
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override
     {
-        return type == QTextDocument::ImageResource ? images_.value(name.toString()) : QVariant();
+        if (type != QTextDocument::ImageResource)
+            return {};
+        const auto own = own_.constFind(name.toString());
+        // Drawn once: the document keeps what it loaded for as long as it lives.
+        if (own != own_.cend())
+            return drawn_pictures({{own.key(), own.value()}}).value(own.key());
+        return shared_.value(name.toString());
     }
 
 private:
-    const QHash<QString, QVariant> &images_;
+    const QHash<QString, QVariant> &shared_;
+    const QHash<QString, QImage> &own_;
 };
 
 } // namespace
@@ -200,20 +217,25 @@ private:
 bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &progress) const
 {
     QPainter painter(&device);
+    // Pictures kept exact: JPEG would blur a QR code's modules and make it larger too.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // The painter's origin is the printable area's corner.
     const QSizeF page(device.width(), device.height());
     QFont folio_font = document_font(7.5);
     const qreal folio_height = QFontMetricsF(folio_font, &device).height() * 1.6;
+    const QHash<QString, QVariant> pictures = drawn_pictures(images_);
     bool first_page = true;
     for (qsizetype index = 0; index < sheets_.size(); ++index) {
         const Sheet &sheet = sheets_[index];
-        SheetDocument head(images_);
+        SheetDocument head(pictures, sheet.images);
         head.documentLayout()->setPaintDevice(&device);
         head.setPageSize(QSizeF(page.width(), -1));
         prepare(head, header_html(sheet));
-        const qreal head_height = head.documentLayout()->documentSize().height();
+        // Texts are cut, so the head never nears the page; should it, the body keeps a quarter.
+        const qreal head_height =
+            std::min(head.documentLayout()->documentSize().height(), page.height() * 3 / 4);
 
-        SheetDocument body(images_);
+        SheetDocument body(pictures, sheet.images);
         body.documentLayout()->setPaintDevice(&device);
         body.setPageSize(QSizeF(page.width(), -1));
         const QString closing = closing_html(sheet);

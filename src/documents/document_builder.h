@@ -8,7 +8,6 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
-#include <QVariant>
 
 #include <functional>
 
@@ -43,6 +42,9 @@ struct Sheet
     QString head_html = {};
     // The center's footer text (report_info) speaks to parents: off on the center's own papers.
     bool center_note = true;
+    // Pictures of this sheet alone (a student's QR code), shown as <img src="NAME">: held only
+    // while the sheet is drawn, where the builder's (add_image) serve every sheet.
+    QHash<QString, QImage> images = {};
 };
 
 // Told after each sheet is laid out; false stops the writing.
@@ -63,7 +65,8 @@ public:
     const QPageLayout &page_layout() const { return layout_; }
     const Letterhead &letterhead() const { return letterhead_; }
 
-    // A picture that sheets show as <img src="NAME">.
+    // A picture that any sheet shows as <img src="NAME">, held once in the file however many
+    // sheets show it.
     void add_image(const QString &name, const QImage &image);
     void add_sheet(Sheet sheet);
     qsizetype sheet_count() const { return sheets_.size(); }
@@ -95,7 +98,7 @@ private:
     Letterhead letterhead_;
     QPageLayout layout_;
     // Pictures by name, shared by every sheet so that the file holds each once.
-    QHash<QString, QVariant> images_;
+    QHash<QString, QImage> images_;
     QList<Sheet> sheets_;
 };
 

@@ -7,7 +7,7 @@ namespace vantora::documents {
 QString field_row(const QString &label, const QString &value_html)
 {
     return u"<tr><td class=\"muted\" style=\"white-space:nowrap;\">%1:</td>"
-           "<td style=\"padding-left:8px;\">%2</td></tr>"_s.arg(label, value_html);
+           "<td width=\"100%\" style=\"padding-left:8px;\">%2</td></tr>"_s.arg(label, value_html);
 }
 
 QString fields_table_start(bool spaced)

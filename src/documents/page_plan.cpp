@@ -137,6 +137,7 @@ QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qr
     }
 
     QList<PageSlice> pages;
+    page_height = std::max(page_height, 1.0);
     qreal start = 0;
     while (true) {
         PageSlice page{start, end, {}};

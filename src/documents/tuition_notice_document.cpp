@@ -9,6 +9,12 @@ using namespace Qt::StringLiterals;
 
 namespace vantora::documents {
 
+namespace {
+
+const QString QR_NAME = u"vietqr"_s;
+
+} // namespace
+
 std::int64_t TuitionNoticePrint::total_left() const
 {
     std::int64_t total = 0;
@@ -43,6 +49,7 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
     QString body = u"<div style=\"font-size:8pt;\">%1</div>"_s.arg(lines_table(
         {u"Lớp"_s, u"Học phí"_s, u"Giảm"_s, u"Đã nộp"_s, u"Còn lại"_s}, rows, {1, 2, 3, 4}));
 
+    QHash<QString, QImage> images;
     QString summary = field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(left))));
     if (notice.due_date.isValid())
         summary += field_row(u"Hạn nộp"_s, notice.due_date.toString(u"dd/MM/yyyy"_s));
@@ -61,24 +68,24 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
                                    .memo = memo});
         if (!payload.ok)
             return Result::failure(payload.message);
-        const ResultWith<QImage> picture = QrPicture::draw(*payload.value);
+        // Four pixels a module are plenty at the printed size and keep a page's picture small.
+        const ResultWith<QImage> picture = QrPicture::draw(*payload.value, 4);
         if (!picture.ok)
             return Result::failure(picture.message);
-        const QString name = u"qr-%1"_s.arg(builder.sheet_count());
-        builder.add_image(name, *picture.value);
-        body +=
-            u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
-            "style=\"margin-top:3px;\"><tr><td valign=\"top\">"_s +
-            fields_table_start() + summary +
-            field_row(u"Ngân hàng"_s, H::name_html(account->bank_name)) +
-            field_row(u"Số tài khoản"_s,
-                      u"<b>%1</b>"_s.arg(H::name_html(account->account_number))) +
-            field_row(u"Chủ tài khoản"_s, H::name_html(account->account_name)) +
-            field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
-            field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) +
-            u"</table></td><td width=\"120\" align=\"center\" valign=\"top\"><img "
-            "src=\"%1\" width=\"112\" height=\"112\"><br><span class=\"muted\" "
-            "style=\"font-size:7pt;\">Quét mã để chuyển khoản</span></td></tr></table>"_s.arg(name);
+        images.insert(QR_NAME, *picture.value);
+        body += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                "style=\"margin-top:3px;\"><tr><td valign=\"top\">"_s +
+                fields_table_start() + summary +
+                field_row(u"Ngân hàng"_s, H::name_html(account->bank_name)) +
+                field_row(u"Số tài khoản"_s,
+                          u"<b>%1</b>"_s.arg(H::name_html(account->account_number))) +
+                field_row(u"Chủ tài khoản"_s, H::name_html(account->account_name)) +
+                field_row(u"Số tiền"_s, u"<b>%1</b>"_s.arg(money::format(left))) +
+                field_row(u"Nội dung"_s, u"<b>%1</b>"_s.arg(H::html(memo))) +
+                u"</table></td><td width=\"120\" align=\"center\" valign=\"top\"><img "
+                "src=\"%1\" width=\"112\" height=\"112\"><br><span class=\"muted\" "
+                "style=\"font-size:7pt;\">Quét mã để chuyển khoản</span></td></tr></table>"_s.arg(
+                    QR_NAME);
     }
 
     builder.add_sheet({.title = u"THÔNG BÁO HỌC PHÍ"_s,
@@ -87,7 +94,9 @@ Result TuitionNoticeDocument::add_to(DocumentBuilder &builder, const TuitionNoti
                        .signatures = {{u"Người lập"_s, notice.prepared_by, false},
                                       {u"Đại diện trung tâm"_s, QString(), true}},
                        .stamp = {},
-                       .head_html = head});
+                       .head_html = head,
+                       .center_note = true,
+                       .images = images});
     return Result::success();
 }
 

@@ -45,6 +45,15 @@ store::ObjectId new_id()
     return store::ObjectId::generate();
 }
 
+store::Document with_id(const store::ObjectId &id, const store::Document &doc)
+{
+    store::Document stored{{QStringLiteral("_id"), id}};
+    for (std::size_t i = 0; i < doc.size(); ++i)
+        if (doc.key_at(i) != QStringLiteral("_id"))
+            stored.set(doc.key_at(i), doc.value_at(i));
+    return stored;
+}
+
 std::optional<store::ObjectId> to_object_id(const QString &value)
 {
     return store::ObjectId::from_hex(value);

@@ -10,6 +10,8 @@
 namespace vantora::models {
 
 store::ObjectId new_id();
+// The document under an id chosen before writing it, the _id first as the server keeps it.
+store::Document with_id(const store::ObjectId &id, const store::Document &doc);
 // Null/absent gives nullopt; 24 hex digits (either case) give the identifier; anything else
 // nullopt.
 std::optional<store::ObjectId> to_object_id(const QString &value);

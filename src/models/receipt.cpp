@@ -40,6 +40,8 @@ store::Document build_receipt_doc(const QString &center_id, const QString &numbe
                                   const QDateTime &at)
 {
     store::Document doc = base_fields(center_id, at);
+    if (const auto id = to_object_id(data.id))
+        doc = with_id(*id, doc);
     store::Array lines;
     std::int64_t total = 0;
     for (const ReceiptLine &line : data.lines) {
@@ -71,6 +73,11 @@ QList<ReceiptLine> receipt_lines(const store::Value &lines)
         result.append({id_text(line.get(u"bill_id"_s)), line.get(u"amount"_s).as_int64()});
     }
     return result;
+}
+
+bool is_unconfirmed(const store::Document &receipt)
+{
+    return receipt.text(u"status"_s) == RECEIPT_VOID && !receipt.get(u"voided_at"_s).as_datetime();
 }
 
 } // namespace vantora::models

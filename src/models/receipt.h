@@ -33,15 +33,22 @@ struct ReceiptLine
 {
     QString bill_id;
     std::int64_t amount = 0;
+
+    friend bool operator==(const ReceiptLine &, const ReceiptLine &) = default;
 };
 
 struct ReceiptData
 {
+    // The receipt's id, chosen before the first try and passed again with a retry of the same
+    // collection, which then finds the receipt that try wrote; empty: a new one.
+    QString id;
     QString student_id;
     QString payer_name;
     QString method = PAYMENT_CASH;
     QList<ReceiptLine> lines;
     QString note;
+
+    friend bool operator==(const ReceiptData &, const ReceiptData &) = default;
 };
 
 // A whole receipt, total the sum of its lines, paid_at the moment it was made (at, the
@@ -52,5 +59,7 @@ store::Document build_receipt_doc(const QString &center_id, const QString &numbe
                                   const ReceiptData &data, const QString &collected_by,
                                   const QDateTime &at);
 QList<ReceiptLine> receipt_lines(const store::Value &lines);
+// Written and not yet confirmed: void without a void time.
+bool is_unconfirmed(const store::Document &receipt);
 
 } // namespace vantora::models

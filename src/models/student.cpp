@@ -39,6 +39,7 @@ store::Document student_fields(const StudentData &data)
         {u"address"_s, clean_text(data.address)},
         {u"parent_name"_s, clean_text(data.parent_name)},
         {u"parent_phone"_s, clean_text(data.parent_phone)},
+        {u"parent_email"_s, clean_text(data.parent_email)},
         {u"note"_s, clean_text(data.note)},
         {u"status"_s, clean_text(data.status)},
     };
@@ -72,6 +73,7 @@ StudentData student_data(const store::Document &student)
     data.address = student.text(u"address"_s);
     data.parent_name = student.text(u"parent_name"_s);
     data.parent_phone = student.text(u"parent_phone"_s);
+    data.parent_email = student.text(u"parent_email"_s);
     data.note = student.text(u"note"_s);
     data.status = student.text(u"status"_s);
     if (const auto day = student.get(u"enrolled_at"_s).as_date())

@@ -22,6 +22,7 @@ struct StudentData
     QString address;
     QString parent_name;
     QString parent_phone;
+    QString parent_email;
     QString note;
     QString status = QStringLiteral("active");
     // The day the student joined the center ("Ngày nhập học"); nullopt: today for a new

@@ -46,6 +46,25 @@ std::vector<store::Document> AssignmentRepository::find_open_given_by(const QStr
                              options);
 }
 
+std::vector<store::Document> AssignmentRepository::find_open_past_due(const QString &center_id,
+                                                                      const QDate &day) const
+{
+    const auto id = models::to_object_id(center_id);
+    if (!id || !day.isValid())
+        return {};
+    const store::Document before{{u"$lt"_s, store::Date(day)}};
+    store::FindOptions options;
+    options.projection = {{u"class_id"_s, 1}};
+    return collection().find(
+        {{u"center_id"_s, *id},
+         {u"status"_s, ASSIGNMENT_OPEN},
+         {u"max_score"_s, store::Document{{u"$gt"_s, 0}}},
+         {u"$or"_s, store::Array{store::Document{{u"due_on"_s, before}},
+                                 store::Document{{u"due_on"_s, store::Value()},
+                                                 {u"assigned_on"_s, before}}}}},
+        options);
+}
+
 void AssignmentRepository::restore(const store::Document &assignment) const
 {
     collection().insert_one(assignment);

@@ -23,6 +23,10 @@ public:
     // Open marked items of the classes given on or before the day: one query.
     std::vector<store::Document> find_open_given_by(const QStringList &class_ids,
                                                     const QDate &day) const;
+    // The center's open marked items whose due day has passed (given before the day when they
+    // have none), their class only: one query.
+    std::vector<store::Document> find_open_past_due(const QString &center_id,
+                                                    const QDate &day) const;
     // The item back as it was read, after a delete that must be taken back.
     void restore(const store::Document &assignment) const;
 };

@@ -106,6 +106,18 @@ std::vector<Document> ReceiptRepository::find_counting_by_bills(const QStringLis
         {.sort = {{u"number"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
 }
 
+std::vector<Document> ReceiptRepository::find_for_collection(const QStringList &bill_ids,
+                                                             const QString &receipt_id) const
+{
+    if (bill_ids.isEmpty())
+        return {};
+    Array kinds{doc1(u"status"_s, models::RECEIPT_VALID), unconfirmed()};
+    if (const auto own = models::to_object_id(receipt_id))
+        kinds.push_back(doc1(u"_id"_s, *own));
+    return collection().find({{u"lines.bill_id"_s, in_ids(bill_ids)}, {u"$or"_s, kinds}},
+                             {.sort = {{u"number"_s, 1}}, .skip = 0, .limit = 0, .projection = {}});
+}
+
 bool ReceiptRepository::confirm(const QString &receipt_id, const store::DateTime &at) const
 {
     const auto id = models::to_object_id(receipt_id);

@@ -24,6 +24,11 @@ public:
     // The receipts paying any of these bills that are valid or not yet confirmed (void without
     // a void time), by number: one query.
     std::vector<store::Document> find_counting_by_bills(const QStringList &bill_ids) const;
+    // What a collection of these bills reads before writing: the receipts paying them that are
+    // valid or not yet confirmed, and the one with the given id (its own earlier try) whatever
+    // its state; one query.
+    std::vector<store::Document> find_for_collection(const QStringList &bill_ids,
+                                                     const QString &receipt_id) const;
     // A receipt not yet confirmed becomes valid; false when it was voided meanwhile.
     bool confirm(const QString &receipt_id, const store::DateTime &at) const;
     // A receipt not yet confirmed is voided for good; false when it was confirmed meanwhile.

@@ -7,7 +7,9 @@ namespace vantora {
 class SettingsRepository : public BaseRepository
 {
 public:
-    SettingsRepository() : BaseRepository(QStringLiteral("settings")) {}
+    SettingsRepository()
+        : BaseRepository(QStringLiteral("settings"))
+    {}
 
     // An empty center id means the global setting (center_id null or missing).
     std::optional<store::Document> get_setting(const QString &key,

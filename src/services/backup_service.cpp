@@ -55,6 +55,16 @@ struct Manifest
     QList<Entry> entries;
 };
 
+// A center's code as a part of a file name: any character a file system could refuse or read
+// as a folder becomes "_".
+QString file_safe(QString code)
+{
+    for (QChar &c : code)
+        if (!(c.isLetterOrNumber() || c == u'-' || c == u'_') || c.unicode() > 127)
+            c = u'_';
+    return code;
+}
+
 QString entry_file(const QString &collection)
 {
     return collection + u".jsonl"_s;
@@ -231,7 +241,7 @@ QList<BackupFile> BackupService::backups() const
     const QString scope = scope_name();
     if (scope.isEmpty())
         return found;
-    const QString prefix = u"SaoLuu_%1_"_s.arg(scope);
+    const QString prefix = u"SaoLuu_%1_"_s.arg(file_safe(scope));
     const QStringList names =
         QDir(directory).entryList({prefix + u"*.zip"_s}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString &name : names) {
@@ -240,6 +250,11 @@ QList<BackupFile> BackupService::backups() const
         if (made_at.isValid())
             found << BackupFile{QDir(directory).filePath(name), name, made_at};
     }
+    // Two made in the same second: "-2" is the later one.
+    std::stable_sort(found.begin(), found.end(), [](const BackupFile &a, const BackupFile &b) {
+        return a.made_at != b.made_at ? a.made_at > b.made_at
+                                      : a.file_name.size() > b.file_name.size();
+    });
     return found;
 }
 
@@ -331,6 +346,8 @@ ResultWith<QString> BackupService::back_up(const BackupProgress &progress)
                 return Failure::failure(cancelled);
             return Failure::failure(u"Không ghi được file sao lưu: %1"_s.arg(zip.error()));
         }
+        // As secret as the database: the password hashes are in it.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (progress)
             progress(total * 2, total * 2);
         audit_.log(actor_.id, actor_.name,
@@ -429,27 +446,37 @@ ResultWith<std::int64_t> BackupService::restore_checked(const QString &archive_p
     }
 
     const QString pending_path = QDir(folder()).filePath(PENDING);
-    Written written;
-    const auto note_written = [&] {
+    // What may have been written (noted before each write, for a server lost in the middle) and
+    // what the server said it wrote: another installation restoring the same ids at once must not
+    // lose its documents to this one's clean-up.
+    Written attempted, confirmed;
+    const auto note_attempted = [&] {
         QSaveFile note(pending_path);
         if (!note.open(QIODevice::WriteOnly))
             return false;
-        note.write(QJsonDocument(pending_json(archive_path, written)).toJson());
+        note.write(QJsonDocument(pending_json(archive_path, attempted)).toJson());
         return note.commit();
     };
     std::int64_t done = 0;
     try {
         for (const Entry &entry : manifest->entries) {
             const store::Collection target = repository_.collection(entry.collection);
-            written << std::pair{entry.collection, std::int64_t(0)};
+            attempted << std::pair{entry.collection, std::int64_t(0)};
+            confirmed << std::pair{entry.collection, std::int64_t(0)};
             store::JsonLineBatch batch;
             const auto flush = [&] {
-                // Noted before the write: a server lost in the middle leaves nothing unnoted.
-                written.back().second += std::int64_t(batch.size());
-                if (!note_written())
+                attempted.back().second += std::int64_t(batch.size());
+                if (!note_attempted())
                     throw std::runtime_error("the restore note cannot be written");
-                batch.insert_into(target);
-                done += std::int64_t(batch.size());
+                std::int64_t inserted = 0;
+                try {
+                    batch.insert_into(target, &inserted);
+                } catch (...) {
+                    confirmed.back().second += inserted;
+                    throw;
+                }
+                confirmed.back().second += inserted;
+                done += inserted;
                 batch.clear();
                 return !progress || progress(done, total);
             };
@@ -467,12 +494,17 @@ ResultWith<std::int64_t> BackupService::restore_checked(const QString &archive_p
         }
     } catch (const std::exception &error) {
         const bool cancelled = std::string_view(error.what()) == "cancelled";
+        const auto *database = dynamic_cast<const store::DatabaseError *>(&error);
+        // A refusal names exactly what was written; after a lost reply only what was sent does.
+        const bool refused =
+            cancelled || (database && database->kind() != store::DatabaseError::Kind::connection);
         const QString reason =
             cancelled ? u"Đã hủy khôi phục."_s
                       : u"Khôi phục thất bại: %1."_s.arg(QString::fromUtf8(error.what()));
         qCWarning(lcBackup) << "Restore of" << file << "stopped:" << error.what();
         try {
-            const std::int64_t removed = remove_written(repository_, archive_path, written);
+            const std::int64_t removed =
+                remove_written(repository_, archive_path, refused ? confirmed : attempted);
             QFile::remove(pending_path);
             return Failure::failure(
                 u"%1 Đã xóa %2 bản ghi đã ghi; dữ liệu như trước khi khôi phục."_s.arg(
@@ -537,14 +569,24 @@ Result BackupService::set_automatic(bool enabled)
                                          actor_.id, actor_.name);
 }
 
-std::optional<ResultWith<QString>> BackupService::run_automatic()
+bool BackupService::automatic_due() const
 {
     if (!can_back_up() || !automatic_enabled())
-        return std::nullopt;
+        return false;
+    try {
+        folder();
+    } catch (const std::exception &) {
+        return false; // nowhere to write until a data folder is set
+    }
     const QList<BackupFile> made = backups();
-    if (!made.isEmpty() && made.front().made_at.date() == server_now().toLocalTime().date())
+    return made.isEmpty() || made.front().made_at.date() != server_now().toLocalTime().date();
+}
+
+std::optional<ResultWith<QString>> BackupService::run_automatic(const BackupProgress &progress)
+{
+    if (!automatic_due())
         return std::nullopt;
-    ResultWith<QString> result = back_up();
+    ResultWith<QString> result = back_up(progress);
     if (result.ok)
         prune();
     return result;

@@ -50,9 +50,13 @@ public:
     // "Tự động sao lưu hằng ngày": on unless an administrator turned it off.
     bool automatic_enabled() const;
     Result set_automatic(bool enabled);
-    // At the first start of a day (the center's clock): a backup when the setting is on and none
-    // of the scope was made today, then only the newest ones kept. Nothing when not due.
-    std::optional<ResultWith<QString>> run_automatic();
+    // The setting is on and no backup of the scope was made today (the center's clock).
+    bool automatic_due() const;
+    // At the first start of a day: a backup when due, then only the newest ones kept. Nothing
+    // when not due.
+    std::optional<ResultWith<QString>> run_automatic(const BackupProgress &progress = {});
+    // Only the newest KEPT_AUTOMATIC archives of the scope are kept.
+    void prune() const;
 
 private:
     QString folder() const;
@@ -62,7 +66,6 @@ private:
     // What an interrupted restore left, removed before anything else is written; the message
     // says what was removed, or why nothing could be.
     Result clean_interrupted();
-    void prune() const;
 
     Actor actor_;
     QString folder_;

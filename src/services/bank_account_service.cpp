@@ -1,5 +1,6 @@
 #include "services/bank_account_service.h"
 
+#include "models/base.h"
 #include "store/database_error.h"
 #include "utils/duplicate_key.h"
 #include "utils/vietqr.h"
@@ -40,6 +41,15 @@ std::optional<BankAccount> BankAccountService::get_account(const Actor &actor) c
     if (!stored)
         return std::nullopt;
     return from_doc(*stored);
+}
+
+vietqr::ProposedAccount BankAccountService::proposed_account(const Actor &actor) const
+{
+    if (!actor.has_permission(TUITION_MODULE) || !models::to_object_id(actor.center_id))
+        return {};
+    const std::optional<store::Document> center = centers_.find_by_id(actor.center_id);
+    return center ? vietqr::propose_account(center->text(QStringLiteral("bank_info")))
+                  : vietqr::ProposedAccount{};
 }
 
 ResultWith<BankAccount> BankAccountService::save_account(const models::BankAccountData &data,

@@ -2,9 +2,11 @@
 
 #include "models/bank_account.h"
 #include "repositories/bank_account_repository.h"
+#include "repositories/center_repository.h"
 #include "services/actor.h"
 #include "services/audit_service.h"
 #include "utils/result.h"
+#include "utils/vietqr.h"
 
 #include <QString>
 
@@ -39,9 +41,12 @@ public:
     // reading is refused instead of overwriting what another computer stored meanwhile.
     ResultWith<BankAccount> save_account(const models::BankAccountData &data, std::int64_t revision,
                                          const Actor &actor);
+    // What the center information's bank text suggests, for a first account to be typed.
+    vietqr::ProposedAccount proposed_account(const Actor &actor) const;
 
 private:
     BankAccountRepository accounts_;
+    CenterRepository centers_;
     AuditService audit_;
 };
 

@@ -7,6 +7,7 @@
 #include "store/date.h"
 #include "store/object_id.h"
 #include "utils/clean_text.h"
+#include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
 #include "utils/xlsx_writer.h"
@@ -361,13 +362,22 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
     const models::CashEntryData data{
         input.kind,  input.category, *amount, input.date, clean_text(input.description),
         input.method};
-    const QString id =
-        entries_.insert(models::build_cash_entry_doc(actor.center_id, data, actor.id, now));
+    const store::ObjectId id = models::to_object_id(input.id).value_or(models::new_id());
+    try {
+        entries_.insert(models::with_id(
+            id, models::build_cash_entry_doc(actor.center_id, data, actor.id, now)));
+    } catch (const store::DatabaseError &error) {
+        // Stored already by an earlier try of this entry whose reply was lost.
+        if (!is_duplicate_id(error))
+            throw;
+        const auto stored = entries_.find_by_id(id.to_hex());
+        if (!stored || id_text(stored->get(u"center_id"_s)) != actor.center_id)
+            throw;
+    }
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(input.kind), input.category, money::format(*amount));
-    audit_.log(actor.id, actor.name, u"Thêm "_s + what, MODULE,
-               {{u"entry_id"_s, models::to_object_id(id)}, {u"amount"_s, *amount}},
-               actor.center_id);
+    audit_.log_once(id, actor.id, actor.name, u"Thêm "_s + what, MODULE,
+                    {{u"entry_id"_s, id}, {u"amount"_s, *amount}}, actor.center_id);
     return Result::success(u"Đã thêm "_s + what + u'.');
 }
 

@@ -84,6 +84,11 @@ struct CashEntryInput
     QDate date;
     QString description;
     QString method = models::METHOD_CASH;
+    // The entry's id, chosen before the first try and passed again with a retry of the same
+    // entry, which then finds the entry that try wrote; empty: a new one.
+    QString id = {};
+
+    friend bool operator==(const CashEntryInput &, const CashEntryInput &) = default;
 };
 
 // "Thu" or "Chi".

@@ -6,8 +6,11 @@
 #include "services/server_time.h"
 #include "store/read_batch.h"
 #include "utils/constants.h"
+#include "utils/id_text.h"
 #include "utils/period.h"
 #include "utils/study_constants.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -176,6 +179,21 @@ store::Document DashboardService::_overview(const Actor &actor, const QDate &tod
                 overview.remove(key);
         }
         overview.set(u"students_by_class"_s, _students_by_class(center_id));
+        if (actor.has_permission(u"assignments"_s)) {
+            const std::vector<store::Document> due =
+                assignments_.find_open_past_due(center_id, today);
+            QSet<QString> taught;
+            if (actor.role == UserRole::TEACHER)
+                for (const store::Document &klass :
+                     classes_.find_by_teacher(center_id, actor.id, true))
+                    taught.insert(id_text(klass.get(u"_id"_s)));
+            overview.set(u"unmarked_assignments"_s,
+                         static_cast<std::int64_t>(std::count_if(
+                             due.begin(), due.end(), [&](const store::Document &item) {
+                                 return actor.role != UserRole::TEACHER ||
+                                        taught.contains(id_text(item.get(u"class_id"_s)));
+                             })));
+        }
         return overview;
     }
     return CenterService::empty_stats();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repositories/assignment_repository.h"
 #include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/finance_figures.h"
@@ -28,7 +29,10 @@ public:
     // teacher_income) are this month's, read with the cash book's own query, with the series
     // revenue_by_month and expense_by_month; they are neither read nor returned for an actor
     // holding none of tuition, finance and income. Two round trips whatever the data: every
-    // figure's read gathered into one command, then the lessons of the teachers it found.
+    // figure's read gathered into one command, then the lessons of the teachers it found. For
+    // holders of `assignments` also unmarked_assignments: the open marked items of the center
+    // (of the classes taught, for a teacher) whose due day has passed; closing an item once it is
+    // marked takes it off.
     store::Document get_overview(const Actor &actor) const;
     // The series of the charts for this year: new students and students by class; for an actor
     // who sees money also revenue, expense and teachers' pay by month, and tuition_status.
@@ -58,6 +62,7 @@ private:
     ClassRepository classes_;
     StudentRepository students_;
     TuitionBillRepository bills_;
+    AssignmentRepository assignments_;
 
     struct Tuition
     {

@@ -14,6 +14,9 @@
 #include "utils/money.h"
 #include "utils/study_constants.h"
 #include "utils/text_order.h"
+#include "utils/xlsx_writer.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 #include <QSet>
@@ -49,6 +52,60 @@ QString attendance_percent(const models::AttendanceCounts &counts)
     if (counts.total() == 0)
         return u"—"_s;
     return u"%1%"_s.arg(qRound(100.0 * counts.attended() / counts.total()));
+}
+
+QString grade_cell_text(const GradeCell &cell)
+{
+    if (!cell.counts)
+        return {};
+    if (cell.status.isEmpty())
+        return u"·"_s;
+    if (cell.score && cell.status != SUBMISSION_MISSING && cell.status != SUBMISSION_EXCUSED)
+        return marks::format(*cell.score);
+    return option_label(SUBMISSION_STATUSES, cell.status);
+}
+
+Result LearningService::export_grade_book(const Actor &actor, const QString &class_id,
+                                          const Period &period, const QString &path) const
+{
+    const auto book = grade_book(actor, class_id, period);
+    if (!book.ok)
+        return Result::failure(book.message);
+    const QString file_name = QFileInfo(path).fileName();
+    XlsxWriter writer(path, u"Bảng điểm"_s);
+    QStringList headers{u"Mã HS"_s, u"Họ và tên"_s};
+    QList<double> widths{10, 26};
+    for (const store::Document &item : book.value->items) {
+        const auto max = models::max_score_of(item);
+        headers << u"%1 (%2%3)"_s.arg(item.text(u"title"_s),
+                                      day_of(item, u"assigned_on"_s).toString(u"dd/MM"_s),
+                                      max ? u", /"_s + marks::format(*max) : QString());
+        widths << 14;
+    }
+    headers << u"Điểm TB"_s << u"Chuyên cần"_s << u"Bài tập"_s << u"Nhận xét"_s;
+    widths << 10 << 12 << 10 << 40;
+    writer.write_header(headers, widths);
+    using Cell = XlsxWriter::Cell;
+    // Marks and averages as numbers, so that the sheet can sum and sort them.
+    const auto number_or_text = [](const std::optional<double> &number, const QString &text) {
+        return number ? Cell(XlsxWriter::Decimal{*number}) : Cell(text);
+    };
+    for (const GradeRow &row : book.value->rows) {
+        QList<Cell> cells{row.code, row.full_name};
+        for (const GradeCell &cell : row.cells) {
+            const bool scored = cell.counts && cell.score && cell.status != SUBMISSION_MISSING &&
+                                cell.status != SUBMISSION_EXCUSED;
+            cells << number_or_text(scored ? cell.score : std::nullopt, grade_cell_text(cell));
+        }
+        cells << number_or_text(row.average, marks::format_average(row.average))
+              << attendance_percent(row.attendance) << marks::format_rate(row.homework)
+              << row.comment;
+        writer.write_cells(cells);
+    }
+    if (!writer.close())
+        return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
+    return Result::success(u"Đã xuất bảng điểm lớp %1 %2 ra file %3."_s.arg(
+        book.value->class_doc.text(u"code"_s), period.label(), file_name));
 }
 
 std::vector<store::Document> LearningService::classes_for(const Actor &actor) const

@@ -94,8 +94,11 @@ struct ReportCardRecord
     QString tuition; // empty: not shown
 };
 
-// "8/10 buổi (80%)", or "—" without marked lessons.
+// "80%", or "—" without marked lessons.
 QString attendance_percent(const models::AttendanceCounts &counts);
+// What a cell of the grade book shows: the mark, or the status when there is none ("" for an
+// item that is not the student's, "·" for one not marked yet).
+QString grade_cell_text(const GradeCell &cell);
 
 // The grade book, the teachers' comments and the report cards. Center administrators and staff
 // with the key see every class of their center; a teacher the classes taught.
@@ -110,6 +113,10 @@ public:
     LearningPage load_page(const Actor &actor, const QString &class_id, const Period &period) const;
     ResultWith<GradeBook> grade_book(const Actor &actor, const QString &class_id,
                                      const Period &period) const;
+    // The grade book as a workbook: one row per student, a column per item, then the average,
+    // the attendance and homework rates and the comment.
+    Result export_grade_book(const Actor &actor, const QString &class_id, const Period &period,
+                             const QString &path) const;
     // Writes the changed comments of the month, each only if still as shown; the value is the
     // number written.
     ResultWith<int> save_comments(const Actor &actor, const QString &class_id, const QString &month,

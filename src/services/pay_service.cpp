@@ -302,6 +302,15 @@ bool shows(const PayslipRecord &shown, const store::Document *stored)
                             stored->get(u"deduction"_s).as_int64(), stored->text(u"note"_s));
 }
 
+// Whether the stored payslip holds these fields as they are.
+bool holds(const store::Document &stored, const store::Document &fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!(stored.get(fields.key_at(i)) == fields.value_at(i)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 Result PayService::close_month(const QString &teacher_id, const QString &month,
@@ -330,8 +339,6 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
         return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
                                u"tải lại."_s.arg(name, period->label()));
     };
-    if (shown && !shows(*shown, draft))
-        return changed_elsewhere();
     const QList<models::PayLine> lines =
         pay_lines_for(teacher_id, lessons_.taught_in(actor.center_id, *period, {teacher_id}),
                       RateBook(stored.rates));
@@ -344,6 +351,22 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                                  {u"deduction"_s, *deduction},
                                  {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
+    const auto closed = [&] {
+        audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()),
+                   MODULE,
+                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                    {u"month"_s, month},
+                    {u"total"_s, total}},
+                   actor.center_id);
+        return Result::success(
+            u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
+    };
+    if (shown && !shows(*shown, draft)) {
+        // The same close tried again after its reply was lost: the draft holds what it writes.
+        if (draft && holds(*draft, fields))
+            return closed();
+        return changed_elsewhere();
+    }
     // From a screen that showed no payslip, only a new one may be written.
     bool written = false;
     if (draft || !shown)
@@ -370,13 +393,7 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     }
     if (!written)
         return paid_refusal();
-    audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()), MODULE,
-               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                {u"month"_s, month},
-                {u"total"_s, total}},
-               actor.center_id);
-    return Result::success(
-        u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
+    return closed();
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
@@ -398,8 +415,26 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
         return Result::failure(
             u"Phiếu lương %1 tháng %2 đã được trả."_s.arg(name, period->label()));
     };
+    const QString payslip_id = id_text(payslip.get(u"_id"_s));
+    // A payslip is paid once, under its own id: a payment by this user at the total the screen
+    // confirmed is this payment found again after a lost reply.
+    const auto paid_here = [&](const store::Document &slip) {
+        return id_text(slip.get(u"paid_by"_s)) == actor.id &&
+               (!shown || shown->total == slip.get(u"total"_s).as_int64());
+    };
+    const auto paid = [&](const store::Document &slip) {
+        const QString amount = money::format(slip.get(u"total"_s).as_int64());
+        audit_.log_once(*slip.get(u"_id"_s).as_object_id(), actor.id, actor.name,
+                        u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,
+                        {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                         {u"month"_s, month},
+                         {u"total"_s, slip.get(u"total"_s).as_int64()}},
+                        actor.center_id);
+        return Result::success(
+            u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+    };
     if (payslip.text(u"status"_s) == models::PAYSLIP_PAID)
-        return already_paid();
+        return paid_here(payslip) ? paid(payslip) : already_paid();
     const auto changed_elsewhere = [&] {
         return Result::failure(u"Phiếu lương %1 tháng %2 vừa được thay đổi ở máy khác. Vui lòng "
                                u"tải lại trước khi trả."_s.arg(name, period->label()));
@@ -427,24 +462,18 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
             u"Lương %1 tháng %2 nay là %3, khác số tiền đã xác nhận. Vui lòng "
             u"tải lại trước khi trả."_s.arg(name, period->label(), money::format(total)));
     // Paid at the server's time, which puts it in every installation's cash book alike.
-    const QString payslip_id = id_text(payslip.get(u"_id"_s));
     if (!payslips_.mark_paid(
             payslip_id, lines, total, method, store::DateTime::from_qdatetime(now), actor.id,
             draft_fields(payslip.get(u"bonus"_s).as_int64(), payslip.get(u"deduction"_s).as_int64(),
                          payslip.text(u"note"_s)))) {
         const auto now_stored = payslips_.find_by_id(payslip_id);
-        if (!now_stored || now_stored->text(u"status"_s) == models::PAYSLIP_PAID)
-            return already_paid();
-        return changed_elsewhere();
+        if (!now_stored || now_stored->text(u"status"_s) != models::PAYSLIP_PAID)
+            return changed_elsewhere();
+        return paid_here(*now_stored) ? paid(*now_stored) : already_paid();
     }
-    const QString amount = money::format(total);
-    audit_.log(actor.id, actor.name,
-               u"Trả lương %1 tháng %2: %3"_s.arg(name, period->label(), amount), MODULE,
-               {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                {u"month"_s, month},
-                {u"total"_s, total}},
-               actor.center_id);
-    return Result::success(u"Đã trả lương %1 tháng %2: %3."_s.arg(name, period->label(), amount));
+    store::Document paid_now = payslip;
+    paid_now.set(u"total"_s, total);
+    return paid(paid_now);
 }
 
 bool PayService::month_has_ended(const QString &month) const

@@ -30,6 +30,7 @@ enum Field {
     ADDRESS,
     PARENT_NAME,
     PARENT_PHONE,
+    PARENT_EMAIL,
     NOTE,
     ENROLLED_AT,
     FIELD_COUNT
@@ -102,6 +103,7 @@ std::variant<models::StudentData, QString> read_student(const QStringList &recor
     data.address = field(ADDRESS);
     data.parent_name = field(PARENT_NAME);
     data.parent_phone = field(PARENT_PHONE);
+    data.parent_email = field(PARENT_EMAIL);
     data.note = field(NOTE);
     if (const auto refusal = StudentService::validate(data))
         return *refusal;
@@ -119,15 +121,16 @@ bool is_blank(const QStringList &record)
 const QStringList STUDENT_CSV_HEADERS = {
     u"Họ tên"_s,    u"Ngày sinh"_s,     u"Giới tính"_s, u"Số điện thoại"_s,
     u"Email"_s,     u"Trường"_s,        u"Khối lớp"_s,  u"Địa chỉ"_s,
-    u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Ghi chú"_s,   u"Ngày nhập học"_s,
+    u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Email phụ huynh"_s, u"Ghi chú"_s,
+    u"Ngày nhập học"_s,
 };
 
 const QList<QStringList> STUDENT_CSV_EXAMPLES = {
     {u"Nguyễn Văn An"_s, u"20/07/2011"_s, u"Nam"_s, u"0901234567"_s, u"an.nguyen@gmail.com"_s,
      u"THCS Lê Quý Đôn"_s, u"8"_s, u"12 Lê Lợi, Quận 1, TP.HCM"_s, u"Nguyễn Văn Bình"_s,
-     u"0912345678"_s, u"Học buổi tối"_s, u"05/09/2023"_s},
+     u"0912345678"_s, u"binh.nguyen@gmail.com"_s, u"Học buổi tối"_s, u"05/09/2023"_s},
     {u"Trần Thị Mai"_s, u"03/02/2012"_s, u"Nữ"_s, QString(), QString(), u"THCS Nguyễn Du"_s, u"7"_s,
-     QString(), u"Trần Văn Hùng"_s, u"0987654321"_s, QString(), QString()},
+     QString(), u"Trần Văn Hùng"_s, u"0987654321"_s, QString(), QString(), QString()},
 };
 
 QByteArray student_csv_sample()

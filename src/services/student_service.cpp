@@ -11,13 +11,13 @@
 #include "utils/validators.h"
 #include "utils/xlsx_writer.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -98,6 +98,7 @@ QList<XlsxWriter::Cell> export_row(const store::Document &student)
             student.text(u"address"_s),
             student.text(u"parent_name"_s),
             student.text(u"parent_phone"_s),
+            student.text(u"parent_email"_s),
             student.text(u"note"_s),
             day(u"enrolled_at"_s),
             student.text(u"_classes"_s),
@@ -137,6 +138,8 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
         return u"Số điện thoại phụ huynh không hợp lệ."_s;
     if (const auto message = validate_email(data.email))
         return message;
+    if (validate_email(data.parent_email))
+        return u"Email phụ huynh không hợp lệ."_s;
     if (!is_option(STUDENT_STATUSES, data.status))
         return u"Trạng thái học sinh không hợp lệ."_s;
     if (data.enrolled_at && (!data.enrolled_at->isValid() || *data.enrolled_at > clock::today()))
@@ -568,8 +571,7 @@ ResultWith<int> StudentService::import_csv(const QString &path, const Actor &act
 Result StudentService::save_csv_sample(const QString &path) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(student_csv_sample()) < 0 || !file.commit())
         return Result::failure(u"Không ghi được file %1."_s.arg(QFileInfo(path).fileName()));
     return Result::success(u"Đã lưu file mẫu %1."_s.arg(QDir::toNativeSeparators(path)));
 }

@@ -10,11 +10,13 @@
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "utils/period.h"
 #include "utils/study_constants.h"
 #include "utils/text_order.h"
 #include "utils/xlsx_writer.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vantora {
+
+Q_LOGGING_CATEGORY(lcTuition, "services.tuition_service")
 
 const QString TuitionService::MODULE = u"tuition"_s;
 const QString TuitionService::NO_RIGHT = u"Bạn không có quyền quản lý học phí."_s;
@@ -56,10 +60,41 @@ constexpr int SEARCH_LIMIT = 20;
 // stopped; confirming takes milliseconds.
 constexpr qint64 ABANDONED_AFTER_MS = 10 * 60 * 1000;
 const QString ABANDONED_REASON = u"Không ghi xong (máy thu mất kết nối)."_s;
+const QString COLLECTING_STATE = u"Đang thu ở máy khác"_s;
+const QString NOT_FINISHED_STATE = u"Không ghi xong"_s;
+const QString COLLECTING_ELSEWHERE =
+    u"Phiếu học phí đang được thu ở máy khác. Vui lòng thử lại sau."_s;
 const QString BILL_CHANGED_ELSEWHERE =
     u"Phiếu học phí vừa được thay đổi ở máy khác. Vui lòng tải lại trước khi sửa."_s;
 // A collection gives up holding its bills after this many other writers came in between.
 constexpr int HOLD_ATTEMPTS = 8;
+
+// What valid receipts pay on each bill, and when the newest receipt of a bill still unconfirmed
+// was written.
+struct Payments
+{
+    std::map<QString, std::int64_t> paid;
+    std::map<QString, QDateTime> unconfirmed_since;
+};
+
+Payments payments_of(const std::vector<store::Document> &receipts)
+{
+    Payments payments;
+    for (const store::Document &receipt : receipts) {
+        const bool valid = receipt.text(u"status"_s) == models::RECEIPT_VALID;
+        if (!valid && !models::is_unconfirmed(receipt))
+            continue;
+        for (const models::ReceiptLine &line : models::receipt_lines(receipt.get(u"lines"_s))) {
+            if (valid) {
+                payments.paid[line.bill_id] += line.amount;
+                continue;
+            }
+            QDateTime &since = payments.unconfirmed_since[line.bill_id];
+            since = std::max(since, written_at(receipt));
+        }
+    }
+    return payments;
+}
 
 bool same_money(const store::Document &bill, const store::Document &before)
 {
@@ -94,6 +129,13 @@ struct TuitionService::Names
     }
     QString class_code(const QString &id) const { return classes.value(id).text(u"code"_s); }
 };
+
+QString TuitionService::Collecting::what(const QString &bill_id) const
+{
+    const store::Document &bill = bills.at(bill_id);
+    return bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
+                          bill.text(u"month"_s));
+}
 
 bool TuitionService::can_use(const Actor &actor)
 {
@@ -143,7 +185,8 @@ TuitionService::Names TuitionService::_names(const QStringList &student_ids,
 }
 
 ReceiptRecord TuitionService::_record(const store::Document &receipt, const Names &names,
-                                      const std::map<QString, store::Document> &bills) const
+                                      const std::map<QString, store::Document> &bills,
+                                      const std::optional<QDateTime> &now) const
 {
     ReceiptRecord record;
     record.id = id_text(receipt.get(u"_id"_s));
@@ -170,6 +213,17 @@ ReceiptRecord TuitionService::_record(const store::Document &receipt, const Name
     record.collector_name = names.users.value(id_text(receipt.get(u"collected_by"_s)));
     record.status = receipt.text(u"status"_s);
     record.void_reason = receipt.text(u"void_reason"_s);
+    if (record.status == models::RECEIPT_VALID) {
+        record.state = u"Hợp lệ"_s;
+    } else if (models::is_unconfirmed(receipt)) {
+        // Written, its confirmation still to come; past its ten minutes it will not come.
+        const bool stopped = now && written_at(receipt).msecsTo(*now) > ABANDONED_AFTER_MS;
+        record.state = stopped ? NOT_FINISHED_STATE : u"Đang ghi"_s;
+        if (stopped)
+            record.void_reason = ABANDONED_REASON;
+    } else {
+        record.state = record.void_reason == ABANDONED_REASON ? NOT_FINISHED_STATE : u"Đã hủy"_s;
+    }
     return record;
 }
 
@@ -216,18 +270,15 @@ TuitionService::_plan_month(const QString &center_id, const QString &month,
             !models::enrolled_during(enrollment, first, last))
             continue;
         made.insert(klass + u'/' + student);
-        store::Document bill{{u"_id"_s, models::new_id()}};
-        const store::Document built =
-            models::build_tuition_bill_doc(center_id, student, klass, month, *fee);
-        for (std::size_t i = 0; i < built.size(); ++i)
-            bill.set(built.key_at(i), built.value_at(i));
-        bills.push_back(std::move(bill));
+        bills.push_back(
+            models::with_id(models::new_id(), models::build_tuition_bill_doc(center_id, student,
+                                                                             klass, month, *fee)));
     }
     return bills;
 }
 
 ResultWith<int> TuitionService::make_month_bills(const QString &month, const QString &class_id,
-                                                 const Actor &actor)
+                                                 const Actor &actor, MonthMaking *making)
 {
     using R = ResultWith<int>;
     if (!can_use(actor))
@@ -235,35 +286,35 @@ ResultWith<int> TuitionService::make_month_bills(const QString &month, const QSt
     const auto first = models::month_first_day(month);
     if (!first)
         return R::failure(u"Tháng không hợp lệ."_s);
+    MonthMaking this_once;
+    MonthMaking &made = making ? *making : this_once;
+    // Bills of an earlier try may be stored whatever it heard back: only the server knows.
+    bool uncertain = !made.bill_ids.isEmpty();
     // Another installation making the same month at once: the unique index keeps one bill per
     // enrollment, and this one reads again and writes what is still missing.
-    QStringList ours;
-    bool raced = false;
     for (int attempt = 1;; ++attempt) {
         const auto planned = _plan_month(actor.center_id, month, class_id);
         if (!planned)
             return R::failure(CLASS_NOT_FOUND);
-        QStringList ids;
         for (const store::Document &bill : *planned)
-            ids << id_text(bill.get(u"_id"_s));
+            made.bill_ids << id_text(bill.get(u"_id"_s));
         try {
             bills_.insert_all(*planned);
-            ours << ids;
             break;
         } catch (const store::DatabaseError &error) {
             if (attempt == NUMBER_ATTEMPTS || !is_duplicate_key_on(error, BILL_INDEX))
                 throw;
-            ours << ids;
-            raced = true;
+            uncertain = true;
         }
     }
     // After a refusal only the server knows how much of a batch was written before it.
-    const int written = int(raced ? bills_.count_ids(ours) : ours.size());
+    const int written = int(uncertain ? bills_.count_ids(made.bill_ids) : made.bill_ids.size());
     const QString label = models::month_label(month);
     if (written == 0)
         return R::success(u"Không có phiếu học phí mới tháng %1."_s.arg(label), 0);
-    audit_.log(actor.id, actor.name, u"Lập học phí tháng %1: %2 phiếu"_s.arg(label).arg(written),
-               MODULE, {{u"month"_s, month}, {u"count"_s, written}}, actor.center_id);
+    audit_.log_once(made.id, actor.id, actor.name,
+                    u"Lập học phí tháng %1: %2 phiếu"_s.arg(label).arg(written), MODULE,
+                    {{u"month"_s, month}, {u"count"_s, written}}, actor.center_id);
     return R::success(u"Đã lập %1 phiếu học phí tháng %2."_s.arg(written).arg(label), written);
 }
 
@@ -286,10 +337,17 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
         bill_ids << id_text(bill.get(u"_id"_s));
         student_ids << id_text(bill.get(u"student_id"_s));
     }
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const Payments payments = payments_of(receipts_.find_counting_by_bills(bill_ids));
+    const std::map<QString, std::int64_t> &paid = payments.paid;
     const models::MonthSpan span = models::center_month_span(*first);
     const std::vector<store::Document> receipts =
         receipts_.find_between(actor.center_id, span.from, span.to);
+    // Receipts written and not yet confirmed are judged by the server's clock, read only when
+    // there are some (a collection under way, or an installation that stopped mid-way).
+    std::optional<QDateTime> now;
+    if (!payments.unconfirmed_since.empty() ||
+        std::any_of(receipts.begin(), receipts.end(), &models::is_unconfirmed))
+        now = server_now();
     QStringList user_ids;
     for (const store::Document &receipt : receipts) {
         student_ids << id_text(receipt.get(u"student_id"_s));
@@ -311,7 +369,11 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
         row.paid = found == paid.end() ? 0 : found->second;
         const bool cancelled = bill.text(u"status"_s) == models::BILL_CANCELLED;
         row.left = cancelled ? 0 : std::max<std::int64_t>(0, models::bill_due(bill) - row.paid);
-        row.state = state_label(bill, row.paid);
+        const auto collecting = payments.unconfirmed_since.find(id);
+        row.state = collecting != payments.unconfirmed_since.end() && !cancelled &&
+                            collecting->second.msecsTo(*now) <= ABANDONED_AFTER_MS
+                        ? COLLECTING_STATE
+                        : state_label(bill, row.paid);
         if (!cancelled) {
             result.amount += bill.get(u"amount"_s).as_int64();
             result.discount += bill.get(u"discount"_s).as_int64();
@@ -332,7 +394,7 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
     // Lines of bills of other months show their class code and month too when those bills
     // are on the page; a receipt paying earlier months names them by the bill alone.
     for (const store::Document &receipt : receipts)
-        result.receipts.push_back(_record(receipt, names, bill_by_id));
+        result.receipts.push_back(_record(receipt, names, bill_by_id, now));
     result.classes = names.class_list;
     return R::success({}, std::move(result));
 }
@@ -384,21 +446,21 @@ ResultWith<std::vector<OpenBill>> TuitionService::get_open_bills(const QString &
     return R::success({}, std::move(open));
 }
 
-store::Document TuitionService::_insert_numbered(const QString &center_id,
-                                                 const models::ReceiptData &data,
-                                                 const QString &collected_by)
+std::optional<store::Document> TuitionService::_insert_numbered(const QString &center_id,
+                                                                const models::ReceiptData &data,
+                                                                const QString &collected_by,
+                                                                const QDateTime &at)
 {
     int number = receipts_.max_number(center_id) + 1;
-    // The server's time: paid_at puts the receipt in every installation's cash book alike, and
-    // created_at is what the ten minutes of an unconfirmed receipt are counted from.
-    const QDateTime at = server_now();
     for (int attempt = 1;; ++attempt) {
         store::Document receipt = models::build_receipt_doc(
             center_id, models::receipt_number(number), data, collected_by, at);
         try {
-            receipt.set(u"_id"_s, store::ObjectId::from_hex(receipts_.insert(receipt)).value());
+            receipts_.insert(receipt);
             return receipt;
         } catch (const store::DatabaseError &error) {
+            if (is_duplicate_id(error))
+                return std::nullopt;
             if (attempt == NUMBER_ATTEMPTS || !is_duplicate_key_on(error, NUMBER_INDEX))
                 throw;
         }
@@ -486,7 +548,7 @@ std::optional<QString> TuitionService::_payment_refusal(const QString &bill_id,
     const QDateTime now = server_now();
     for (const QDateTime &written : collecting)
         if (written.msecsTo(now) <= ABANDONED_AFTER_MS)
-            return u"Phiếu học phí đang được thu ở máy khác. Vui lòng thử lại sau."_s;
+            return COLLECTING_ELSEWHERE;
     return std::nullopt;
 }
 
@@ -515,6 +577,8 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
         return R::failure(NO_AMOUNT);
     if (data.method != models::PAYMENT_CASH && data.method != models::PAYMENT_TRANSFER)
         return R::failure(u"Hình thức thu không hợp lệ."_s);
+    if (!models::to_object_id(data.id))
+        data.id = models::new_id().to_hex();
 
     QStringList ids;
     for (const models::ReceiptLine &line : data.lines)
@@ -532,33 +596,75 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     const Names names = _names({data.student_id}, actor.center_id, {actor.id});
     if (!names.students.contains(data.student_id))
         return R::failure(STUDENT_NOT_FOUND);
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(ids);
-    std::map<QString, std::int64_t> due;
+    Collecting collecting{bills, names, {}};
+    for (const auto &[bill_id, bill] : bills)
+        collecting.due[bill_id] = models::bill_due(bill);
+    std::vector<store::Document> counting = receipts_.find_for_collection(ids, data.id);
+    // A retry of a collection whose reply was lost: it goes on from what its first try wrote.
+    for (const store::Document &other : counting)
+        if (id_text(other.get(u"_id"_s)) == data.id)
+            return _resume(other, collecting, actor);
+    Payments payments = payments_of(counting);
     for (const models::ReceiptLine &line : data.lines) {
         const store::Document &bill = bills.at(line.bill_id);
-        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
-                                            bill.text(u"month"_s));
+        const QString what = collecting.what(line.bill_id);
         if (bill.text(u"status"_s) != models::BILL_OPEN)
             return R::failure(u"Phiếu học phí %1 đã hủy, không thể thu."_s.arg(what));
-        const auto found = paid.find(line.bill_id);
-        due[line.bill_id] = models::bill_due(bill);
-        if (line.amount > due[line.bill_id] - (found == paid.end() ? 0 : found->second))
+        if (line.amount > collecting.due.at(line.bill_id) - payments.paid[line.bill_id])
             return R::failure(u"Số tiền thu vượt quá số còn nợ của %1."_s.arg(what));
     }
     if (data.payer_name.isEmpty())
         data.payer_name = names.student_name(data.student_id);
+    // The server's time: paid_at puts the receipt in every installation's cash book alike, and
+    // created_at is what the ten minutes of an unconfirmed receipt are counted from.
+    const QDateTime at = server_now();
+    // Another installation's receipt of these bills is written and not yet confirmed: whether it
+    // pays is not known yet, so no number is spent on a receipt that may have to give way.
+    for (const models::ReceiptLine &line : data.lines)
+        if (const auto since = payments.unconfirmed_since.find(line.bill_id);
+            since != payments.unconfirmed_since.end() &&
+            since->second.msecsTo(at) <= ABANDONED_AFTER_MS)
+            return R::failure(
+                u"Phiếu học phí %1 đang được thu ở máy khác. Vui lòng thử lại sau."_s.arg(
+                    collecting.what(line.bill_id)));
 
-    const store::Document receipt = _insert_numbered(actor.center_id, data, actor.id);
+    const auto receipt = _insert_numbered(actor.center_id, data, actor.id, at);
+    if (!receipt) {
+        // The receipt exists already: written by a try of this very collection.
+        const auto own = receipts_.find_by_id(data.id);
+        if (!own)
+            return R::failure(RECEIPT_NOT_FOUND);
+        return _resume(*own, collecting, actor);
+    }
+    return _finish(*receipt, collecting, actor);
+}
+
+ResultWith<ReceiptRecord> TuitionService::_resume(const store::Document &receipt,
+                                                  const Collecting &collecting, const Actor &actor)
+{
+    using R = ResultWith<ReceiptRecord>;
+    if (id_text(receipt.get(u"center_id"_s)) != actor.center_id)
+        return R::failure(RECEIPT_NOT_FOUND);
+    if (receipt.text(u"status"_s) == models::RECEIPT_VALID)
+        return _collected(receipt, collecting, actor);
+    if (!models::is_unconfirmed(receipt))
+        return R::failure(u"Phiếu thu %1 không ghi xong và đã bị hủy (%2). Vui lòng thu lại."_s.arg(
+            receipt.text(u"number"_s), receipt.text(u"void_reason"_s)));
+    return _finish(receipt, collecting, actor);
+}
+
+ResultWith<ReceiptRecord> TuitionService::_finish(const store::Document &receipt,
+                                                  const Collecting &collecting, const Actor &actor)
+{
+    using R = ResultWith<ReceiptRecord>;
     const QString number = receipt.text(u"number"_s);
     const QString receipt_id = id_text(receipt.get(u"_id"_s));
-    const auto over = _over_line(receipt, due, actor);
+    const auto over = _over_line(receipt, collecting.due, actor);
     const auto now = store::DateTime::from_qdatetime(written_at(receipt));
     // This receipt gives way: it keeps its number as void, with the reason, and the user is told.
     const auto give_way = [&](const QString &bill_id, const QString &reason,
                               const QString &message) {
-        const store::Document &bill = bills.at(bill_id);
-        const QString what = bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))),
-                                            bill.text(u"month"_s));
+        const QString what = collecting.what(bill_id);
         receipts_.void_unconfirmed(receipt_id, reason.arg(what), actor.id, now);
         return R::failure(message.arg(what, number));
     };
@@ -568,20 +674,53 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
                         u"Máy khác vừa thu học phí %1. Phiếu thu %2 đã được hủy vì vượt quá số "
                         u"còn nợ; vui lòng kiểm tra lại."_s);
     // A change to one of its bills came in between the reading and the writing.
-    if (const auto changed = _hold_bills(bills))
+    if (const auto changed = _hold_bills(collecting.bills))
         return give_way(*changed, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s,
                         u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
                         u"hủy; vui lòng kiểm tra lại rồi thu lại."_s);
-    if (!receipts_.confirm(receipt_id, now))
-        return R::failure(
-            u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    const R voided =
+        R::failure(u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    // The receipt in doubt: a failure that names it, so that a retry passes its id again.
+    const R in_doubt{false,
+                     u"Chưa xác nhận được phiếu thu %1. Vui lòng xem danh sách phiếu thu trước "
+                     u"khi thu lại."_s.arg(number),
+                     _record(receipt, collecting.names, collecting.bills)};
+    try {
+        if (!receipts_.confirm(receipt_id, now))
+            return voided;
+    } catch (const store::DatabaseError &error) {
+        // The server may have confirmed it before the reply was lost: the receipt itself says.
+        qCWarning(lcTuition).noquote()
+            << u"Receipt %1: confirmation unanswered: %2"_s.arg(number, error.message());
+        std::optional<store::Document> stored;
+        try {
+            stored = receipts_.find_by_id(receipt_id);
+        } catch (const store::DatabaseError &) {
+            return in_doubt;
+        }
+        if (!stored || models::is_unconfirmed(*stored))
+            return in_doubt;
+        if (stored->text(u"status"_s) != models::RECEIPT_VALID)
+            return voided;
+    }
     store::Document confirmed = receipt;
     confirmed.set(u"status"_s, models::RECEIPT_VALID);
+    return _collected(confirmed, collecting, actor);
+}
+
+ResultWith<ReceiptRecord> TuitionService::_collected(const store::Document &receipt,
+                                                     const Collecting &collecting,
+                                                     const Actor &actor)
+{
+    const QString number = receipt.text(u"number"_s);
     const QString amount = money::format(receipt.get(u"total"_s).as_int64());
-    audit_.log(actor.id, actor.name, u"Thu học phí %1: %2"_s.arg(number, amount), MODULE,
-               {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
-    return R::success(u"Đã thu %1 – phiếu thu %2."_s.arg(amount, number),
-                      _record(confirmed, names, bills));
+    // Recorded under the receipt's id: a collection retried after a lost reply records it once.
+    audit_.log_once(*receipt.get(u"_id"_s).as_object_id(), actor.id, actor.name,
+                    u"Thu học phí %1: %2"_s.arg(number, amount), MODULE,
+                    {{u"receipt_id"_s, id_text(receipt.get(u"_id"_s))}, {u"number"_s, number}},
+                    actor.center_id);
+    return ResultWith<ReceiptRecord>::success(u"Đã thu %1 – phiếu thu %2."_s.arg(amount, number),
+                                              _record(receipt, collecting.names, collecting.bills));
 }
 
 Result TuitionService::void_receipt(const QString &receipt_id, const QString &reason,
@@ -704,6 +843,67 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
                                   bill->text(u"month"_s))),
                MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
     return Result::success(u"Đã cập nhật phiếu học phí."_s);
+}
+
+Result TuitionService::discount_student_month(const QString &student_id, const QString &month,
+                                              const QString &discount, const QString &reason,
+                                              const Actor &actor)
+{
+    if (!can_use(actor))
+        return Result::failure(NO_RIGHT);
+    const auto period = Period::from_month_key(month);
+    if (!period)
+        return Result::failure(u"Tháng không hợp lệ."_s);
+    const QString why = clean_text(reason);
+    if (why.isEmpty())
+        return Result::failure(u"Vui lòng nhập lý do giảm trừ."_s);
+    const auto center = models::to_object_id(actor.center_id);
+    const auto student = models::to_object_id(student_id);
+    const std::vector<store::Document> bills =
+        student ? bills_.find_all({{u"center_id"_s, *center},
+                                   {u"student_id"_s, *student},
+                                   {u"month"_s, month},
+                                   {u"status"_s, models::BILL_OPEN}},
+                                  0, 0)
+                : std::vector<store::Document>{};
+    if (bills.empty())
+        return Result::failure(
+            u"Học sinh không có phiếu học phí nào còn mở trong tháng %1."_s.arg(period->label()));
+    const Names names = _names({student_id}, actor.center_id, {});
+    std::vector<std::int64_t> discounts;
+    for (const store::Document &bill : bills) {
+        const auto amount = money::parse_discount(discount, bill.get(u"amount"_s).as_int64());
+        if (!amount)
+            return Result::failure(money::invalid_discount_message());
+        if (*amount > bill.get(u"amount"_s).as_int64())
+            return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))), month);
+        if (const auto refusal =
+                _payment_refusal(id_text(bill.get(u"_id"_s)),
+                                 u"Phiếu học phí %1 đã thu tiền, không thể giảm trừ."_s.arg(what)))
+            return Result::failure(*refusal);
+        discounts.push_back(*amount);
+    }
+    const QString name = names.student_name(student_id);
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        const store::Document &bill = bills[i];
+        const QString bill_id = id_text(bill.get(u"_id"_s));
+        const QString what =
+            bill_line_text(names.class_code(id_text(bill.get(u"class_id"_s))), month);
+        if (!bills_.update_at(bill_id, bill_revision(bill),
+                              {{u"discount"_s, discounts[i]}, {u"discount_reason"_s, why}})) {
+            const QString refusal =
+                u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Vui lòng tải lại."_s.arg(what);
+            return Result::failure(
+                i == 0 ? refusal
+                       : u"Đã giảm trừ %1/%2 phiếu. %3"_s.arg(i).arg(bills.size()).arg(refusal));
+        }
+        audit_.log(actor.id, actor.name, u"Sửa phiếu học phí %1 %2"_s.arg(name, what), MODULE,
+                   {{u"bill_id"_s, bill_id}}, actor.center_id);
+    }
+    return Result::success(u"Đã giảm trừ %1 phiếu học phí của %2 tháng %3."_s.arg(bills.size())
+                               .arg(name, period->label()));
 }
 
 Result TuitionService::cancel_bill(const QString &bill_id, const Actor &actor,

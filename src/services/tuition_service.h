@@ -31,7 +31,9 @@ struct BillRow
     QString class_code;
     std::int64_t paid = 0;
     std::int64_t left = 0; // what is still owed; 0 for a cancelled bill
-    QString state;         // "Chưa thu", "Thu một phần", "Đã thu", "Đã hủy"
+    // "Chưa thu", "Thu một phần", "Đã thu", "Đã hủy", or "Đang thu ở máy khác" while a receipt
+    // of it is written and not yet confirmed
+    QString state;
 };
 
 // A receipt as printed: everything a document needs, without further queries.
@@ -59,6 +61,9 @@ struct ReceiptRecord
     QString collector_name;
     QString status; // "valid" or "void"
     QString void_reason;
+    // As the receipts list shows it: "Hợp lệ", "Đã hủy", "Đang ghi" (written, not yet
+    // confirmed) or "Không ghi xong" (never confirmed, with its reason).
+    QString state;
 };
 
 struct TuitionMonth
@@ -108,10 +113,18 @@ public:
     static QString state_label(const store::Document &bill, std::int64_t paid);
     static QString method_label(const QString &method);
 
+    // What one making of a month has written, kept by the screen between its tries: the ids are
+    // chosen before writing, so a retry after a lost reply counts the bills its first try wrote
+    // and records the making once.
+    struct MonthMaking
+    {
+        store::ObjectId id = store::ObjectId::generate();
+        QStringList bill_ids;
+    };
     // One read and one bulk write, whatever the number of bills; bills already made stay as they
-    // are. The value is the number of new bills.
+    // are. The value is the number of new bills (with a making given: of all its tries).
     ResultWith<int> make_month_bills(const QString &month, const QString &class_id,
-                                     const Actor &actor);
+                                     const Actor &actor, MonthMaking *making = nullptr);
     // At most four round trips.
     ResultWith<TuitionMonth> get_month(const QString &month, const QString &class_id,
                                        const Actor &actor) const;
@@ -143,6 +156,12 @@ public:
     static std::int64_t bill_revision(const store::Document &bill);
     // Amount and discount change only while nothing is validly paid; the note always may.
     Result update_bill(const QString &bill_id, const BillChange &change, const Actor &actor);
+    // One discount (an amount, or a percentage of each bill) for all of a student's open bills of
+    // the month, with its reason (siblings, a scholarship): every bill checked first, and only
+    // while none of them is paid.
+    Result discount_student_month(const QString &student_id, const QString &month,
+                                  const QString &discount, const QString &reason,
+                                  const Actor &actor);
     Result cancel_bill(const QString &bill_id, const Actor &actor,
                        std::optional<std::int64_t> seen_revision = std::nullopt);
 
@@ -158,8 +177,10 @@ private:
     struct Names;
     Names _names(const QStringList &student_ids, const QString &center_id,
                  const QStringList &user_ids) const;
+    // now: the server's time, to tell a receipt still being written from one that never will be.
     ReceiptRecord _record(const store::Document &receipt, const Names &names,
-                          const std::map<QString, store::Document> &bills) const;
+                          const std::map<QString, store::Document> &bills,
+                          const std::optional<QDateTime> &now = std::nullopt) const;
     // The month's missing bills (with their ids), from one read; nullopt when the given class is
     // not the center's.
     std::optional<std::vector<store::Document>>
@@ -172,9 +193,31 @@ private:
                                             const QString &paid_message) const;
     // After the receipt is written: the id of a bill of it that was changed since it was read.
     std::optional<QString> _hold_bills(const std::map<QString, store::Document> &read);
-    // Numbers follow the center's highest, retried when another installation took one.
-    store::Document _insert_numbered(const QString &center_id, const models::ReceiptData &data,
-                                     const QString &collected_by);
+    // Numbers follow the center's highest, retried when another installation took one; nullopt
+    // when a receipt with the data's id exists already.
+    std::optional<store::Document> _insert_numbered(const QString &center_id,
+                                                    const models::ReceiptData &data,
+                                                    const QString &collected_by,
+                                                    const QDateTime &at);
+    // What a collection read before writing its receipt.
+    struct Collecting
+    {
+        const std::map<QString, store::Document> &bills;
+        const Names &names;
+        std::map<QString, std::int64_t> due;
+        // "lớp {code} tháng {MM/yyyy}" of one of the bills.
+        QString what(const QString &bill_id) const;
+    };
+    // A receipt this collection wrote in an earlier try: confirmed, given way, or to go on with.
+    ResultWith<ReceiptRecord> _resume(const store::Document &receipt, const Collecting &collecting,
+                                      const Actor &actor);
+    // From the written receipt: it gives way to an earlier one, or to a change of its bills, or
+    // is confirmed.
+    ResultWith<ReceiptRecord> _finish(const store::Document &receipt, const Collecting &collecting,
+                                      const Actor &actor);
+    // The confirmed receipt's audit record (once) and success.
+    ResultWith<ReceiptRecord> _collected(const store::Document &receipt,
+                                         const Collecting &collecting, const Actor &actor);
     // Whether the receipts numbered before this one leave room for its lines; else the first
     // line that went over.
     std::optional<models::ReceiptLine> _over_line(const store::Document &receipt,

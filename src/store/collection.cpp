@@ -6,6 +6,7 @@
 
 #include <mongoc/mongoc.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -168,26 +169,70 @@ ObjectId Collection::insert_one(const Document &document) const
     return id;
 }
 
+namespace {
+
+// The documents as one array of bson_t pointers for the driver's insert_many, with their ids.
+class InsertBatch
+{
+public:
+    explicit InsertBatch(const std::vector<Document> &documents)
+        : ids(documents.size()),
+          // A plain array: bson_t's alignment attribute would be dropped as a template argument.
+          array_(bson_malloc(documents.size() * sizeof(const bson_t *)), &bson_free)
+    {
+        encoded_.reserve(documents.size());
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            encoded_.push_back(to_bson(with_id_first(documents[i], ids[i])));
+            pointers()[i] = encoded_.back().get();
+        }
+    }
+    const bson_t **pointers() const { return static_cast<const bson_t **>(array_.get()); }
+
+    std::vector<ObjectId> ids;
+
+private:
+    std::vector<BsonDocument> encoded_;
+    std::unique_ptr<void, void (*)(void *)> array_;
+};
+
+} // namespace
+
 std::vector<ObjectId> Collection::insert_many(const std::vector<Document> &documents) const
 {
     if (documents.empty())
         return {};
-    std::vector<ObjectId> ids(documents.size());
-    std::vector<BsonDocument> encoded;
-    encoded.reserve(documents.size());
-    // A plain array: bson_t's alignment attribute would be dropped as a template argument.
-    const std::unique_ptr<void, void (*)(void *)> array(
-        bson_malloc(documents.size() * sizeof(const bson_t *)), &bson_free);
-    const auto pointers = static_cast<const bson_t **>(array.get());
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        encoded.push_back(to_bson(with_id_first(documents[i], ids[i])));
-        pointers[i] = encoded.back().get();
-    }
+    const InsertBatch batch(documents);
     checked_reply([&](bson_t *reply, bson_error_t *error) {
-        return mongoc_collection_insert_many(handle_, pointers, documents.size(), nullptr, reply,
-                                             error);
+        return mongoc_collection_insert_many(handle_, batch.pointers(), documents.size(), nullptr,
+                                             reply, error);
     });
-    return ids;
+    return batch.ids;
+}
+
+std::int64_t
+Collection::insert_many_skipping_duplicates(const std::vector<Document> &documents) const
+{
+    if (documents.empty())
+        return 0;
+    const InsertBatch batch(documents);
+    const BsonDocument options = to_bson(Document{{QStringLiteral("ordered"), false}});
+    bson_t reply;
+    bson_error_t error;
+    const bool ok = mongoc_collection_insert_many(handle_, batch.pointers(), documents.size(),
+                                                  options.get(), &reply, &error);
+    const Document result = from_bson(&reply);
+    bson_destroy(&reply);
+    if (!ok) {
+        const Array &errors = result.get(QStringLiteral("writeErrors")).as_array();
+        const bool only_duplicates =
+            errors.size() > 0 && result.get(QStringLiteral("writeConcernErrors")).as_array().empty() &&
+            std::all_of(errors.begin(), errors.end(), [](const Value &write_error) {
+                return write_error.as_document().get(QStringLiteral("code")).as_int64() == 11000;
+            });
+        if (!only_duplicates)
+            throw DatabaseError::from_driver(error);
+    }
+    return result.get(QStringLiteral("insertedCount")).as_int64();
 }
 
 namespace {

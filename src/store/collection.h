@@ -56,6 +56,10 @@ public:
     // limits); ids as for insert_one, in the documents' order. A refused document throws, and
     // nothing after it is written.
     std::vector<ObjectId> insert_many(const std::vector<Document> &documents) const;
+    // One unordered insert in which a document a unique index refuses is passed over and the
+    // others are written; how many were written. Any other refusal throws, and so does a
+    // duplicate from a server that reports it as the command's failure instead of per document.
+    std::int64_t insert_many_skipping_duplicates(const std::vector<Document> &documents) const;
     struct UpdateCounts
     {
         std::int64_t matched = 0;

@@ -139,8 +139,10 @@ std::int64_t JsonLineBatch::count_existing(const Collection &collection) const
     return count;
 }
 
-void JsonLineBatch::insert_into(const Collection &collection) const
+void JsonLineBatch::insert_into(const Collection &collection, std::int64_t *inserted) const
 {
+    if (inserted)
+        *inserted = 0;
     if (empty())
         return;
     // A plain array: bson_t's alignment attribute would be dropped as a template argument.
@@ -149,9 +151,15 @@ void JsonLineBatch::insert_into(const Collection &collection) const
     const auto pointers = static_cast<const bson_t **>(array.get());
     for (std::size_t i = 0; i < size(); ++i)
         pointers[i] = static_cast<const bson_t *>(held_->documents[i]);
+    bson_t reply;
     bson_error_t error;
-    if (!mongoc_collection_insert_many(collection.handle_, pointers, size(), nullptr, nullptr,
-                                       &error))
+    const bool ok = mongoc_collection_insert_many(collection.handle_, pointers, size(), nullptr,
+                                                  &reply, &error);
+    const Document answer = from_bson(&reply);
+    bson_destroy(&reply);
+    if (inserted)
+        *inserted = answer.get(QStringLiteral("insertedCount")).as_int64();
+    if (!ok)
         throw DatabaseError::from_driver(error);
 }
 

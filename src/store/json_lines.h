@@ -51,8 +51,9 @@ public:
 
     // How many of the batch's _ids the collection holds already (one count).
     std::int64_t count_existing(const Collection &collection) const;
-    // One ordered insert of the batch as it was read. Throws DatabaseError.
-    void insert_into(const Collection &collection) const;
+    // One ordered insert of the batch as it was read. Throws DatabaseError; `inserted` then
+    // holds how many of the first documents the server says it wrote.
+    void insert_into(const Collection &collection, std::int64_t *inserted = nullptr) const;
     // Removes the documents with the batch's _ids (one delete); returns how many went.
     std::int64_t delete_from(const Collection &collection) const;
 

@@ -49,12 +49,13 @@ QString role_label(const QString &role_text)
 }
 
 const QMap<UserRole, QStringList> ROLE_PERMISSIONS = {
-    {UserRole::SUPER_ADMIN, {u"dashboard"_s, u"centers"_s, u"users"_s, u"settings"_s}},
+    {UserRole::SUPER_ADMIN, {u"dashboard"_s, u"centers"_s, u"users"_s, u"settings"_s, u"audit"_s}},
     {UserRole::CENTER_ADMIN,
      {u"dashboard"_s, u"center_info"_s, u"students"_s, u"teachers"_s,    u"classes"_s,
       u"schedule"_s,  u"attendance"_s,  u"tuition"_s,  u"assignments"_s, u"learning"_s,
       u"honors"_s,    u"admissions"_s,  u"tests"_s,    u"staff"_s,       u"income"_s,
-      u"finance"_s,   u"reports"_s,     u"files"_s,    u"settings"_s,    u"users"_s}},
+      u"finance"_s,   u"reports"_s,     u"files"_s,    u"settings"_s,    u"users"_s,
+      u"audit"_s}},
     {UserRole::TEACHER,
      {u"dashboard"_s, u"classes"_s, u"schedule"_s, u"attendance"_s, u"assignments"_s, u"learning"_s,
       u"students"_s, u"files"_s}},

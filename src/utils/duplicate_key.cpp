@@ -15,4 +15,10 @@ bool is_duplicate_key_on(const store::DatabaseError &error, const QStringList &f
            error.index_name() == fields.join(u"_1_"_s) + u"_1"_s;
 }
 
+bool is_duplicate_id(const store::DatabaseError &error)
+{
+    return error.kind() == store::DatabaseError::Kind::duplicate_key &&
+           error.index_name() == u"_id_"_s;
+}
+
 } // namespace vantora

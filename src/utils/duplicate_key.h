@@ -12,5 +12,8 @@ namespace vantora {
 bool is_duplicate_key_on(const store::DatabaseError &error, const QString &field);
 // The same for a compound unique index over these fields, in the index's order.
 bool is_duplicate_key_on(const store::DatabaseError &error, const QStringList &fields);
+// Whether a document with the same _id exists: for a write whose id was chosen before it, its
+// own earlier try.
+bool is_duplicate_id(const store::DatabaseError &error);
 
 } // namespace vantora

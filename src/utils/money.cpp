@@ -31,6 +31,28 @@ QString invalid_message()
     return u"Số tiền không hợp lệ."_s;
 }
 
+std::optional<std::int64_t> parse_discount(const QString &text, std::int64_t amount)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::int64_t{0};
+    static const QRegularExpression percent(u"^([0-9]{1,3})(?:[.,]([0-9]{1,2}))?\\s*%$"_s);
+    const QRegularExpressionMatch match = percent.match(trimmed);
+    if (!match.hasMatch())
+        return parse(trimmed);
+    // Hundredths of a percent, so that the amount is never a floating-point figure.
+    const std::int64_t hundredths = match.captured(1).toLongLong() * 100 +
+                                    match.captured(2).leftJustified(2, u'0').toLongLong();
+    if (hundredths > 10'000 || amount < 0)
+        return std::nullopt;
+    return (amount * hundredths + 5'000) / 10'000;
+}
+
+QString invalid_discount_message()
+{
+    return u"Giảm trừ không hợp lệ: nhập số tiền hoặc phần trăm (ví dụ 10%)."_s;
+}
+
 QString group_thousands(std::int64_t amount)
 {
     QString digits = QString::number(amount).remove(u'-');

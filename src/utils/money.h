@@ -17,6 +17,12 @@ std::optional<std::int64_t> parse(const QString &text);
 // "Số tiền không hợp lệ."
 QString invalid_message();
 
+// A discount as typed: an amount as parse() takes it, or a percentage of `amount` ("10%",
+// "12,5 %", at most two decimals, up to 100%) rounded to the nearest đồng; blank is 0.
+std::optional<std::int64_t> parse_discount(const QString &text, std::int64_t amount);
+// "Giảm trừ không hợp lệ: nhập số tiền hoặc phần trăm (ví dụ 10%)."
+QString invalid_discount_message();
+
 // "1.500.000"
 QString group_thousands(std::int64_t amount);
 // "1.500.000 đ"

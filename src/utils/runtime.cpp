@@ -1,10 +1,12 @@
 #include "utils/runtime.h"
 
 #include "config/settings.h"
+#include "store/database_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdlib>
 #if defined(__GNUC__)
@@ -23,10 +25,18 @@ using namespace Qt::StringLiterals;
 
 namespace vantora::runtime {
 
+Q_LOGGING_CATEGORY(lcRuntime, "utils.runtime")
+
 namespace {
 std::function<void(const QString &)> &notifier()
 {
     static std::function<void(const QString &)> value;
+    return value;
+}
+
+std::function<void(const store::DatabaseError &)> &database_error_notifier()
+{
+    static std::function<void(const store::DatabaseError &)> value;
     return value;
 }
 
@@ -120,6 +130,11 @@ void log_unhandled_exception(const QString &type, const QString &message, const 
     }
 }
 
+void set_database_error_notifier(std::function<void(const store::DatabaseError &)> value)
+{
+    database_error_notifier() = std::move(value);
+}
+
 void report_current_exception()
 {
     const std::exception_ptr current = std::current_exception();
@@ -127,6 +142,19 @@ void report_current_exception()
         return;
     try {
         std::rethrow_exception(current);
+    } catch (const store::DatabaseError &error) {
+        // A lost connection or a refused write stops one action, not the program: the store
+        // layer holds nothing half-done, and a retry of the action finds what it wrote.
+        if (!database_error_notifier()) {
+            log_unhandled_exception(demangled(typeid(error)), error.message());
+            return;
+        }
+        qCCritical(lcRuntime).noquote()
+            << u"Database error in an action: %1"_s.arg(error.message());
+        try {
+            database_error_notifier()(error);
+        } catch (...) {
+        }
     } catch (const std::exception &error) {
         log_unhandled_exception(demangled(typeid(error)), QString::fromUtf8(error.what()));
     } catch (...) {

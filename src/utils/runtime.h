@@ -4,6 +4,10 @@
 
 #include <functional>
 
+namespace vantora::store {
+class DatabaseError;
+}
+
 namespace vantora::runtime {
 
 // The folder holding the executable; usable before any Qt application object exists.
@@ -25,7 +29,13 @@ void set_unhandled_error_notifier(std::function<void(const QString &log_path)> n
 // the notifier, ignoring anything it throws.
 void log_unhandled_exception(const QString &type, const QString &message,
                              const QString &trace = {});
-// Reports the exception currently being handled (call from a catch block) with its type name.
+// The user-facing notice of a database error that escaped a handler (the connection box over the
+// window), installed by the application object. The handler's own work stops there; the program,
+// its window and an open dialog with what was typed stay.
+void set_database_error_notifier(std::function<void(const store::DatabaseError &)> notifier);
+// Reports the exception currently being handled (call from a catch block) with its type name. A
+// database error goes, logged, to the database-error notifier when one is installed; anything
+// else, or a database error without that notifier, is unhandled.
 void report_current_exception();
 
 } // namespace vantora::runtime

@@ -1,5 +1,7 @@
 #include "utils/vietqr.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -178,6 +180,53 @@ QString tuition_memo(const QString &student_code, const QDate &month)
     // A code too long for the memo is cut, never the month the transfer pays.
     code = code.simplified().left(MAX_MEMO_LENGTH - head.size() - tail.size()).trimmed();
     return head + code + tail;
+}
+
+ProposedAccount propose_account(const QString &bank_info)
+{
+    ProposedAccount proposed;
+    const QString plain = without_tone_marks(bank_info);
+    qsizetype first_bank = -1;
+    for (const Bank &bank : BANKS) {
+        const QRegularExpression named(
+            u"(?<![A-Za-z0-9])"_s + QRegularExpression::escape(bank.name) + u"(?![A-Za-z0-9])"_s,
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch found = named.match(plain);
+        if (found.hasMatch() && (first_bank < 0 || found.capturedStart() < first_bank)) {
+            first_bank = found.capturedStart();
+            proposed.bin = bank.bin;
+        }
+    }
+    static const QRegularExpression number(u"(?<![0-9])[0-9](?:[ .-]?[0-9]){5,18}(?![0-9])"_s);
+    if (const QRegularExpressionMatch found = number.match(bank_info); found.hasMatch())
+        proposed.account_number = found.captured().remove(QRegularExpression(u"[ .-]"_s));
+    static const QRegularExpression separators(u"[\\n,;|]|\\s[-–]\\s"_s);
+    static const QRegularExpression holder(
+        u"^\\s*(?:chu\\s*(?:tai\\s*khoan|tk)|ten\\s*(?:tai\\s*khoan|tk)|ctk)\\s*[:.-]?\\s*"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList parts = bank_info.split(separators);
+    for (const QString &part : parts) {
+        const QRegularExpressionMatch labelled = holder.match(without_tone_marks(part));
+        if (labelled.hasMatch()) {
+            // The label's length is the same with or without tone marks.
+            proposed.account_name = part.mid(labelled.capturedLength()).trimmed();
+            return proposed;
+        }
+    }
+    static const QRegularExpression digit(u"[0-9]"_s);
+    for (const QString &part : parts) {
+        const QString text = part.trimmed();
+        const QString folded = without_tone_marks(text);
+        const bool bank_name = std::any_of(BANKS.begin(), BANKS.end(), [&](const Bank &bank) {
+            return folded.compare(bank.name, Qt::CaseInsensitive) == 0;
+        });
+        if (text.contains(u' ') && !text.contains(digit) && text == text.toUpper() &&
+            text != text.toLower() && !bank_name) {
+            proposed.account_name = text;
+            break;
+        }
+    }
+    return proposed;
 }
 
 } // namespace vantora::vietqr

@@ -24,6 +24,18 @@ struct Bank
 extern const QList<Bank> BANKS;
 std::optional<Bank> find_bank(const QString &bin);
 
+// What a free text about the center's bank ("Vietcombank – STK 0123 456 789 – Chủ TK: NGUYEN
+// VAN A") suggests for the receiving account: the first bank named, the first run of 6 to 19
+// digits, and the holder after a "Chủ tài khoản"/"Chủ TK"/"Tên TK" label or else the first
+// part in capitals. Empty where nothing fits; a suggestion to check, never saved unseen.
+struct ProposedAccount
+{
+    QString bin;
+    QString account_number;
+    QString account_name;
+};
+ProposedAccount propose_account(const QString &bank_info);
+
 inline constexpr int MAX_ACCOUNT_DIGITS = 19;
 inline constexpr int MAX_AMOUNT_DIGITS = 13;
 inline constexpr int MAX_MEMO_LENGTH = 25;

@@ -15,6 +15,7 @@
 #include "views/files/files_view.h"
 #include "views/finance/finance_view.h"
 #include "views/income/income_view.h"
+#include "views/learning/learning_view.h"
 #include "views/page.h"
 #include "views/placeholder_view.h"
 #include "views/placement_tests/placement_tests_view.h"
@@ -70,6 +71,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"admissions"_s, [](AuthService &auth) -> Page * { return new AdmissionsView(auth); }},
         {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
         {u"tests"_s, [](AuthService &auth) -> Page * { return new PlacementTestsView(auth); }},
+        {u"learning"_s, [](AuthService &auth) -> Page * { return new LearningView(auth); }},
     };
     return pages;
 }

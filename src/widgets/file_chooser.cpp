@@ -4,9 +4,12 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -42,11 +45,13 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-private:
     // QFileSystemModel's columns: name, size, type, date modified.
     static constexpr int SIZE_COLUMN = 1;
+    static constexpr int TYPE_COLUMN = 2;
     static constexpr int MODIFIED_COLUMN = 3;
 };
+
+constexpr int COLUMN_PADDING = 24;
 
 QString choose(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                QFileDialog::AcceptMode mode, QFileDialog::FileMode files,
@@ -57,6 +62,21 @@ QString choose(QWidget *parent, const QString &caption, const QString &path, con
     dialog.setFileMode(files);
     dialog.setOptions(options);
     dialog.setProxyModel(new FileColumnsInVietnamese(&dialog));
+    // The columns as wide as their headers and the texts they show (Qt sizes them for English).
+    if (auto *list = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        const QFontMetrics text = list->fontMetrics();
+        const QFontMetrics header = list->header()->fontMetrics();
+        const QAbstractItemModel *model = list->model();
+        for (const auto &[column, sample] :
+             {std::pair{FileColumnsInVietnamese::SIZE_COLUMN, u"999,9 MB"_s},
+              std::pair{FileColumnsInVietnamese::TYPE_COLUMN, u"Bảng tính Excel"_s},
+              std::pair{FileColumnsInVietnamese::MODIFIED_COLUMN, u"00/00/0000 00:00"_s}}) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            list->setColumnWidth(
+                column, std::max(text.horizontalAdvance(sample), header.horizontalAdvance(title)) +
+                            COLUMN_PADDING);
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -27,6 +27,11 @@ OptionalDateEdit::OptionalDateEdit(const QString &check_text, QWidget *parent)
     layout->addWidget(set_);
     layout->addWidget(edit_, 1);
     connect(set_, &QCheckBox::toggled, edit_, &QWidget::setEnabled);
+    connect(set_, &QCheckBox::toggled, this, &OptionalDateEdit::changed);
+    connect(edit_, &QDateEdit::dateChanged, this, [this] {
+        if (set_->isChecked())
+            Q_EMIT changed();
+    });
     set_->installEventFilter(this);
     // The text takes the clicks; the field itself its arrow and calendar button.
     edit_->installEventFilter(this);

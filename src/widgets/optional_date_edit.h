@@ -25,6 +25,10 @@ public:
     // Shows the day (or none) without letting it change.
     void set_read_only(bool read_only);
 
+Q_SIGNALS:
+    // The tick or the day changed.
+    void changed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

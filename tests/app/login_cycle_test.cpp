@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "repositories/audit_log_repository.h"
 #include "repositories/user_repository.h"
+#include "store/database_error.h"
 #include "support/database_test.h"
 #include "support/recording_presenter.h"
 #include "support/ui_script.h"
@@ -248,6 +249,39 @@ TEST_F(LoginCycleTest, AnErrorInAButtonHandlerReachesTheUnhandledErrorHandler)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"database went away"_s));
     EXPECT_EQ(audit_count(u"Đăng xuất"_s), 1);
+}
+
+// A database error stops the action, not the program: the connection box shows over the window,
+// which stays, and nothing reaches the crash log.
+TEST_F(LoginCycleTest, ADatabaseErrorInAHandlerShowsTheConnectionBoxAndTheProgramGoesOn)
+{
+    install_error_handler();
+    set_up_computer();
+    bool window_stayed = false;
+    UiScript script;
+    script.on<LoginView>([](LoginView &login) { log_in(login); })
+        .on<MainWindow>([&](MainWindow &window) {
+            auto *button = new QPushButton(u"Lưu"_s, &window);
+            button->show();
+            QObject::connect(button, &QPushButton::clicked, guarded([] {
+                                 throw store::DatabaseError(store::DatabaseError::Kind::connection,
+                                                            u"socket timed out"_s);
+                             }));
+            QTest::mouseClick(button, Qt::LeftButton);
+            window_stayed = window.isVisible();
+            QCoreApplication::quit();
+        });
+    EXPECT_EQ(run(), 0);
+    runtime::set_unhandled_error_notifier({});
+    EXPECT_TRUE(window_stayed);
+    ASSERT_EQ(boxes_->boxes.size(), 1);
+    EXPECT_EQ(boxes_->boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes_->boxes[0].title, u"Lỗi kết nối"_s);
+    EXPECT_EQ(boxes_->boxes[0].text,
+              u"Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."_s);
+    QFile log(runtime::startup_log_path());
+    EXPECT_FALSE(log.open(QIODevice::ReadOnly) &&
+                 QString::fromUtf8(log.readAll()).contains(u"socket timed out"_s));
 }
 
 TEST_F(LoginCycleTest, AnErrorInTheInstallStepEndsTheWizardWithZero)

@@ -273,6 +273,11 @@ const std::map<QString, std::vector<QString>> &expected_indexes()
           QStringLiteral("class_id_1_student_id_1")}},
         {QStringLiteral("learning_reviews"),
          {QStringLiteral("_id_"), QStringLiteral("class_id_1_student_id_1_month_1")}},
+        {QStringLiteral("messages"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1_status_1"),
+          QStringLiteral("dedup_key_1")}},
+        {QStringLiteral("message_settings"),
+         {QStringLiteral("_id_"), QStringLiteral("center_id_1")}},
     };
     return expected;
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -376,16 +377,12 @@ TEST_F(DocumentTest, ALessonIsNeverSplitAcrossPages)
     }
 }
 
-// Each picture used on many pages is held once in the file.
-TEST_F(DocumentTest, PicturesAreEmbeddedOnce)
+// The distinct pictures of a PDF and how many times they are drawn, as pdfimages lists them.
+std::pair<int, int> pictures_in(const QString &file)
 {
-    QList<ReceiptPrint> receipts(30, receipt_of(1));
-    const QString file = path(u"receipts.pdf"_s);
-    ASSERT_TRUE(ReceiptDocument::build(letterhead(), receipts).write_pdf(file).ok);
-    ASSERT_EQ(pdf_page_count(file), 30);
     QProcess list;
     list.start(u"pdfimages"_s, {u"-list"_s, file});
-    ASSERT_TRUE(list.waitForFinished(60000));
+    list.waitForFinished(60000);
     QSet<QString> objects;
     int drawn = 0;
     for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
@@ -395,8 +392,25 @@ TEST_F(DocumentTest, PicturesAreEmbeddedOnce)
             objects.insert(fields[10]);
         }
     }
-    EXPECT_EQ(drawn, 60);
-    EXPECT_EQ(objects.size(), 2);
+    return {int(objects.size()), drawn};
+}
+
+// Each picture used on many pages is held once in the file, also when written off the
+// user-interface thread (where the text layout draws images rather than pixmaps).
+TEST_F(DocumentTest, PicturesAreEmbeddedOnce)
+{
+    const DocumentBuilder builder =
+        ReceiptDocument::build(letterhead(), QList<ReceiptPrint>(30, receipt_of(1)));
+    const QString here = path(u"receipts.pdf"_s);
+    ASSERT_TRUE(builder.write_pdf(here).ok);
+    const QString worker = path(u"worker.pdf"_s);
+    bool written = false;
+    std::thread([&] { written = builder.write_pdf(worker).ok; }).join();
+    ASSERT_TRUE(written);
+    for (const QString &file : {here, worker}) {
+        ASSERT_EQ(pdf_page_count(file), 30);
+        EXPECT_EQ(pictures_in(file), std::make_pair(2, 60)) << file.toStdString();
+    }
 }
 
 TEST_F(DocumentTest, WritingReportsProgressAndStopsWhenAsked)

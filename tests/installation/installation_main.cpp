@@ -13,15 +13,20 @@
 //       SCORE SEEN
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
 //       TEXT
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID send-outbox
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID restore ARCHIVE BACKUPS_FOLDER
+//       (as the system administrator)
 
 #include "config/database.h"
 #include "config/settings.h"
 #include "models/base.h"
 #include "services/admission_service.h"
 #include "services/assignment_service.h"
+#include "services/backup_service.h"
 #include "services/cash_book_service.h"
 #include "services/class_service.h"
 #include "services/learning_service.h"
+#include "services/outbox_sender.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -89,6 +94,17 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
                                                                     args.value(2), {comment});
         return {saved.ok, saved.message};
     }
+    if (command == u"send-outbox"_s) {
+        const auto sent = vantora::OutboxSender(actor).send_all(
+            [](const vantora::OutboxSender::Outcome &) { return true; }, false);
+        return vantora::Result::success(u"%1 sent, %2 failed"_s.arg(sent.sent).arg(sent.failed));
+    }
+    if (command == u"restore"_s) {
+        const vantora::Actor super_admin{actor.id, actor.name, vantora::UserRole::SUPER_ADMIN, {}};
+        const auto restored =
+            vantora::BackupService(super_admin, args.value(2)).restore(args.value(1));
+        return {restored.ok, restored.message};
+    }
     return vantora::Result::failure(u"unknown command"_s);
 }
 
@@ -98,7 +114,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() < 6) {
+    if (args.size() < 5) {
         std::cerr << "usage: vantora_installation URI DATABASE CENTER_ID ACTOR_ID COMMAND ...\n";
         return 2;
     }

@@ -100,7 +100,8 @@ TEST_F(StudyRepositoriesTest, StudentLayoutIsStoredInOrderWithDaysAsUtcMidnight)
         u"_id"_s,          u"created_at"_s, u"updated_at"_s,    u"center_id"_s,   u"code"_s,
         u"full_name"_s,    u"sort_name"_s,  u"date_of_birth"_s, u"gender"_s,      u"phone"_s,
         u"email"_s,        u"school"_s,     u"grade"_s,         u"address"_s,     u"parent_name"_s,
-        u"parent_phone"_s, u"note"_s,       u"status"_s,        u"enrolled_at"_s, u"left_at"_s};
+        u"parent_phone"_s, u"parent_email"_s, u"note"_s,    u"status"_s,      u"enrolled_at"_s,
+        u"left_at"_s};
     EXPECT_EQ(stored.keys(), keys);
     EXPECT_EQ(stored.text(u"full_name"_s), u"Nguyễn Văn An"_s);
     EXPECT_EQ(stored.get(u"date_of_birth"_s).as_datetime()->to_qdatetime(),

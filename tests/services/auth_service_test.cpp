@@ -232,7 +232,8 @@ TEST_F(AuthServiceTest, PermissionsComeFromTheRoleExceptForStaff)
         for (const MenuItem &item : MENU_ITEMS)
             EXPECT_EQ(auth.has_permission(item.key), e.held.contains(item.key))
                 << e.username.toStdString() << " " << item.key.toStdString();
-        EXPECT_FALSE(auth.has_permission(u"audit"_s));
+        // Of these only the system administrator reads the audit trail.
+        EXPECT_EQ(auth.has_permission(u"audit"_s), e.username == u"root");
         auth.logout();
     }
 }

@@ -3,6 +3,7 @@
 #include "config/database.h"
 #include "services/backup_service.h"
 #include "store/json_lines.h"
+#include "support/installation_process.h"
 #include "utils/zip_archive.h"
 
 #include <QCryptographicHash>
@@ -79,9 +80,11 @@ void rewrite(const QString &path, const QString &entry,
     entries[entry] = change(entries[entry]);
     QFile::remove(path);
     ZipWriter writer(path);
-    for (const auto &[name, bytes] : entries)
-        if (!bytes.isNull())
+    for (const auto &[name, bytes] : entries) {
+        if (!bytes.isNull()) {
             ASSERT_TRUE(writer.add_bytes(name, bytes));
+        }
+    }
     ASSERT_TRUE(writer.close());
 }
 
@@ -149,10 +152,11 @@ TEST_F(BackupServiceTest, EveryKindOfValueComesBackByteForByte)
                   "\"pattern\":{\"$regularExpression\":{\"pattern\":\"^a.*\",\"options\":\"i\"}},"
                   "\"stamp\":{\"$timestamp\":{\"t\":1700000000,\"i\":3}},"
                   "\"nested\":[[{\"$numberInt\":\"1\"},[\"x\",{\"deep\":[]}]],{},[]]}";
-    // A document of about 1 MB.
-    values << "{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}";
     insert_json(u"learning_reviews"_s, values);
-    // Another installation's collection, which the program itself does not know, across batches.
+    // A document of about 1 MB.
+    insert_json(u"honors"_s,
+                {"{\"_id\":" + oid(2) + ",\"text\":\"" + QByteArray(1 << 20, 'x') + "\"}"});
+    // Many documents, across batches.
     QList<QByteArray> leads;
     for (int i = 0; i < 2500; ++i)
         leads << "{\"_id\":" + oid(1000 + i) + ",\"n\":{\"$numberInt\":\"" + QByteArray::number(i) +
@@ -421,6 +425,42 @@ TEST_F(BackupServiceTest, WhatAServerStoppedMidRestoreLeftIsRemovedAtTheNextTry)
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_TRUE(again.message.startsWith(u"Đã xóa "_s)) << again.message.toStdString();
     EXPECT_EQ(stored_total(), 3000 + 1); // the leads and the restore's record
+}
+
+TEST_F(BackupServiceTest, OfTwoInstallationsRestoringOneCenterAtOnceNoneLosesTheOthersWork)
+{
+    const QString center = insert_center(u"Trung tâm A"_s, u"TTA"_s);
+    const QString admin = insert_user(u"admina"_s, UserRole::CENTER_ADMIN, center);
+    QList<QByteArray> students;
+    for (int i = 0; i < 2500; ++i)
+        students << "{\"_id\":" + oid(i) + ",\"center_id\":{\"$oid\":\"" + center.toLatin1() +
+                        "\"},\"code\":\"HS" + QByteArray::number(i) + "\"}";
+    insert_json(u"students"_s, students);
+    const QString path = back_up(center_admin_actor(admin, center));
+    const store::Document mine{{u"center_id"_s, *store::ObjectId::from_hex(center)}};
+    const auto clear = [&] {
+        get_database().collection(u"students"_s).delete_many(mine);
+        get_database().collection(u"users"_s).delete_many(mine);
+        get_database().collection(u"centers"_s).delete_many({});
+    };
+    const std::int64_t whole = 2500 + 2;
+    const auto stored = [&] {
+        return get_database().collection(u"students"_s).count(mine) +
+               get_database().collection(u"users"_s).count(mine) +
+               get_database().collection(u"centers"_s).count({});
+    };
+    for (int round = 0; round < 10; ++round) {
+        clear();
+        const auto results =
+            run_together(TestServer::get().uri(database_name_), database_name_, center, root_,
+                         {{u"restore"_s, path, base_dir_.filePath(u"one-%1"_s.arg(round))},
+                          {u"restore"_s, path, base_dir_.filePath(u"other-%1"_s.arg(round))}});
+        const auto won =
+            std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
+        EXPECT_LE(won, 1) << "round " << round;
+        // Either the center is back whole, once, or nothing of it is left.
+        EXPECT_EQ(stored(), won == 1 ? whole : 0) << "round " << round;
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "models/student.h"
 #include "repositories/class_repository.h"
 #include "repositories/student_repository.h"
+#include "services/assignment_service.h"
 #include "services/center_service.h"
 #include "services/class_service.h"
 #include "services/dashboard_service.h"
 #include "services/teacher_service.h"
 #include "store/command_counter.h"
+#include "support/study_records.h"
 #include "utils/clock.h"
 #include "utils/study_constants.h"
 
@@ -309,6 +311,45 @@ TEST_F(DashboardServiceTest, MoneyFiguresOnlyForThoseHoldingAMoneyKey)
         if (c.sees)
             EXPECT_EQ(overview.get(u"revenue_month"_s).as_int64(), 700'000);
     }
+}
+
+TEST_F(DashboardServiceTest, UnmarkedWorkIsCountedForHoldersOfAssignmentsOnly)
+{
+    const QString center = insert_center(u"Hà Nội"_s, u"HN"_s);
+    const QString lan = insert_user(u"gv.lan"_s, UserRole::TEACHER, center);
+    const QString mine = insert_class(center, u"TOAN6A"_s, lan);
+    const QString other = insert_class(center, u"VAN6A"_s, {});
+    const Actor admin = role_actor(UserRole::CENTER_ADMIN, center);
+    AssignmentService assignments;
+    const QDate today = clock::today();
+    const auto give = [&](const QString &class_id, const QDate &given, const QDate &due,
+                          std::optional<double> max = 10.0) {
+        models::AssignmentData data;
+        data.class_id = class_id;
+        data.kind = u"homework"_s;
+        data.title = u"Bài"_s;
+        data.assigned_on = given;
+        data.due_on = due;
+        data.max_score = max;
+        return *assignments.create_assignment(admin, data).value;
+    };
+    give(mine, today.addDays(-9), today.addDays(-2));               // due, open: counts
+    give(mine, today.addDays(-9), {});                              // given before today: counts
+    give(mine, today.addDays(-1), today.addDays(3));                // not due yet
+    give(mine, today.addDays(-9), today.addDays(-2), std::nullopt); // nothing to mark
+    const QString closed = give(mine, today.addDays(-9), today.addDays(-2));
+    ASSERT_TRUE(assignments.set_closed(admin, closed, true).ok);
+    give(other, today.addDays(-9), today.addDays(-2));
+
+    store::CommandCounter::reset();
+    EXPECT_EQ(DashboardService().get_overview(admin).get(u"unmarked_assignments"_s).as_int64(), 3);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    const Actor teacher{lan, u"Lan"_s, UserRole::TEACHER, center};
+    EXPECT_EQ(DashboardService().get_overview(teacher).get(u"unmarked_assignments"_s).as_int64(),
+              2);
+    EXPECT_FALSE(DashboardService()
+                     .get_overview(role_actor(UserRole::ACCOUNTANT, center))
+                     .contains(u"unmarked_assignments"_s));
 }
 
 } // namespace

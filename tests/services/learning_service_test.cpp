@@ -11,6 +11,7 @@
 #include "support/installation_process.h"
 #include "support/study_records.h"
 #include "support/test_server.h"
+#include "support/workbook_part.h"
 #include "utils/id_text.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,24 @@ TEST_F(LearningServiceTest, TheGradeBookOfAMonthWeighsMarksAttendanceAndHomework
         service_->grade_book(admin(), math_, *Period::range({2024, 1, 1}, {2024, 12, 31}));
     ASSERT_TRUE(year.ok);
     EXPECT_EQ(marks::format_average(year.value->rows[0].average), u"7,3"_s);
+}
+
+TEST_F(LearningServiceTest, TheWorkbookHoldsMarksAndAveragesAsNumbers)
+{
+    arrange_april();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bang_diem.xlsx"_s);
+    const auto exported =
+        service_->export_grade_book(teacher(), math_, *Period::from_month_key(APRIL), path);
+    ASSERT_TRUE(exported.ok) << exported.message.toStdString();
+    EXPECT_EQ(exported.message, u"Đã xuất bảng điểm lớp TOAN6A 04/2024 ra file bang_diem.xlsx."_s);
+    const QString sheet = workbook_part(path, u"xl/worksheets/sheet1.xml"_s);
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    for (const char *number : {"<v>8</v>", "<v>15</v>", "<v>7.7</v>", "<v>6.3</v>"})
+        EXPECT_TRUE(sheet.contains(QLatin1StringView(number))) << number;
+    for (const QString &text : {u"Kiểm tra 15 phút (15/04, /20)"_s, u"Không nộp"_s, u"Được miễn"_s,
+                                u"Điểm TB"_s, u"100%"_s})
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
 }
 
 TEST_F(LearningServiceTest, CommentsAreKeptPerStudentAndMonthWithTheirRevision)

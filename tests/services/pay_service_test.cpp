@@ -209,9 +209,10 @@ TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
         service_->pay_month(lan_, APRIL, accountant(), nullptr, models::METHOD_TRANSFER);
     ASSERT_TRUE(paid.ok) << paid.message.toStdString();
     EXPECT_EQ(paid.message, u"Đã trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
-    EXPECT_EQ(audit_records().back().text(u"action"_s),
-              u"Trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ"_s);
     const store::Document stored = payslips().front();
+    // Recorded under the payslip's id, so that a payment found again is recorded once.
+    EXPECT_EQ(audits_->find_by_id(id_text(stored.get(u"_id"_s)))->text(u"action"_s),
+              u"Trả lương Trần Thị Lan tháng 04/2024: 2.300.000 đ"_s);
     EXPECT_EQ(stored.text(u"status"_s), u"paid"_s);
     EXPECT_EQ(*stored.get(u"paid_at"_s).as_datetime(),
               store::DateTime::from_qdatetime(ServiceTest::fixed_now()));

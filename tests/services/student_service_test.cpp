@@ -136,6 +136,7 @@ TEST_F(StudentServiceTest, StoresTheLayoutWithSequentialCodesPerCenter)
     data.address = u"12 Chùa Láng"_s;
     data.parent_name = u"Nguyễn Văn An"_s;
     data.parent_phone = u"0987654321"_s;
+    data.parent_email = u"an.nguyen@example.com"_s;
     data.note = u"Học thêm Toán"_s;
 
     const auto result = service_->create_student(data, admin_);
@@ -148,7 +149,8 @@ TEST_F(StudentServiceTest, StoresTheLayoutWithSequentialCodesPerCenter)
                               u"code"_s,   u"full_name"_s,  u"sort_name"_s,   u"date_of_birth"_s,
                               u"gender"_s, u"phone"_s,      u"email"_s,       u"school"_s,
                               u"grade"_s,  u"address"_s,    u"parent_name"_s, u"parent_phone"_s,
-                              u"note"_s,   u"status"_s,     u"enrolled_at"_s, u"left_at"_s}));
+                              u"parent_email"_s, u"note"_s, u"status"_s, u"enrolled_at"_s,
+                              u"left_at"_s}));
     EXPECT_EQ(student.text(u"code"_s), u"HS00001"_s);
     EXPECT_EQ(student.text(u"full_name"_s), u"Nguyễn Thị Bình"_s);
     EXPECT_EQ(student.get(u"date_of_birth"_s).as_date(), store::Date(QDate(2012, 3, 5)));
@@ -215,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                 u"Số điện thoại phụ huynh không hợp lệ."_s},
         Refusal{"BadEmail", with([](StudentData &d) { d.email = u"không@"_s; }),
                 u"Email không hợp lệ."_s},
+        Refusal{"BadParentEmail", with([](StudentData &d) { d.parent_email = u"ph@"_s; }),
+                u"Email phụ huynh không hợp lệ."_s},
         Refusal{"BadGender", with([](StudentData &d) { d.gender = u"other"_s; }),
                 u"Giới tính không hợp lệ."_s},
         Refusal{"BadStatus", with([](StudentData &d) { d.status = u"gone"_s; }),
@@ -1000,6 +1004,7 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
     binh.address = u"12 Chùa Láng, \"ngõ 3\""_s;
     binh.parent_name = u"Nguyễn Văn Đức"_s;
     binh.parent_phone = u"0912345678"_s;
+    binh.parent_email = u"duc.nguyen@example.com"_s;
     binh.note = u"Học thêm\nToán"_s;
     binh.enrolled_at = QDate(2023, 9, 4);
     const QString binh_id = create(binh);
@@ -1021,7 +1026,7 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
     const QByteArray csv = sheet_as_csv(path);
     EXPECT_TRUE(csv.startsWith("\"Mã HS\",\"Họ tên\",\"Ngày sinh\",\"Giới tính\",\"Số điện "
                                "thoại\",\"Email\",\"Trường\",\"Khối lớp\",\"Địa chỉ\",\"Phụ "
-                               "huynh\",\"SĐT phụ huynh\",\"Ghi chú\",\"Ngày nhập học\",\"Lớp "
+                               "huynh\",\"SĐT phụ huynh\",\"Email phụ huynh\",\"Ghi chú\",\"Ngày nhập học\",\"Lớp "
                                "đang học\",\"Trạng thái\"\r\n"))
         << csv.toStdString();
     EXPECT_FALSE(workbook_part(path, u"xl/sharedStrings.xml"_s).contains(u"05/03/2012"_s));
@@ -1050,6 +1055,7 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
     EXPECT_EQ(read.address, binh.address);
     EXPECT_EQ(read.parent_name, binh.parent_name);
     EXPECT_EQ(read.parent_phone, binh.parent_phone);
+    EXPECT_EQ(read.parent_email, binh.parent_email);
     EXPECT_EQ(read.note, binh.note);
     EXPECT_EQ(read.enrolled_at, binh.enrolled_at);
 

@@ -16,6 +16,7 @@
 #include "store/client.h"
 #include "store/command_counter.h"
 #include "store/database_error.h"
+#include "support/lost_reply_proxy.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
 #include "utils/clock.h"
@@ -391,6 +392,63 @@ TEST_F(TuitionServiceTest, BillsChangeOnlyWhileNothingIsPaid)
         service_->update_bill(bill, Change{FEE, 300'000, u"Anh em ruột"_s, u"Ghi chú"_s}, admin_)
             .ok);
     EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Ghi chú"_s);
+}
+
+TEST_F(TuitionServiceTest, AStudentsBillsOfAMonthTakeOneDiscountWhileNoneIsPaid)
+{
+    const QString second = add_class(u"TA2"_s, 900'001);
+    insert_enrollment(center_, second, student_, QDate(2023, 1, 5));
+    const QString first_bill = bill_of(student_, klass_);
+    const QString second_bill = bill_of(student_, second);
+    const QString sister = insert_student(center_, 2, u"Nguyễn Thị Bình"_s);
+    insert_enrollment(center_, klass_, sister, QDate(2023, 1, 5));
+    const QString sister_bill = bill_of(sister, klass_);
+
+    struct Case
+    {
+        const char *name;
+        QString month;
+        QString discount;
+        QString reason;
+        QString message;
+    };
+    for (const Case &refused : std::vector<Case>{
+             {"no reason", MAY, u"10%"_s, u"  "_s, u"Vui lòng nhập lý do giảm trừ."_s},
+             {"month", u"05/2024"_s, u"10%"_s, u"Anh em"_s, u"Tháng không hợp lệ."_s},
+             {"discount", MAY, u"10 phần trăm"_s, u"Anh em"_s,
+              u"Giảm trừ không hợp lệ: nhập số tiền hoặc phần trăm (ví dụ 10%)."_s},
+             // More than the smaller bill: nothing is written for either.
+             {"over a bill", MAY, u"1.000.000"_s, u"Anh em"_s,
+              u"Giảm trừ phải từ 0 đến số tiền học phí."_s},
+             {"no bills", u"2024-02"_s, u"10%"_s, u"Anh em"_s,
+              u"Học sinh không có phiếu học phí nào còn mở trong tháng 02/2024."_s},
+         }) {
+        SCOPED_TRACE(refused.name);
+        EXPECT_EQ(service_
+                      ->discount_student_month(student_, refused.month, refused.discount,
+                                               refused.reason, staff_)
+                      .message,
+                  refused.message);
+    }
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), 0);
+
+    const Result done =
+        service_->discount_student_month(student_, MAY, u"10%"_s, u"Anh em"_s, staff_);
+    ASSERT_TRUE(done.ok) << done.message.toStdString();
+    EXPECT_EQ(done.message, u"Đã giảm trừ 2 phiếu học phí của Nguyễn Văn An tháng 05/2024."_s);
+    // Each bill's own tenth, to the nearest đồng; the sister's bill is hers alone.
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), FEE / 10);
+    EXPECT_EQ(bills_->find_by_id(second_bill)->get(u"discount"_s).as_int64(), 90'000);
+    EXPECT_EQ(bills_->find_by_id(second_bill)->text(u"discount_reason"_s), u"Anh em"_s);
+    EXPECT_EQ(bills_->find_by_id(sister_bill)->get(u"discount"_s).as_int64(), 0);
+    EXPECT_EQ(audit_records().back().text(u"action"_s),
+              u"Sửa phiếu học phí Nguyễn Văn An lớp TA2 tháng 05/2024"_s);
+
+    // Once one bill is paid, the month's discount is refused for all.
+    ASSERT_TRUE(service_->collect(receipt({{second_bill, 100'000}}), admin_).ok);
+    EXPECT_EQ(service_->discount_student_month(student_, MAY, u"0"_s, u"Sửa lại"_s, admin_).message,
+              u"Phiếu học phí lớp TA2 tháng 05/2024 đã thu tiền, không thể giảm trừ."_s);
+    EXPECT_EQ(bills_->find_by_id(first_bill)->get(u"discount"_s).as_int64(), FEE / 10);
 }
 
 TEST_F(TuitionServiceTest, CancellingABillWithNothingPaid)
@@ -1018,6 +1076,182 @@ TEST_F(TuitionServiceTest, TheMonthsReceiptsNameEveryLinesClassAndMonth)
     EXPECT_EQ(receipts.value->at(1).collector_name, u"Nhân Viên"_s);
     EXPECT_FALSE(
         service_->get_month_receipts(MAY, {u"x"_s, u"x"_s, UserRole::TEACHER, center_}).ok);
+}
+
+// The server carries out a write and its reply is lost, at each write of a collection and of a
+// month's bills in turn: the same collection tried again finds its receipt and never pays twice.
+class LostReplyTest : public TuitionServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        TuitionServiceTest::SetUp();
+        proxy_.emplace(TestServer::get().host_port());
+        disconnect();
+        proxy_->connect_process(database_name_);
+        reconnect();
+        service_.emplace();
+        bills_.emplace();
+        receipts_.emplace();
+    }
+    void TearDown() override
+    {
+        service_.reset();
+        bills_.reset();
+        receipts_.reset();
+        disconnect();
+        proxy_.reset();
+        TuitionServiceTest::TearDown();
+    }
+    int audits_of(const QString &start) const
+    {
+        int count = 0;
+        for (const store::Document &record : audit_records())
+            count += record.text(u"action"_s).startsWith(start);
+        return count;
+    }
+    // The service's answer, or the database error's kind as the page's handler would meet it.
+    template <class Call> std::optional<QString> answer(Call call)
+    {
+        try {
+            return call().message;
+        } catch (const store::DatabaseError &error) {
+            EXPECT_EQ(error.kind(), store::DatabaseError::Kind::connection) << error.what();
+            return std::nullopt;
+        }
+    }
+
+    std::optional<LostReplyProxy> proxy_;
+};
+
+struct LostWrite
+{
+    const char *name;
+    std::vector<std::pair<QString, QString>> lost; // command, collection, in turn
+    // The first try's answer: nullopt for the connection error its page shows.
+    std::optional<QString> first;
+};
+
+class CollectionLostReplyTest : public LostReplyTest,
+                                public ::testing::WithParamInterface<LostWrite>
+{
+};
+
+TEST_P(CollectionLostReplyTest, TheSamePaymentTriedAgainIsRecordedOnce)
+{
+    const QString bill = bill_of(student_, klass_);
+    ReceiptData data = receipt({{bill, 500'000}});
+    data.id = models::new_id().to_hex(); // as the dialog chooses it, before the first try
+    for (const auto &[command, collection] : GetParam().lost)
+        proxy_->lose_reply(command, collection);
+    EXPECT_EQ(answer([&] { return service_->collect(data, admin_); }), GetParam().first);
+    EXPECT_GE(proxy_->lost(), 1);
+    proxy_->clear();
+    // Tried again (and once more) as typed: done, under the first try's number.
+    for (int again = 0; again < 2; ++again) {
+        const auto retried = service_->collect(data, admin_);
+        ASSERT_TRUE(retried.ok) << retried.message.toStdString();
+        EXPECT_EQ(retried.message, u"Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    }
+    ASSERT_EQ(stored_receipts().size(), 1u);
+    EXPECT_EQ(stored_receipts().front().text(u"status"_s), models::RECEIPT_VALID);
+    EXPECT_EQ(paid(bill), 500'000);
+    EXPECT_EQ(audits_of(u"Thu học phí PT000001: 500.000 đ"_s), 1);
+    // A new payment of the same amount is a receipt of its own.
+    ASSERT_TRUE(service_->collect(receipt({{bill, 500'000}}), admin_).ok);
+    EXPECT_EQ(paid(bill), 1'000'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWrite, CollectionLostReplyTest,
+    ::testing::Values(
+        LostWrite{"TheReceipt", {{u"insert"_s, u"receipts"_s}}, std::nullopt},
+        LostWrite{"TheBillsRevisions", {{u"update"_s, u"tuition_bills"_s}}, std::nullopt},
+        // The receipt read back says it was confirmed.
+        LostWrite{"TheConfirmation",
+                  {{u"update"_s, u"receipts"_s}},
+                  u"Đã thu 500.000 đ – phiếu thu PT000001."_s},
+        LostWrite{
+            "TheConfirmationAndItsReadingBack",
+            {{u"update"_s, u"receipts"_s}, {u"find"_s, u"receipts"_s}, {u"find"_s, u"receipts"_s}},
+            u"Chưa xác nhận được phiếu thu PT000001. Vui lòng xem danh sách phiếu thu "
+            u"trước khi thu lại."_s},
+        LostWrite{"TheAuditRecord",
+                  {{u"insert"_s, u"audit_logs"_s}},
+                  u"Đã thu 500.000 đ – phiếu thu PT000001."_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LostReplyTest, AMonthsBillsTriedAgainCountWhatTheFirstTryWrote)
+{
+    const QString second = insert_student(center_, 2, u"Trần Thị Bình"_s);
+    insert_enrollment(center_, klass_, second, QDate(2023, 1, 5));
+    for (const QString &collection : {u"tuition_bills"_s, u"audit_logs"_s}) {
+        SCOPED_TRACE(collection.toStdString());
+        const QString month = collection == u"audit_logs"_s ? u"2024-06"_s : MAY;
+        TuitionService::MonthMaking making;
+        proxy_->lose_reply(u"insert"_s, collection);
+        const auto first =
+            answer([&] { return service_->make_month_bills(month, {}, admin_, &making); });
+        proxy_->clear();
+        const QString made = u"Đã lập 2 phiếu học phí tháng %1."_s.arg(models::month_label(month));
+        if (first)
+            EXPECT_EQ(*first, made);
+        else
+            EXPECT_EQ(service_->make_month_bills(month, {}, admin_, &making).message, made);
+        EXPECT_EQ(bills_->count({{u"month"_s, month}}), 2);
+        EXPECT_EQ(audits_of(u"Lập học phí tháng %1: 2 phiếu"_s.arg(models::month_label(month))), 1);
+        // Made again later, it is a making of its own that finds nothing new.
+        EXPECT_EQ(service_->make_month_bills(month, {}, admin_).message,
+                  u"Không có phiếu học phí mới tháng %1."_s.arg(models::month_label(month)));
+    }
+}
+
+// While a receipt of a bill is written and not yet confirmed, the bill is being collected: it
+// says so, another collection of it is refused before a number is spent, and the receipts list
+// shows the receipt as being written, then as not finished with its reason.
+TEST_F(TwoInstallationsTest, ABillBeingCollectedElsewhereSaysSoAndIsNotCollectedAgain)
+{
+    const QString bill = bill_of(student_, klass_);
+    other_collection(u"receipts"_s)
+        .insert_one(models::build_receipt_doc(center_, models::receipt_number(1),
+                                              receipt({{bill, 400'000}}), accountant_.id,
+                                              fixed_now()));
+    const auto states = [&] {
+        const auto month = service_->get_month(MAY, {}, admin_);
+        return std::pair{month.value->bills.at(0).state, month.value->receipts.at(0)};
+    };
+    struct Moment
+    {
+        int minutes;
+        QString bill_state;
+        QString receipt_state;
+        QString reason;
+    };
+    const QString reason = u"Không ghi xong (máy thu mất kết nối)."_s;
+    for (const Moment &moment : {Moment{3, u"Đang thu ở máy khác"_s, u"Đang ghi"_s, {}},
+                                 Moment{11, u"Chưa thu"_s, u"Không ghi xong"_s, reason}}) {
+        SCOPED_TRACE(moment.minutes);
+        ServerClockScope server([&] { return fixed_now().addSecs(moment.minutes * 60); });
+        const auto [bill_state, shown] = states();
+        EXPECT_EQ(bill_state, moment.bill_state);
+        EXPECT_EQ(shown.state, moment.receipt_state);
+        EXPECT_EQ(shown.void_reason, moment.reason);
+        if (moment.minutes < 10) {
+            EXPECT_EQ(service_->collect(receipt({{bill, 100'000}}), admin_).message,
+                      u"Phiếu học phí lớp TA1 tháng 05/2024 đang được thu ở máy khác. Vui lòng "
+                      u"thử lại sau."_s);
+            EXPECT_EQ(stored_receipts().size(), 1u);
+        }
+    }
+    // Past its ten minutes, a collection voids it for good and goes on with the next number.
+    ServerClockScope later([] { return ServiceTest::fixed_now().addSecs(11 * 60); });
+    const auto collected = service_->collect(receipt({{bill, FEE}}), admin_);
+    ASSERT_TRUE(collected.ok) << collected.message.toStdString();
+    EXPECT_EQ(collected.value->number, u"PT000002"_s);
+    const auto [bill_state, shown] = states();
+    EXPECT_EQ(bill_state, u"Đã thu"_s);
+    EXPECT_EQ(shown.state, u"Không ghi xong"_s);
+    EXPECT_EQ(shown.void_reason, reason);
 }
 
 } // namespace

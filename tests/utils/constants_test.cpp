@@ -1,4 +1,5 @@
 #include "utils/constants.h"
+#include "utils/permissions.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,14 @@ TEST(UserRoleTest, LabelsAndFallbackToValueText)
 TEST(RolePermissionsTest, ListsInOrder)
 {
     EXPECT_EQ(ROLE_PERMISSIONS.value(UserRole::SUPER_ADMIN),
-              (QStringList{u"dashboard"_s, u"centers"_s, u"users"_s, u"settings"_s}));
+              (QStringList{u"dashboard"_s, u"centers"_s, u"users"_s, u"settings"_s, u"audit"_s}));
     EXPECT_EQ(ROLE_PERMISSIONS.value(UserRole::CENTER_ADMIN),
               (QStringList{u"dashboard"_s,   u"center_info"_s, u"students"_s,   u"teachers"_s,
                            u"classes"_s,     u"schedule"_s,    u"attendance"_s, u"tuition"_s,
                            u"assignments"_s, u"learning"_s,    u"honors"_s,     u"admissions"_s,
                            u"tests"_s,       u"staff"_s,       u"income"_s,     u"finance"_s,
-                           u"reports"_s,     u"files"_s,       u"settings"_s,   u"users"_s}));
+                           u"reports"_s,     u"files"_s,       u"settings"_s,   u"users"_s,
+                           u"audit"_s}));
     EXPECT_EQ(ROLE_PERMISSIONS.value(UserRole::TEACHER),
               (QStringList{u"dashboard"_s, u"classes"_s, u"schedule"_s, u"attendance"_s,
                            u"assignments"_s, u"learning"_s, u"students"_s, u"files"_s}));
@@ -51,8 +53,10 @@ TEST(RolePermissionsTest, ListsInOrder)
                            u"files"_s}));
     ASSERT_TRUE(ROLE_PERMISSIONS.contains(UserRole::STAFF));
     EXPECT_TRUE(ROLE_PERMISSIONS.value(UserRole::STAFF).isEmpty());
-    for (const QStringList &keys : ROLE_PERMISSIONS)
-        EXPECT_FALSE(keys.contains(u"audit"_s));
+    // The audit trail is the two administrators' only.
+    for (UserRole role : {UserRole::TEACHER, UserRole::ACCOUNTANT, UserRole::STAFF})
+        EXPECT_FALSE(ROLE_PERMISSIONS.value(role).contains(u"audit"_s));
+    EXPECT_FALSE(STAFF_ASSIGNABLE_KEYS.contains(u"audit"_s));
 }
 
 struct MenuRow
@@ -106,9 +110,11 @@ TEST(MenuItemsTest, EveryHeldKeyIsAMenuKey)
     QSet<QString> menu_keys;
     for (const MenuItem &item : MENU_ITEMS)
         menu_keys.insert(item.key);
+    // The audit page is reached from the settings page, not the menu.
     for (const QStringList &keys : ROLE_PERMISSIONS)
         for (const QString &key : keys)
-            EXPECT_TRUE(menu_keys.contains(key)) << key.toStdString();
+            if (key != u"audit")
+                EXPECT_TRUE(menu_keys.contains(key)) << key.toStdString();
 }
 
 } // namespace

@@ -45,6 +45,36 @@ TEST(Money, ParsesWholeDongInTheUsualForms)
         EXPECT_EQ(money::parse(c.text), c.amount) << c.text.toStdString();
 }
 
+TEST(Money, ADiscountIsAnAmountOrAPercentageOfTheBill)
+{
+    const struct
+    {
+        const char *text;
+        std::int64_t bill;
+        std::optional<std::int64_t> discount;
+    } cases[] = {
+        {"", 1'500'000, 0},
+        {"200.000", 1'500'000, 200'000},
+        {"10%", 1'500'000, 150'000},
+        {" 12,5 % ", 1'500'000, 187'500},
+        {"33.33%", 1'000'000, 333'300},
+        // To the nearest đồng, half up.
+        {"50%", 1'001, 501},
+        {"0,01%", 1'000'000, 100},
+        {"100%", 700'000, 700'000},
+        {"0%", 700'000, 0},
+        {"100,01%", 700'000, std::nullopt},
+        {"150%", 700'000, std::nullopt},
+        {"-5%", 700'000, std::nullopt},
+        {"5,123%", 700'000, std::nullopt},
+        {"%", 700'000, std::nullopt},
+        {"mười%", 700'000, std::nullopt},
+        {"10% 20%", 700'000, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(money::parse_discount(QString::fromUtf8(c.text), c.bill), c.discount) << c.text;
+}
+
 TEST(Money, FormatsWithDotsAndTheDongSign)
 {
     EXPECT_EQ(money::format(0), u"0 đ"_s);

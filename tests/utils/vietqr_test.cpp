@@ -169,5 +169,34 @@ TEST(VietQr, BanksAreTheNetworkList)
     EXPECT_FALSE(vietqr::find_bank(u"970999"_s));
 }
 
+TEST(VietQr, TheCentersBankTextSuggestsTheReceivingAccount)
+{
+    const struct
+    {
+        const char *text;
+        QString bin;
+        QString number;
+        QString name;
+    } cases[] = {
+        {"Vietcombank – STK 0123 456 789 – Chủ TK: NGUYỄN VĂN AN", u"970436"_s, u"0123456789"_s,
+         u"NGUYỄN VĂN AN"_s},
+        {"Ngân hàng TMCP Á Châu (ACB)\nSố tài khoản: 1900-1234-5678\nTên tài khoản: Trung tâm "
+         "Ánh Dương",
+         u"970416"_s, u"190012345678"_s, u"Trung tâm Ánh Dương"_s},
+        // No label: the part in capitals.
+        {"MB Bank, 0987654321, TRUNG TAM ANH NGU ANH DUONG", u"970422"_s, u"0987654321"_s,
+         u"TRUNG TAM ANH NGU ANH DUONG"_s},
+        {"chuyển khoản qua VPBank 12345", u"970432"_s, QString(), QString()},
+        {"TPBank; 00001234567890123456789", u"970423"_s, QString(), QString()},
+        {"", QString(), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        const vietqr::ProposedAccount proposed = vietqr::propose_account(QString::fromUtf8(c.text));
+        EXPECT_EQ(proposed.bin, c.bin) << c.text;
+        EXPECT_EQ(proposed.account_number, c.number) << c.text;
+        EXPECT_EQ(proposed.account_name, c.name) << c.text;
+    }
+}
+
 } // namespace
 } // namespace vantora

@@ -94,7 +94,7 @@ TEST_F(AssignmentsViewTest, ATeacherGivesAnItemWithAFileAndOpensIt)
     configure_data_folder();
     const QString file = write_file(u"de-bai.pdf"_s);
     open_as_teacher();
-    ASSERT_EQ(view_->findChild<QComboBox *>(u"classCombo"_s)->count(), 1);
+    ASSERT_EQ(view_->findChild<QComboBox *>(u"assignmentClassCombo"_s)->count(), 1);
     EXPECT_EQ(table()->rowCount(), 0);
 
     chooser_->answers = {file};

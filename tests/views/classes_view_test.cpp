@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -315,6 +316,23 @@ TEST_F(ClassesViewTest, ASlotsTimesAreTypedAfterTabbingIntoThem)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), u"20:45"_s);
     EXPECT_EQ(editor.class_slots(), (QList<models::ClassSlot>{{1, u"17:15"_s, u"20:45"_s, {}}}));
+}
+
+// A click on the hour (or anywhere in the field) and the time typed replace the time shown.
+TEST_F(ClassesViewTest, ASlotsTimesAreTypedAfterAClick)
+{
+    ScheduleEditor editor;
+    editor.set_class_slots({{1, u"18:00"_s, u"19:30"_s, {}}});
+    show_active(editor);
+    const QList<QTimeEdit *> times = editor.findChildren<QTimeEdit *>();
+    ASSERT_EQ(times.size(), 2);
+    for (const auto &[field, typed] :
+         {std::pair{times[0], u"09:30"_s}, std::pair{times[1], u"11:05"_s}}) {
+        auto *text = field->findChild<QLineEdit *>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(6, text->height() / 2));
+        QTest::keyClicks(field, typed);
+    }
+    EXPECT_EQ(editor.class_slots(), (QList<models::ClassSlot>{{1, u"09:30"_s, u"11:05"_s, {}}}));
 }
 
 TEST_F(ClassesViewTest, DeleteAsksFirstAndRefusesAClassWithAttendance)

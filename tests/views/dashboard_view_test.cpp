@@ -97,6 +97,7 @@ struct CenterUserCase
     const char *teachers; // the "Giáo viên" card
     QStringList permissions = {};
     bool money = true; // the six money cards
+    bool work = false; // "Bài chưa chấm", for holders of assignments
 };
 
 class DashboardCenterUserTest : public DashboardViewTest,
@@ -121,20 +122,21 @@ TEST_P(DashboardCenterUserTest, SeesItsCardsInRowsOfFour)
     EXPECT_FALSE(quick_actions_shown(view));
     const QList<PlacedCard> placed = cards(view);
     const QStringList all_headings = {u"👨\u200D🎓  Học sinh"_s,
-                                  u"👨\u200D🏫  Giáo viên"_s,
-                                  u"📚  Lớp học"_s,
-                                  u"✅  Lớp hoạt động"_s,
-                                  u"💰  HP đã thu (tháng)"_s,
-                                  u"⏳  HP còn thu"_s,
-                                  u"📈  Doanh thu tháng"_s,
-                                  u"📉  Chi phí tháng"_s,
-                                  u"💵  Lợi nhuận"_s,
-                                  u"💵  Thu nhập GV"_s,
-                                  u"🆕  HS mới"_s,
-                                  u"📤  HS nghỉ"_s};
+                                      u"👨\u200D🏫  Giáo viên"_s,
+                                      u"📚  Lớp học"_s,
+                                      u"✅  Lớp hoạt động"_s,
+                                      u"💰  HP đã thu (tháng)"_s,
+                                      u"⏳  HP còn thu"_s,
+                                      u"📈  Doanh thu tháng"_s,
+                                      u"📉  Chi phí tháng"_s,
+                                      u"💵  Lợi nhuận"_s,
+                                      u"💵  Thu nhập GV"_s,
+                                      u"🆕  HS mới"_s,
+                                      u"📤  HS nghỉ"_s,
+                                      u"📝  Bài chưa chấm"_s};
     QStringList headings;
     for (int i = 0; i < all_headings.size(); ++i)
-        if (c.money || i < 4 || i > 9)
+        if ((c.money || i < 4 || i > 9) && (c.work || i < 12))
             headings << all_headings[i];
     ASSERT_EQ(placed.size(), headings.size());
     for (int i = 0; i < headings.size(); ++i) {
@@ -149,14 +151,15 @@ TEST_P(DashboardCenterUserTest, SeesItsCardsInRowsOfFour)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, DashboardCenterUserTest,
-                         ::testing::Values(CenterUserCase{"CENTER_ADMIN", true, "2"},
-                                           CenterUserCase{"TEACHER", true, "3", {}, false},
-                                           CenterUserCase{"ACCOUNTANT", true, "2"},
-                                           CenterUserCase{"STAFF", true, "2", {}, false},
-                                           CenterUserCase{"STAFF", true, "2", {u"tuition"_s}},
-                                           CenterUserCase{"STAFF", true, "2", {u"finance"_s}},
-                                           CenterUserCase{"TEACHER", false, "0", {}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Roles, DashboardCenterUserTest,
+    ::testing::Values(CenterUserCase{"CENTER_ADMIN", true, "2", {}, true, true},
+                      CenterUserCase{"TEACHER", true, "3", {}, false, true},
+                      CenterUserCase{"ACCOUNTANT", true, "2"},
+                      CenterUserCase{"STAFF", true, "2", {}, false},
+                      CenterUserCase{"STAFF", true, "2", {u"tuition"_s}},
+                      CenterUserCase{"STAFF", true, "2", {u"finance"_s}},
+                      CenterUserCase{"TEACHER", false, "0", {}, false}));
 
 TEST_F(DashboardViewTest, NewStudentsOfTheYearAreDrawnAsABarChart)
 {
@@ -193,9 +196,9 @@ TEST_F(DashboardViewTest, RefreshingTwiceLeavesOneSetOfCards)
     view.refresh();
     view.refresh();
 
-    EXPECT_EQ(cards(view).size(), 12);
+    EXPECT_EQ(cards(view).size(), 13);
     // And the admissions part's one card of the month's new leads.
-    EXPECT_EQ(view.findChildren<StatCard *>().size(), 13);
+    EXPECT_EQ(view.findChildren<StatCard *>().size(), 14);
 }
 
 TEST_F(DashboardViewTest, NobodySignedInLeavesThePageAsItIs)

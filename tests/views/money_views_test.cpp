@@ -5,6 +5,7 @@
 #include "models/lesson.h"
 #include "services/cash_book_service.h"
 #include "store/database.h"
+#include "support/lost_reply_proxy.h"
 #include "support/pdf_tools.h"
 #include "support/printers.h"
 #include "support/study_records.h"
@@ -106,9 +107,8 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     view.pay(0); // answered No
     EXPECT_EQ(cell(table, 0, STATUS), u"Đã chốt"_s);
     EXPECT_EQ(presenter_->boxes.last().title, u"Tháng chưa kết thúc"_s);
-    EXPECT_EQ(presenter_->boxes.last().text,
-              u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(
-                  clock::today().toString(u"MM/yyyy"_s)));
+    EXPECT_EQ(presenter_->boxes.last().text, u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(
+                                                 clock::today().toString(u"MM/yyyy"_s)));
     UiScript pay;
     pay.on<PayDialog>([](PayDialog &dialog) {
         auto *method = dialog.findChild<QComboBox *>(u"payMethodCombo"_s);
@@ -248,12 +248,44 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// The server stops answering after it stored the entry: the dialog stays with what was typed
+// under the connection box, and saved again it is one entry.
+TEST_F(MoneyViewsTest, AnEntrySavedAgainAfterALostReplyIsOneEntry)
+{
+    LostReplyProxy proxy(TestServer::get().host_port());
+    proxy.connect_process(database_name_);
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    FinanceView view(auth());
+    view.refresh();
+    bool stayed = false;
+    UiScript add;
+    add.on<CashEntryDialog>([&](CashEntryDialog &dialog) {
+        auto *amount = dialog.findChild<QLineEdit *>(u"amountEdit"_s);
+        amount->setText(u"3.000.000"_s);
+        proxy.lose_reply(u"insert"_s, u"cash_entries"_s);
+        confirm_dialog(dialog);
+        stayed = dialog.isVisible() && amount->text() == u"3.000.000"_s;
+        confirm_dialog(dialog);
+    });
+    view.add_entry(u"expense"_s);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(proxy.lost(), 1);
+    EXPECT_EQ(
+        box_texts().at(box_texts().size() - 2),
+        u"Lỗi kết nối: Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã thêm khoản chi Lương nhân viên: 3.000.000 đ."_s);
+    auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(cell(table, 0, 3), u"3.000.000 đ"_s);
+    close_connection();
+}
+
 TEST_F(MoneyViewsTest, TheCashierSetsTheOpeningAndCountsTheDrawer)
 {
     sign_in(u"ACCOUNTANT"_s, center_);
     CashBookService book;
-    ASSERT_TRUE(book.add_entry({models::CASH_EXPENSE, u"Điện nước"_s, u"300.000"_s,
-                                clock::today(), u"Tiền điện"_s},
+    ASSERT_TRUE(book.add_entry({models::CASH_EXPENSE, u"Điện nước"_s, u"300.000"_s, clock::today(),
+                                u"Tiền điện"_s},
                                auth().current_actor())
                     .ok);
     FinanceView view(auth());
@@ -303,8 +335,9 @@ TEST_F(MoneyViewsTest, TheCashierSetsTheOpeningAndCountsTheDrawer)
         record->click();
     });
     view.count_drawer();
-    EXPECT_EQ(box_texts().last(), u"Thành công: Đã ghi chênh lệch kiểm quỹ ngày %1: -50.000 đ."_s.arg(
-                                      clock::today().toString(u"dd/MM/yyyy"_s)));
+    EXPECT_EQ(box_texts().last(),
+              u"Thành công: Đã ghi chênh lệch kiểm quỹ ngày %1: -50.000 đ."_s.arg(
+                  clock::today().toString(u"dd/MM/yyyy"_s)));
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(cell(table, 1, 2), u"Chênh lệch kiểm quỹ"_s);
     EXPECT_EQ(card(u"Số dư cuối kỳ"_s), u"1.650.000 đ"_s);

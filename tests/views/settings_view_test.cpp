@@ -44,9 +44,9 @@ TEST_F(SettingsViewTest, ShowsTheFolderInUseAndTheApplication)
     EXPECT_TRUE(edit(view, u"folderEdit"_s)->isReadOnly());
     EXPECT_EQ(edit(view, u"appNameEdit"_s)->text(), u"Vantora"_s);
     EXPECT_EQ(edit(view, u"versionEdit"_s)->text(), u"1.0.0"_s);
-    // No role holds "audit", so the activity group is not built.
-    EXPECT_EQ(view.findChild<QLabel *>(u"activityLabel"_s), nullptr);
-    EXPECT_EQ(view.findChildren<QGroupBox *>().size(), 2);
+    // A center's administrator also sees the backups and the recent activity.
+    EXPECT_NE(view.findChild<QLabel *>(u"activityLabel"_s), nullptr);
+    EXPECT_EQ(view.findChildren<QGroupBox *>().size(), 4);
 }
 
 TEST_F(SettingsViewTest, ABrowsedFolderIsOnlyShownUntilTheNextVisit)
@@ -126,9 +126,8 @@ TEST_F(SettingsViewTest, AFolderThatCannotBeCreatedIsAnError)
 
 TEST_F(SettingsViewTest, HoldersOfTheAuditKeySeeTheRecentActivity)
 {
-    // Only a staff account's own list can carry the key.
     const QString center = add_center(u"A"_s, u"TTA"_s);
-    sign_in(u"STAFF"_s, center, {u"audit"_s});
+    sign_in(u"CENTER_ADMIN"_s, center);
     SettingsView view(auth());
     auto *activity = view.findChild<QLabel *>(u"activityLabel"_s);
     ASSERT_NE(activity, nullptr);

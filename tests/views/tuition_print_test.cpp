@@ -205,6 +205,27 @@ TEST_F(TuitionPrintTest, NoticesOfAStudentAndOfTheMonthPayWhatIsLeftByQrCode)
     EXPECT_EQ(box_texts().last(), u"Lỗi: Không có học sinh nào còn nợ học phí tháng 03/2025."_s);
 }
 
+TEST_F(TuitionPrintTest, NoticesWithoutAReceivingAccountAskFirst)
+{
+    open_as(u"ACCOUNTANT"_s);
+    QPushButton *month = view_->findChild<QPushButton *>(u"printNoticesButton"_s);
+    presenter_->answers = {false, true};
+    choose_from_menu(month, u"In"_s);
+    EXPECT_TRUE(printer_->printed.empty());
+    EXPECT_EQ(presenter_->boxes.last().title, u"Chưa có tài khoản nhận tiền"_s);
+    choose_from_menu(month, u"In"_s);
+    ASSERT_EQ(printer_->printed.size(), 1);
+    // With the account set nothing is asked.
+    ASSERT_TRUE(
+        BankAccountService()
+            .save_account({u"970436"_s, ACCOUNT_NUMBER, u"TRUNG TAM ANH DUONG"_s}, 0, admin())
+            .ok);
+    const auto asked = presenter_->boxes.size();
+    choose_from_menu(month, u"In"_s);
+    EXPECT_EQ(printer_->printed.size(), 2u);
+    EXPECT_EQ(presenter_->boxes.size(), asked);
+}
+
 TEST_F(TuitionPrintTest, OnlyAdministratorsAndAccountantsChangeTheReceivingAccount)
 {
     ASSERT_TRUE(

@@ -4,6 +4,7 @@
 #include "repositories/user_repository.h"
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
+#include "support/lost_reply_proxy.h"
 #include "support/study_records.h"
 #include "utils/clock.h"
 #include "views/tuition/tuition_dialogs.h"
@@ -11,7 +12,9 @@
 #include "widgets/dialog_footer.h"
 #include "widgets/pager.h"
 
+#include "utils/money.h"
 #include <QComboBox>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -191,14 +194,62 @@ TEST_F(TuitionViewTest, ARefusedBillChangeKeepsTheDialogAndWhatWasTyped)
         reason->setText(u"Anh em ruột"_s);
         dialog.findChild<DialogFooter *>()->confirm_button()->click();
         stayed = dialog.isVisible() && reason->text() == u"Anh em ruột"_s;
-        discount->setText(u"200.000"_s);
+        // A percentage of the bill as typed.
+        discount->setText(u"10%"_s);
         dialog.findChild<DialogFooter *>()->confirm_button()->click();
     });
+    const QString amount = table(u"billsTable"_s)->item(0, AMOUNT)->text();
     button(table(u"billsTable"_s), 0, ACTIONS, u"Sửa"_s)->click();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(boxes().at(boxes().size() - 2), u"Lỗi|Giảm trừ phải từ 0 đến số tiền học phí."_s);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã cập nhật phiếu học phí."_s);
-    EXPECT_EQ(table(u"billsTable"_s)->item(0, DISCOUNT)->text(), u"200.000 đ"_s);
+    EXPECT_EQ(table(u"billsTable"_s)->item(0, DISCOUNT)->text(),
+              money::format(*money::parse(amount.chopped(2)) / 10));
+}
+
+// The server stops answering after it wrote: the program and the dialog stay, the connection box
+// shows over the dialog, and the payment collected again as typed is one receipt.
+TEST_F(TuitionViewTest, ALostReplyKeepsTheDialogAndTheSamePaymentIsCollectedOnce)
+{
+    LostReplyProxy proxy(TestServer::get().host_port());
+    proxy.connect_process(database_name_);
+    open_as(u"ACCOUNTANT"_s);
+    const QString lost = u"Lỗi kết nối|Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối "
+                         u"Internet."_s;
+    // A page's own write: the page stays, and made again the month counts its bills once.
+    presenter_->answers = {true, true};
+    proxy.lose_reply(u"insert"_s, u"tuition_bills"_s);
+    view_->findChild<QPushButton *>(u"makeMonthButton"_s)->click();
+    EXPECT_EQ(boxes().last(), lost);
+    view_->findChild<QPushButton *>(u"makeMonthButton"_s)->click();
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã lập 2 phiếu học phí tháng 05/2024."_s);
+
+    bool stayed = false;
+    dialogs_.on_next<CollectDialog>([&](CollectDialog &dialog) {
+        auto *search = dialog.findChild<QLineEdit *>(u"studentSearchEdit"_s);
+        search->setText(u"HS00001"_s);
+        QTest::keyClick(search, Qt::Key_Return);
+        auto *amount = dialog.findChild<QLineEdit *>(u"amountEdit0"_s);
+        amount->setText(u"500.000"_s);
+        for (const QString &collection : {u"receipts"_s, u"tuition_bills"_s}) {
+            proxy.lose_reply(collection == u"receipts"_s ? u"insert"_s : u"update"_s, collection);
+            dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
+            stayed = boxes().last() == lost && dialog.isVisible() && amount->text() == u"500.000"_s;
+            if (!stayed)
+                return;
+        }
+        dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
+    });
+    view_->findChild<QPushButton *>(u"collectTuitionButton"_s)->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 500.000 đ – phiếu thu PT000001."_s);
+    EXPECT_EQ(proxy.lost(), 3);
+    QTableWidget *receipts = table(u"receiptsTable"_s);
+    ASSERT_EQ(receipts->rowCount(), 1);
+    EXPECT_EQ(receipts->item(0, R_STATE)->text(), u"Hợp lệ"_s);
+    EXPECT_EQ(table(u"billsTable"_s)->item(0, PAID)->text(), u"500.000 đ"_s);
+    view_.reset();
+    close_connection();
 }
 
 TEST_F(TuitionViewTest, StaffCollectButCannotVoid)

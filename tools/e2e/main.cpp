@@ -7,7 +7,8 @@
 // and the rosters of their two periods, the week's schedule, the month's tuition collected (the
 // receiving account set, a receipt and the notice with its QR code saved as PDF) and a receipt
 // voided, that lesson's pay rated, closed and paid (its payslip saved as PDF), an expense in the
-// cash book and the dashboard's money, the administrator's own password change, and logout.
+// cash book and the dashboard's money, the administrator's own password change, the center's
+// backup and the audit page filtered to it, and logout.
 // scripts/e2e runs it on a private X display against a local database.
 //
 // The program is the real one (run_application); the script only presses keys and buttons in
@@ -438,6 +439,58 @@ void fill_dialog(const QString &name, const QString &title,
         });
 }
 
+// The students' import as a center starts it: the columns with their examples, the sample file
+// saved from there, then that very file imported.
+void import_students_from_the_sample()
+{
+    static QString sample;
+    open_menu(u"open-students-import"_s, u"Học sinh"_s);
+    driver->add(
+        u"students-import-open"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Nhập từ CSV"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Nhập từ CSV"_s)); });
+    driver->add(
+        u"students-import-columns"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] {
+            driver->shot(u"students-import-columns"_s);
+            driver->click(button(active_dialog(), u"Lưu file mẫu"_s));
+        });
+    driver->add(
+        u"students-sample-dialog"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *dialog = qobject_cast<QFileDialog *>(active_dialog());
+            auto *file_name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (file_name->text() != u"mau_nhap_hoc_sinh.csv"_s) {
+                std::fprintf(stderr, "e2e failed: the sample is proposed as %s\n",
+                             qPrintable(file_name->text()));
+                std::_Exit(2);
+            }
+            sample = dialog->directory().filePath(file_name->text());
+            driver->shot(u"students-sample-dialog"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-sample-saved"_s, u"Thành công"_s, u"Đã lưu file mẫu"_s);
+    driver->add(
+        u"students-import-choose"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập từ CSV"_s; },
+        [] { driver->click(button(active_dialog(), u"Chọn file CSV"_s)); });
+    driver->add(
+        u"students-import-file"_s,
+        [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [] {
+            auto *file_name = active_dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            type_into(file_name, sample);
+            driver->shot(u"students-import-file"_s);
+            QTest::keyClick(file_name, Qt::Key_Return);
+        });
+    answer_box(u"students-imported"_s, u"Thành công"_s, u"Đã nhập 2 học sinh"_s);
+    driver->add(
+        u"students-imported-list"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"students-imported-list"_s, window("vantora::MainWindow")); });
+}
+
 // The cashier's book: the cash book's opening balance set, the cash book alone with its running
 // balance, and the drawer counted against it with the difference recorded.
 void cashier_book()
@@ -507,8 +560,192 @@ void cashier_book()
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
 }
 
+// The center's backup made from the settings page, then the audit page filtered to it.
+void backup_and_audit(const QString &data_folder)
+{
+    open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"backup-settings"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Sao lưu ngay"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"backup-settings"_s, main);
+            driver->click(button(main, u"Sao lưu ngay"_s));
+        });
+    answer_box(u"backup-made"_s, u"Thành công"_s, u"Đã sao lưu"_s);
+    driver->add(
+        u"backup-file"_s, [] { return !active_dialog(); },
+        [data_folder] {
+            const QDir backups(QDir(data_folder).filePath(u"backups"_s));
+            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
+            if (found.isEmpty()) {
+                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+                             qPrintable(backups.absolutePath()));
+                std::_Exit(2);
+            }
+            std::printf("backup: %s\n", qPrintable(backups.filePath(found.last())));
+            driver->click(button(window("vantora::MainWindow"), u"Nhật ký hoạt động"_s));
+        });
+    driver->add(
+        u"audit-page"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhật ký hoạt động"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            driver->shot(u"audit-page"_s);
+            auto *text = dialog->findChild<QLineEdit *>(u"auditTextEdit"_s);
+            type_into(text, u"sao luu"_s);
+            QTest::keyClick(text, Qt::Key_Return);
+        });
+    driver->add(
+        u"audit-filtered"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *table = dialog ? dialog->findChild<QTableWidget *>(u"auditTable"_s) : nullptr;
+            if (!table || table->rowCount() == 0)
+                return false;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (!table->item(row, 2)->text().startsWith(u"Sao lưu dữ liệu"_s))
+                    return false;
+            return true;
+        },
+        [] {
+            driver->shot(u"audit-filtered"_s);
+            qobject_cast<QDialog *>(active_dialog())->reject();
+        });
+}
+
+// Class work: an item given to the seeded class with the teaching plan attached, its marks
+// typed in the marking table, a comment in the grade book, and the class's report cards saved
+// as PDF.
+void class_work(const QString &data_folder, const QString &upload)
+{
+    // The page's class chooser: other pages have one of the same name, hidden.
+    const auto choose_class = [] {
+        for (auto *combo :
+             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
+            if (combo->isVisible())
+                combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
+    };
+    const auto page_table = [](const QString &name) {
+        QWidget *main = window("vantora::MainWindow");
+        auto *table = main ? main->findChild<QTableWidget *>(name) : nullptr;
+        return table && table->isVisible() ? table : nullptr;
+    };
+    open_menu(u"work-open"_s, u"Bài tập"_s);
+    driver->add(
+        u"work-page"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"+ Giao bài"_s); },
+        [choose_class] {
+            choose_class();
+            driver->click(button(window("vantora::MainWindow"), u"+ Giao bài"_s));
+        });
+    driver->add(
+        u"work-give"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Giao bài"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            type_into(field(dialog, u"Tên bài *"_s), u"Bài tập chương 1: phương trình bậc hai"_s);
+            driver->click(button(dialog, u"Thêm tệp…"_s));
+        });
+    driver->add(
+        u"work-attach"_s, [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
+        [upload] {
+            auto *name = active_dialog()->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            name->setText(upload);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    driver->add(
+        u"work-given"_s,
+        [] {
+            auto *list = active_dialog() ? active_dialog()->findChild<QListWidget *>() : nullptr;
+            return list && list->count() == 1;
+        },
+        [] {
+            driver->shot(u"work-give"_s);
+            driver->click(button(active_dialog(), u"Giao bài"_s));
+        });
+    answer_box(u"work-given"_s, u"Thành công"_s, u"Đã giao bài"_s);
+    driver->add(
+        u"work-listed"_s,
+        [page_table] {
+            QTableWidget *table = page_table(u"assignmentsTable"_s);
+            return !active_dialog() && table && table->rowCount() == 1;
+        },
+        [page_table] {
+            driver->shot(u"work-listed"_s, window("vantora::MainWindow"));
+            driver->click(
+                button(page_table(u"assignmentsTable"_s)->cellWidget(0, 7), u"Chấm bài"_s));
+        });
+    // Marks typed as on paper: a mark and Enter for each student, the last one "not handed in".
+    driver->add(
+        u"work-marking"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle().startsWith(u"Chấm bài"_s); },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *marking = dialog->findChild<QTableWidget *>(u"markingTable"_s);
+            const QStringList typed = {u"8,5"_s, u"7"_s, u"9.25"_s, u"6,5"_s};
+            for (int row = 0; row < marking->rowCount(); ++row) {
+                if (row >= typed.size()) {
+                    marking->setCurrentCell(row, 2);
+                    QTest::keyClick(marking, Qt::Key_3);
+                    continue;
+                }
+                marking->setCurrentCell(row, 3);
+                QTest::keyClicks(marking, typed[row].left(1));
+                for (auto *editor : marking->viewport()->findChildren<QLineEdit *>())
+                    if (editor->isVisible()) {
+                        QTest::keyClicks(editor, typed[row].mid(1));
+                        QTest::keyClick(editor, Qt::Key_Return);
+                    }
+                QCoreApplication::processEvents();
+            }
+            driver->shot(u"work-marking"_s);
+            driver->click(dialog->findChild<QPushButton *>(u"saveMarksButton"_s));
+        });
+    answer_box(u"work-marked"_s, u"Thành công"_s, u"Đã lưu kết quả"_s);
+    driver->add(
+        u"work-marked-list"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"work-marked-list"_s, window("vantora::MainWindow")); });
+
+    open_menu(u"learning-open"_s, u"Học tập"_s);
+    driver->add(
+        u"learning-page"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Lưu nhận xét"_s); },
+        [choose_class] { choose_class(); });
+    driver->add(
+        u"learning-comment"_s,
+        [page_table] {
+            QTableWidget *table = page_table(u"gradeBookTable"_s);
+            return table && table->rowCount() > 0 && table->columnCount() > 7;
+        },
+        [page_table] {
+            QTableWidget *table = page_table(u"gradeBookTable"_s);
+            const int comment = table->columnCount() - 2;
+            table->setCurrentCell(0, comment);
+            table->editItem(table->item(0, comment));
+            for (auto *editor : table->viewport()->findChildren<QLineEdit *>())
+                if (editor->isVisible()) {
+                    type_into(editor, u"Chăm chỉ, làm bài đầy đủ; cần trình bày cẩn thận hơn."_s);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+            QCoreApplication::processEvents();
+            driver->shot(u"learning-grade-book"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"Lưu nhận xét"_s));
+        });
+    answer_box(u"learning-commented"_s, u"Thành công"_s, u"Đã lưu nhận xét 1 học sinh."_s);
+    driver->add(
+        u"learning-print"_s, [] { return !active_dialog(); },
+        [] {
+            driver->shot(u"learning-commented"_s, window("vantora::MainWindow"));
+            driver->click(button(window("vantora::MainWindow"), u"In phiếu liên lạc"_s));
+        });
+    choose_from_menu(u"learning-print-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"learning-report-cards"_s, data_folder, u"PLL_"_s, u".pdf"_s);
+}
+
 // Admissions: a lead from a phone call with a note, its placement test scheduled today and its
-// result typed, the result sheet saved as PDF, and the lead made a student of the teacher's class.
+// result typed, the result sheet saved as PDF, and the lead made a student of the teacher's
+// class.
 void admissions(const QString &data_folder)
 {
     const auto lead_row_button = [](const QString &text) -> QPushButton * {
@@ -855,8 +1092,8 @@ void script()
         },
         [] { driver->shot(u"student-found"_s, window("vantora::MainWindow")); });
 
-    // A class for the teacher with two weekly lessons, the student enrolled from its roster, and
-    // the teachers page.
+    // A class for the teacher with two weekly lessons, the student enrolled from its roster,
+    // and the teachers page.
     open_menu(u"open-classes"_s, u"Lớp học"_s);
     driver->add(
         u"classes-page"_s,
@@ -1072,8 +1309,12 @@ void script()
             [rows] {
                 QWidget *main = window("vantora::MainWindow");
                 auto *roster = main->findChild<QTableWidget *>(u"rosterTable"_s);
-                auto *klass = main->findChild<QComboBox *>(u"classCombo"_s);
-                return roster && roster->rowCount() == rows &&
+                // The homework page has a class box of the same name.
+                QComboBox *klass = nullptr;
+                for (QComboBox *combo : main->findChildren<QComboBox *>(u"classCombo"_s))
+                    if (combo->isVisible())
+                        klass = combo;
+                return roster && klass && roster->rowCount() == rows &&
                        klass->currentText().startsWith(u"TOAN6A"_s);
             },
             [name] { driver->shot(name, window("vantora::MainWindow")); });
@@ -1157,8 +1398,8 @@ void script()
                 driver->click(button(dialog, u"Thu tiền"_s));
             });
     };
-    // The paper receipt for the parent, saved as PDF from the collection's own message; then the
-    // notice of what is left, with its QR code, from the student's bill.
+    // The paper receipt for the parent, saved as PDF from the collection's own message; then
+    // the notice of what is left, with its QR code, from the student's bill.
     collect(u"tuition-collect-part"_s, u"500.000"_s);
     answer_choice(u"tuition-collected-part"_s, u"Thành công"_s,
                   u"Đã thu 500.000 đ – phiếu thu PT000001."_s, u"Lưu PDF"_s);
@@ -1232,9 +1473,9 @@ void script()
         },
         [] { driver->shot(u"tuition-debts"_s, window("vantora::MainWindow")); });
 
-    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and paid;
-    // an expense in the cash book beside the paid pay and the valid receipt; the dashboard's money
-    // figures.
+    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and
+    // paid; an expense in the cash book beside the paid pay and the valid receipt; the
+    // dashboard's money figures.
     open_menu(u"open-income"_s, u"Thu nhập"_s);
     const auto pay_rows = [] {
         QWidget *main = window("vantora::MainWindow");
@@ -1346,6 +1587,9 @@ void script()
         [] { return window("vantora::MainWindow") && !active_dialog(); },
         [] { driver->shot(u"dashboard-new-password"_s, window("vantora::MainWindow")); });
     cashier_book();
+    import_students_from_the_sample();
+    backup_and_audit(data_folder);
+    class_work(data_folder, upload);
     admissions(data_folder);
     log_out(u"logout-new-password"_s);
     driver->add(

@@ -306,12 +306,14 @@ int main(int argc, char **argv)
         }
         pay.close_month(teachers[0], month, u"500000"_s, u"0"_s, u"Thưởng dạy thêm"_s, actor);
         pay.close_month(teachers[1], month, {}, u"100000"_s, {}, actor);
-        pay.pay_month(teachers[1], month, actor);
+        pay.pay_month(teachers[1], month, actor, nullptr, models::METHOD_TRANSFER);
         CashBookService book;
         const QDate first(today.year(), today.month(), 1);
+        book.set_opening(models::METHOD_CASH, u"18.500.000"_s, first, {}, actor);
+        book.set_opening(models::METHOD_TRANSFER, u"64.200.000"_s, first, {}, actor);
         const CashEntryInput entries[] = {
-            {models::CASH_EXPENSE, u"Thuê mặt bằng"_s, u"12.000.000"_s, first,
-             u"Tiền thuê tháng"_s},
+            {models::CASH_EXPENSE, u"Thuê mặt bằng"_s, u"12.000.000"_s, first, u"Tiền thuê tháng"_s,
+             models::METHOD_TRANSFER},
             {models::CASH_EXPENSE, u"Điện nước"_s, u"1.850.000"_s, first.addDays(4),
              u"Điện nước tháng trước"_s},
             {models::CASH_EXPENSE, u"Marketing"_s, u"2.500.000"_s, first.addDays(7),

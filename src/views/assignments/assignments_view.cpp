@@ -59,7 +59,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
 
     auto *filters = new QHBoxLayout;
     class_combo_ = new QComboBox;
-    class_combo_->setObjectName(u"classCombo"_s);
+    class_combo_->setObjectName(u"assignmentClassCombo"_s);
     class_combo_->setMinimumWidth(320);
     add_captioned(this, filters, u"Lớp học"_s, class_combo_);
     filters->addStretch(1);
@@ -76,6 +76,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
     body->setContentsMargins(0, 0, 0, 0);
     table_ = make_data_table(HEADERS, TITLE, u"assignmentsTable"_s, content_);
     table_->setToolTip(u"Nhấn đúp để chấm bài"_s);
+    table_->verticalHeader()->hide();
     body->addWidget(table_, 1);
     layout->addWidget(content_, 1);
 

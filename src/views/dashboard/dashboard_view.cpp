@@ -50,6 +50,7 @@ const QList<CardDefinition> CENTER_CARDS = {
     {u"Thu nhập GV"_s, u"teacher_income"_s, u"💵"_s, u"#7C3AED"_s, true},
     {u"HS mới"_s, u"new_students"_s, u"🆕"_s, u"#0891B2"_s, false},
     {u"HS nghỉ"_s, u"left_students"_s, u"📤"_s, u"#DC2626"_s, false},
+    {u"Bài chưa chấm"_s, u"unmarked_assignments"_s, u"📝"_s, u"#D97706"_s, false},
 };
 
 const QString SUPER_ADMIN_ROLE = u"SUPER_ADMIN"_s;
@@ -257,7 +258,8 @@ void DashboardView::_show_cards(const store::Document &overview)
     const bool sees_money = DashboardService::sees_money(auth_.current_actor());
     QList<CardDefinition> cards;
     for (const CardDefinition &card : super_admin_overview ? SUPER_ADMIN_CARDS : CENTER_CARDS)
-        if (!card.money || sees_money)
+        // Figures the actor may not see are not in the overview.
+        if ((!card.money || sees_money) && overview.contains(card.key))
             cards << card;
     const int columns = cards.size() > 3 ? 4 : 3;
     for (int i = 0; i < cards.size(); ++i) {

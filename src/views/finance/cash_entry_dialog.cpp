@@ -1,7 +1,9 @@
 #include "views/finance/cash_entry_dialog.h"
 
+#include "models/base.h"
 #include "models/cash_entry.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
@@ -53,23 +55,25 @@ CashEntryDialog::CashEntryDialog(const QString &kind, Save save, QWidget *parent
     auto *footer = new DialogFooter(u"Hủy"_s, income ? u"Thêm khoản thu"_s : u"Thêm khoản chi"_s,
                                     DialogFooter::Look::variants);
     footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &CashEntryDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &CashEntryDialog::_on_confirm));
     layout->addWidget(footer);
 }
 
 CashEntryInput CashEntryDialog::input() const
 {
-    return {kind_,
-            category_->currentText(),
-            amount_->text(),
-            date_->date(),
-            description_->toPlainText(),
-            method_->currentData().toString()};
+    return {kind_,         category_->currentText(),    amount_->text(),
+            date_->date(), description_->toPlainText(), method_->currentData().toString()};
 }
 
 void CashEntryDialog::_on_confirm()
 {
-    if (show_result(this, save_(input())))
+    CashEntryInput typed = input();
+    typed.id = tried_.id;
+    if (tried_.id.isEmpty() || !(typed == tried_))
+        typed.id = models::new_id().to_hex();
+    tried_ = typed;
+    if (show_result(this, save_(typed)))
         accept();
 }
 

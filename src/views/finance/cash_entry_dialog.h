@@ -15,7 +15,8 @@ class QPlainTextEdit;
 namespace vantora {
 
 // "+ Thêm khoản thu" / "+ Thêm khoản chi": category, amount, day, method and description. The
-// dialog stays open while the service refuses what was typed.
+// dialog stays open while the service refuses what was typed; what is saved again unchanged
+// (after a lost connection) goes under the same id, so it is never recorded twice.
 class CashEntryDialog : public QDialog
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ private:
     QComboBox *method_;
     QPlainTextEdit *description_;
     Save save_;
+    CashEntryInput tried_;
 };
 
 // The reason of voiding an entry, which voids it; the dialog stays open with what was typed while

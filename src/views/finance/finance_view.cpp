@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -67,11 +66,6 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
         u"Sổ thu chi: học phí đã thu, lương giáo viên đã trả và các khoản thu chi khác."_s, this);
     export_button_ =
         toolbar->add_button(u"Xuất Excel"_s, u"exportCashBookButton"_s, u"outline"_s, 120);
-    QPushButton *count_button =
-        toolbar->add_button(u"Kiểm quỹ"_s, u"drawerCountButton"_s, u"outline"_s, 110);
-    opening_button_ = toolbar->add_button(u"Số dư đầu kỳ"_s, u"openingButton"_s, u"outline"_s, 140);
-    connect(count_button, &QPushButton::clicked, this, guarded(this, &FinanceView::count_drawer));
-    connect(opening_button_, &QPushButton::clicked, this, guarded(this, &FinanceView::set_opening));
     QPushButton *add_expense =
         toolbar->add_button(u"+ Thêm khoản chi"_s, u"addExpenseButton"_s, u"outline"_s, 175);
     QPushButton *add_income =
@@ -112,6 +106,17 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     row->addWidget(range_box_);
     range_box_->hide();
     row->addStretch();
+    // The cashier's own tools beside the period, not crowding the page's actions.
+    opening_button_ = new QPushButton(u"Số dư đầu kỳ"_s, filters);
+    opening_button_->setObjectName(u"openingButton"_s);
+    auto *count_button = new QPushButton(u"Kiểm quỹ"_s, filters);
+    count_button->setObjectName(u"drawerCountButton"_s);
+    for (QPushButton *button : {opening_button_, count_button}) {
+        style_button(button, u"outline"_s);
+        row->addWidget(button);
+    }
+    connect(count_button, &QPushButton::clicked, this, guarded(this, &FinanceView::count_drawer));
+    connect(opening_button_, &QPushButton::clicked, this, guarded(this, &FinanceView::set_opening));
     layout->addWidget(filters);
     connect(mode_, &QComboBox::currentIndexChanged, this, guarded([this] {
                 month_box_->setVisible(mode_->currentIndex() == 0);
@@ -132,6 +137,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
         cards->addWidget(card);
     }
     layout->addLayout(cards);
+    // Each book's figures when both are shown together.
+    books_ = new QLabel(this);
+    books_->setObjectName(u"bookFiguresLabel"_s);
+    books_->setTextFormat(Qt::RichText);
+    books_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(TEXT_SECONDARY));
+    layout->addWidget(books_);
 
     tables_ = new QBoxLayout(QBoxLayout::LeftToRight);
     tables_->setSpacing(16);
@@ -141,18 +152,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     columns_ = new ColumnFit(table_, {DAY, KIND, AMOUNT, BALANCE, METHOD},
                              {DESCRIPTION, CATEGORY, SOURCE});
     tables_->addWidget(table_, 3);
-    side_ = new QBoxLayout(QBoxLayout::TopToBottom);
-    side_->setSpacing(16);
-    // Each book's figures: a column per book, the opening, income, expense and closing below.
-    methods_ = make_data_table({u"Theo sổ"_s}, 0, u"bookTotalsTable"_s, this);
-    side_->addWidget(methods_);
     categories_ = make_data_table({u"Loại"_s, u"Danh mục"_s, u"Số tiền"_s}, CATEGORY_NAME,
                                   u"categoryTotalsTable"_s, this);
     category_columns_ =
         new ColumnFit(categories_, {CATEGORY_KIND, CATEGORY_AMOUNT}, {CATEGORY_NAME});
     categories_->setMinimumWidth(270);
-    side_->addWidget(categories_, 1);
-    tables_->addLayout(side_, 1);
+    tables_->addWidget(categories_, 1);
     layout->addLayout(tables_, 1);
 }
 
@@ -160,9 +165,8 @@ void FinanceView::resizeEvent(QResizeEvent *event)
 {
     // Beside the book the category totals leave it too narrow for its columns in a small
     // window: they go below it there.
-    const bool narrow = width() < SIDE_BY_SIDE_WIDTH;
-    tables_->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    side_->setDirection(narrow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    tables_->setDirection(width() < SIDE_BY_SIDE_WIDTH ? QBoxLayout::TopToBottom
+                                                       : QBoxLayout::LeftToRight);
     Page::resizeEvent(event);
 }
 
@@ -194,8 +198,7 @@ void FinanceView::refresh()
     export_button_->setEnabled(book.ok);
     table_->setRowCount(0);
     categories_->setRowCount(0);
-    methods_->setRowCount(0);
-    methods_->setColumnCount(1);
+    books_->clear();
     if (!book.ok) {
         for (StatCard *card : {opening_card_, income_card_, expense_card_})
             card->set_value(u"—"_s);
@@ -229,31 +232,7 @@ void FinanceView::refresh()
     }
     columns_->apply();
 
-    // A column per book, the lines of neither last where there are some.
-    QStringList headers{u"Theo sổ"_s};
-    for (const auto &[method, figures] : book_.by_method)
-        headers << book_label(method);
-    if (!book_.by_method.empty() && book_.by_method.begin()->first.isEmpty())
-        headers.move(1, headers.size() - 1);
-    methods_->setColumnCount(int(headers.size()));
-    methods_->setHorizontalHeaderLabels(headers);
-    const std::vector<std::pair<QString, std::int64_t (*)(const MethodFigures &)>> figure_rows{
-        {u"Đầu kỳ"_s, [](const MethodFigures &f) { return f.opening; }},
-        {u"Thu"_s, [](const MethodFigures &f) { return f.income; }},
-        {u"Chi"_s, [](const MethodFigures &f) { return f.expense; }},
-        {u"Cuối kỳ"_s, [](const MethodFigures &f) { return f.closing(); }},
-    };
-    methods_->setRowCount(int(figure_rows.size()));
-    for (int row = 0; row < methods_->rowCount(); ++row) {
-        const auto &[caption, figure] = figure_rows[std::size_t(row)];
-        methods_->setItem(row, 0, make_table_item(caption));
-        for (const auto &[method, figures] : book_.by_method)
-            methods_->setItem(row, int(headers.indexOf(book_label(method))),
-                              amount_item(figure(figures)));
-    }
-    methods_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    methods_->setFixedHeight(methods_->horizontalHeader()->height() +
-                             methods_->verticalHeader()->length() + 2 * methods_->frameWidth());
+    show_books();
 
     // Every category of the book in its order, those with money only.
     for (const auto &[kind, sums] :
@@ -281,6 +260,25 @@ void FinanceView::add_entry(const QString &kind)
         kind, [&](const CashEntryInput &input) { return service_.add_entry(input, actor); }, this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();
+}
+
+void FinanceView::show_books()
+{
+    // A line per book, the lines of neither last; figures of this program only, no typed text.
+    QString rows;
+    for (const QString &method : {models::METHOD_CASH, models::METHOD_TRANSFER, QString()}) {
+        const auto found = book_.by_method.find(method);
+        if (found == book_.by_method.end())
+            continue;
+        const MethodFigures &figures = found->second;
+        rows +=
+            u"<tr><td><b>%1</b></td><td>&nbsp;&nbsp;đầu kỳ %2</td><td>&nbsp;&nbsp;thu "
+            u"%3</td><td>&nbsp;&nbsp;chi %4</td><td>&nbsp;&nbsp;cuối kỳ <b>%5</b></td></tr>"_s.arg(
+                book_label(method), money::format(figures.opening), money::format(figures.income),
+                money::format(figures.expense), money::format(figures.closing()));
+    }
+    books_->setText(u"<table>%1</table>"_s.arg(rows));
+    books_->setVisible(book_.method.isEmpty() && !rows.isEmpty());
 }
 
 void FinanceView::set_opening()

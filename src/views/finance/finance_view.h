@@ -5,6 +5,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QPushButton;
 class QTableWidget;
@@ -44,6 +45,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void show_books();
+
     AuthService &auth_;
     CashBookService service_;
     QComboBox *mode_;
@@ -58,14 +61,13 @@ private:
     StatCard *expense_card_;
     StatCard *closing_card_;
     QTableWidget *table_;
-    QTableWidget *methods_;
     QTableWidget *categories_;
     QBoxLayout *tables_;
-    QBoxLayout *side_;
     ColumnFit *columns_;
     ColumnFit *category_columns_;
     QPushButton *export_button_;
     QPushButton *opening_button_;
+    QLabel *books_;
     CashBook book_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "models/cash_entry.h"
 #include "services/cash_book_service.h"
-
+#include "utils/guarded.h"
 #include "utils/money.h"
 #include "utils/period.h"
 #include "widgets/dialog_footer.h"
@@ -66,7 +66,8 @@ RateDialog::RateDialog(const TeacherRates &rates, Save save, QWidget *parent)
     layout->addLayout(form);
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu đơn giá"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &RateDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &RateDialog::_on_confirm));
     layout->addWidget(footer);
 }
 
@@ -116,7 +117,8 @@ CloseMonthDialog::CloseMonthDialog(const PayslipRecord &record, Save save, QWidg
     }
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Chốt lương"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
-    connect(footer->confirm_button(), &QPushButton::clicked, this, &CloseMonthDialog::_on_confirm);
+    connect(footer->confirm_button(), &QPushButton::clicked, this,
+            guarded(this, &CloseMonthDialog::_on_confirm));
     layout->addWidget(footer);
 }
 

@@ -1,13 +1,17 @@
 #include "views/settings/settings_view.h"
 
 #include "services/auth_service.h"
+#include "services/backup_service.h"
 #include "utils/guarded.h"
+#include "views/audit/audit_view.h"
+#include "views/settings/backup_group.h"
 #include "widgets/file_chooser.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
 #include "widgets/page_title.h"
 #include "widgets/styles.h"
 
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -73,6 +77,11 @@ SettingsView::SettingsView(AuthService &auth, QWidget *parent)
     version_->setObjectName(u"versionEdit"_s);
     layout->addWidget(info_group);
 
+    if (BackupService(auth_.current_actor()).can_back_up()) {
+        backups_ = new BackupGroup(auth_, content);
+        layout->addWidget(backups_);
+    }
+
     // The permission is read once: the page is built anew at every sign-in.
     if (auth_.has_permission(u"audit"_s)) {
         auto *activity_group = new QGroupBox(u"Nhật ký hoạt động gần đây"_s, content);
@@ -84,6 +93,12 @@ SettingsView::SettingsView(AuthService &auth, QWidget *parent)
         activity_->setStyleSheet(u"font-family: \"%1\"; font-size: 12px;"_s.arg(
             QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
         activity_layout->addWidget(activity_);
+        auto *open_audit = new QPushButton(u"Nhật ký hoạt động"_s, activity_group);
+        open_audit->setObjectName(u"openAuditButton"_s);
+        style_button(open_audit, u"outline"_s);
+        open_audit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        activity_layout->addWidget(open_audit);
+        connect(open_audit, &QPushButton::clicked, this, guarded(this, &SettingsView::_open_audit));
         layout->addWidget(activity_group);
     }
 
@@ -99,6 +114,8 @@ void SettingsView::refresh()
     app_name_->setText(info.app_name);
     version_->setText(info.version);
     folder_->setText(info.data_folder);
+    if (backups_)
+        backups_->refresh();
 
     if (!activity_)
         return;
@@ -119,6 +136,22 @@ QString SettingsView::_format_log(const store::Document &record)
     const QString name = record.contains(u"user_name"_s) ? record.text(u"user_name"_s) : u"?"_s;
     return u"%1 | %2 | %3 [%4]"_s.arg(name, created_at_text(record.get(u"created_at"_s)),
                                       record.text(u"action"_s), record.text(u"module"_s));
+}
+
+void SettingsView::_open_audit()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(u"auditDialog"_s);
+    dialog.setWindowTitle(u"Nhật ký hoạt động"_s);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new AuditView(auth_, &dialog);
+    layout->addWidget(page);
+    // As large as the main window leaves room for: the trail's actions are long.
+    if (QWidget *window = this->window())
+        dialog.resize(window->size() * 0.92);
+    page->refresh();
+    dialog.exec();
 }
 
 void SettingsView::_browse()

@@ -13,9 +13,10 @@ class QLineEdit;
 namespace vantora {
 
 class AuthService;
+class BackupGroup;
 
-// This computer's data folder, the application's name and version, and for holders of the
-// "audit" permission the recent activity.
+// This computer's data folder, the application's name and version, for the administrators the
+// backups, and for holders of the "audit" permission the recent activity and the audit page.
 class SettingsView : public Page
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
 private:
     void _browse();
     void _save();
+    void _open_audit();
 
     AuthService &auth_;
     SettingsService settings_service_;
@@ -38,7 +40,8 @@ private:
     QLineEdit *folder_ = nullptr;
     QLineEdit *app_name_ = nullptr;
     QLineEdit *version_ = nullptr;
-    QLabel *activity_ = nullptr; // only with the "audit" permission
+    QLabel *activity_ = nullptr;     // only with the "audit" permission
+    BackupGroup *backups_ = nullptr; // only for the administrators
 };
 
 } // namespace vantora

@@ -57,6 +57,7 @@ private:
     QDateEdit *enrolled_at_;
     QLineEdit *parent_name_;
     QLineEdit *parent_phone_;
+    QLineEdit *parent_email_;
     QPlainTextEdit *note_;
 };
 

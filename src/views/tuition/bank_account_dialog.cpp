@@ -51,6 +51,23 @@ BankAccountDialog::BankAccountDialog(const Actor &actor, QWidget *parent)
     name_->setObjectName(u"accountNameEdit"_s);
     name_->setPlaceholderText(u"VD: TRUNG TAM ANH NGU ANH DUONG"_s);
     layout->addLayout(form);
+    if (!stored) {
+        // A first account: what the center information already says about its bank.
+        const vietqr::ProposedAccount proposed = service_.proposed_account(actor_);
+        bank_->setCurrentIndex(std::max(0, bank_->findData(proposed.bin)));
+        number_->setText(proposed.account_number);
+        name_->setText(proposed.account_name);
+        if (!proposed.bin.isEmpty() || !proposed.account_number.isEmpty() ||
+            !proposed.account_name.isEmpty()) {
+            auto *from_center = new QLabel(u"Đề xuất từ thông tin ngân hàng của trung tâm: vui "
+                                           u"lòng kiểm tra trước khi lưu."_s,
+                                           this);
+            from_center->setObjectName(u"proposedAccountHint"_s);
+            from_center->setWordWrap(true);
+            from_center->setStyleSheet(u"color: %1; background: transparent;"_s.arg(WARNING_COLOR));
+            layout->addWidget(from_center);
+        }
+    }
 
     auto *footer = new DialogFooter(u"Hủy"_s, u"Lưu"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);

@@ -1,5 +1,6 @@
 #include "views/tuition/tuition_dialogs.h"
 
+#include "models/base.h"
 #include "models/tuition_bill.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
@@ -9,6 +10,7 @@
 #include "widgets/message_box.h"
 #include "widgets/styles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -227,8 +229,15 @@ void CollectDialog::_collect()
         }
         data.lines.append({id_text(open_[std::size_t(row)].bill.get(u"_id"_s)), *amount});
     }
+    data.id = tried_.id;
+    if (tried_.id.isEmpty() || !(data == tried_))
+        data.id = models::new_id().to_hex();
+    tried_ = data;
     const auto result = service_.collect(data, actor_);
     if (!result.ok) {
+        // Answered without a receipt in doubt: what is tried next is a collection of its own.
+        if (!result.value)
+            tried_ = {};
         show_result(this, result);
         // What is left may have changed (another installation collected meanwhile).
         choose_student(student_id_);
@@ -238,10 +247,11 @@ void CollectDialog::_collect()
     accept();
 }
 
-BillDialog::BillDialog(const BillRow &row, Save save, QWidget *parent)
+BillDialog::BillDialog(const BillRow &row, Save save, SaveMonth save_month, QWidget *parent)
     : QDialog(parent)
     , revision_(TuitionService::bill_revision(row.bill))
     , save_(std::move(save))
+    , save_month_(std::move(save_month))
 {
     setWindowTitle(u"Sửa phiếu học phí"_s);
     setObjectName(u"billDialog"_s);
@@ -261,7 +271,8 @@ BillDialog::BillDialog(const BillRow &row, Save save, QWidget *parent)
     form->addRow(u"Học phí"_s, amount_);
     discount_ = money_edit(row.bill.get(u"discount"_s).as_int64(), this);
     discount_->setObjectName(u"billDiscountEdit"_s);
-    form->addRow(u"Giảm trừ"_s, discount_);
+    discount_->setPlaceholderText(u"200.000 hoặc 10%"_s);
+    form->addRow(u"Giảm trừ (đ hoặc %)"_s, discount_);
     reason_ = new QLineEdit(row.bill.text(u"discount_reason"_s), this);
     reason_->setObjectName(u"discountReasonEdit"_s);
     form->addRow(u"Lý do giảm"_s, reason_);
@@ -269,20 +280,40 @@ BillDialog::BillDialog(const BillRow &row, Save save, QWidget *parent)
     note_->setObjectName(u"billNoteEdit"_s);
     form->addRow(u"Ghi chú"_s, note_);
     layout->addLayout(form);
+    if (save_month_) {
+        whole_month_ = new QCheckBox(
+            u"Giảm trừ cho mọi phiếu của học sinh trong tháng (anh chị em, học bổng)"_s, this);
+        whole_month_->setObjectName(u"wholeMonthCheck"_s);
+        // The month's bills take the discount and its reason only: this bill's amount and note
+        // stay as they are.
+        connect(whole_month_, &QCheckBox::toggled, this, [this](bool all) {
+            amount_->setEnabled(!all);
+            note_->setEnabled(!all);
+        });
+        layout->addWidget(whole_month_);
+    }
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu"_s, DialogFooter::Look::variants);
-    footer->connect_save(this, [this] {
-        const auto typed = change();
-        return typed ? save_(*typed) : Result::failure(money::invalid_message());
-    });
+    footer->connect_save(this, [this] { return _save(); });
     layout->addWidget(footer);
+}
+
+Result BillDialog::_save()
+{
+    if (whole_month_ && whole_month_->isChecked())
+        return save_month_(discount_->text(), reason_->text());
+    if (!money::parse(amount_->text()))
+        return Result::failure(money::invalid_message());
+    const auto typed = change();
+    return typed ? save_(*typed) : Result::failure(money::invalid_discount_message());
 }
 
 std::optional<TuitionService::BillChange> BillDialog::change() const
 {
     const auto amount = money::parse(amount_->text());
-    const auto discount = discount_->text().trimmed().isEmpty() ? std::optional<std::int64_t>(0)
-                                                                : money::parse(discount_->text());
-    if (!amount || !discount)
+    if (!amount)
+        return std::nullopt;
+    const auto discount = money::parse_discount(discount_->text(), *amount);
+    if (!discount)
         return std::nullopt;
     return TuitionService::BillChange{*amount, *discount, reason_->text(), note_->text(),
                                       revision_};

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -46,27 +47,38 @@ private:
     QString student_id_;
     std::vector<OpenBill> open_;
     std::optional<ReceiptRecord> receipt_;
+    // The collection last tried: typed again unchanged while its receipt is in doubt (a lost
+    // connection), it goes under the same receipt id, so it is never recorded twice.
+    models::ReceiptData tried_;
 };
 
-// The amount, discount with its reason and the note of one bill. The dialog stays open, with
-// what was typed, while the save is refused.
+// The amount, discount (an amount or a percentage of the bill) with its reason and the note of
+// one bill, or the discount for all of the student's bills of the month. The dialog stays open,
+// with what was typed, while the save is refused.
 class BillDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     using Save = std::function<Result(const TuitionService::BillChange &)>;
-    BillDialog(const BillRow &row, Save save, QWidget *parent = nullptr);
+    // The discount and its reason for every open bill of the student that month.
+    using SaveMonth = std::function<Result(const QString &discount, const QString &reason)>;
+    // save_month: given when the student has other open bills that month.
+    BillDialog(const BillRow &row, Save save, SaveMonth save_month = {}, QWidget *parent = nullptr);
     // nullopt while an amount does not parse.
     std::optional<TuitionService::BillChange> change() const;
 
 private:
+    Result _save();
+
     QLineEdit *amount_ = nullptr;
     QLineEdit *discount_ = nullptr;
     QLineEdit *reason_ = nullptr;
     QLineEdit *note_ = nullptr;
+    QCheckBox *whole_month_ = nullptr;
     std::int64_t revision_ = 0;
     Save save_;
+    SaveMonth save_month_;
 };
 
 // "Hủy phiếu thu": asks for the reason and voids with it, staying open with what was typed while

@@ -67,7 +67,7 @@ QString state_color(const QString &state)
 {
     if (state == u"Đã thu"_s)
         return SUCCESS_COLOR;
-    if (state == u"Thu một phần"_s)
+    if (state == u"Thu một phần"_s || state == u"Đang thu ở máy khác"_s || state == u"Đang ghi"_s)
         return WARNING_COLOR;
     if (state == u"Đã hủy"_s)
         return TEXT_MUTED;
@@ -332,9 +332,10 @@ void TuitionView::_fill_receipts(int page)
         receipts_table_->setItem(row, R_METHOD,
                                  make_table_item(TuitionService::method_label(receipt.method)));
         receipts_table_->setItem(row, R_COLLECTOR, make_table_item(receipt.collector_name));
-        QTableWidgetItem *state =
-            make_table_item(valid ? u"Hợp lệ"_s : u"Đã hủy"_s, valid ? SUCCESS_COLOR : TEXT_MUTED);
-        if (!valid)
+        QTableWidgetItem *state = make_table_item(
+            receipt.state,
+            valid ? SUCCESS_COLOR : (receipt.state == u"Đang ghi"_s ? WARNING_COLOR : TEXT_MUTED));
+        if (!receipt.void_reason.isEmpty())
             state->setToolTip(receipt.void_reason);
         receipts_table_->setItem(row, R_STATE, state);
         auto *cell = new ActionCell();
@@ -404,7 +405,16 @@ void TuitionView::_make_month()
     if (!confirm(this, u"Lập học phí tháng"_s,
                  u"Lập phiếu học phí tháng %1 cho %2?"_s.arg(label, which)))
         return;
-    if (show_result(this, service_.make_month_bills(month(), class_id, auth_.current_actor())))
+    // A making tried again after a lost connection counts the bills its first try wrote.
+    const QString key = month() + u'/' + class_id;
+    if (making_key_ != key) {
+        making_key_ = key;
+        making_ = {};
+    }
+    const auto result =
+        service_.make_month_bills(month(), class_id, auth_.current_actor(), &making_);
+    making_key_.clear();
+    if (show_result(this, result))
         refresh();
 }
 
@@ -473,6 +483,11 @@ std::optional<PrintJob> TuitionView::_notice_job(const ResultWith<TuitionNotices
         show_result(this, notices);
         return std::nullopt;
     }
+    if (!notices.value->account &&
+        !confirm(this, u"Chưa có tài khoản nhận tiền"_s,
+                 u"Trung tâm chưa đặt tài khoản nhận tiền (nút \"Tài khoản nhận tiền\"): thông "
+                 u"báo sẽ không có số tài khoản và mã QR chuyển khoản. Vẫn in thông báo?"_s))
+        return std::nullopt;
     QList<documents::TuitionNoticePrint> prints;
     for (const NoticeRecord &notice : notices.value->notices)
         prints.append(documents::notice_print(notice, auth_.current_actor().name));
@@ -490,11 +505,24 @@ void TuitionView::_edit_bill(const BillRow &row)
 {
     const QString bill_id = id_text(row.bill.get(u"_id"_s));
     const Actor actor = auth_.current_actor();
+    const QString student_id = id_text(row.bill.get(u"student_id"_s));
+    const QString month = row.bill.text(u"month"_s);
+    const bool others =
+        std::any_of(bill_rows_.begin(), bill_rows_.end(), [&](const BillRow &other) {
+            return id_text(other.bill.get(u"student_id"_s)) == student_id &&
+                   other.bill.text(u"month"_s) == month &&
+                   other.bill.text(u"status"_s) == models::BILL_OPEN &&
+                   other.bill.get(u"_id"_s) != row.bill.get(u"_id"_s);
+        });
     BillDialog dialog(
         row,
         [&](const TuitionService::BillChange &change) {
             return service_.update_bill(bill_id, change, actor);
         },
+        others ? BillDialog::SaveMonth([&](const QString &discount, const QString &reason) {
+            return service_.discount_student_month(student_id, month, discount, reason, actor);
+        })
+               : BillDialog::SaveMonth(),
         this);
     if (dialog.exec() == QDialog::Accepted)
         refresh();

@@ -64,6 +64,9 @@ private:
 
     AuthService &auth_;
     TuitionService service_;
+    // The making of a month ("YYYY-MM/class id") whose try got no answer, and what it wrote.
+    QString making_key_;
+    TuitionService::MonthMaking making_;
     TuitionNoticeService notices_;
     QPushButton *bank_account_button_ = nullptr;
     QDateEdit *month_edit_ = nullptr;

@@ -1,6 +1,7 @@
 #include "views/users/user_dialogs.h"
 
 #include "services/auth_service.h"
+#include "utils/guarded.h"
 #include "utils/permissions.h"
 #include "utils/validators.h"
 #include "views/users/staff_permission_group.h"
@@ -175,7 +176,7 @@ ResetPasswordDialog::ResetPasswordDialog(const QString &username, QWidget *paren
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Lưu mật khẩu"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
     connect(footer->confirm_button(), &QPushButton::clicked, this,
-            &ResetPasswordDialog::_on_confirm);
+            guarded(this, &ResetPasswordDialog::_on_confirm));
     layout->addWidget(footer);
 }
 
@@ -220,7 +221,7 @@ ChangePasswordDialog::ChangePasswordDialog(AuthService &auth, QWidget *parent)
     auto *footer = new DialogFooter(CANCEL_TEXT, u"Đổi mật khẩu"_s, DialogFooter::Look::variants);
     footer->connect_cancel(this);
     connect(footer->confirm_button(), &QPushButton::clicked, this,
-            &ChangePasswordDialog::_on_confirm);
+            guarded(this, &ChangePasswordDialog::_on_confirm));
     layout->addWidget(footer);
 }
 

@@ -1,4 +1,4 @@
-#include "repositories/bank_account_repository.h"
+#include "repositories/center_document_repository.h"
 
 #include "models/base.h"
 #include "utils/clock.h"
@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 
 std::optional<store::Document>
-BankAccountRepository::find_for_center(const QString &center_id) const
+CenterDocumentRepository::find_for_center(const QString &center_id) const
 {
     const auto id = models::to_object_id(center_id);
     if (!id)
@@ -17,8 +17,8 @@ BankAccountRepository::find_for_center(const QString &center_id) const
 }
 
 std::optional<store::Document>
-BankAccountRepository::update_if_revision(const QString &center_id, std::int64_t revision,
-                                          const store::Document &fields) const
+CenterDocumentRepository::update_if_revision(const QString &center_id, std::int64_t revision,
+                                             const store::Document &fields) const
 {
     const auto id = models::to_object_id(center_id);
     if (!id)
