@@ -390,6 +390,10 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
             if (mark) {
                 cell.status = mark->text(u"status"_s);
                 cell.score = models::score_of(*mark);
+                // A score another tool stored outside the item's scale counts as none.
+                const auto max = models::max_score_of(item);
+                if (cell.score && (!max || *cell.score < 0 || *cell.score > *max))
+                    cell.score.reset();
             }
             return cell;
         };

@@ -757,6 +757,26 @@ TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
     EXPECT_TRUE(bills_sheet.contains(u"<v>45422</v>"_s));
 }
 
+TEST_F(TuitionServiceTest, TheDebtsWorkbookNamesTheClassOfEachOwedMonthAndTotalsThem)
+{
+    bill_of(student_, klass_, u"2024-04"_s);
+    const QString second = add_class(u"TA2"_s, 900'000);
+    insert_enrollment(center_, second, student_, QDate(2024, 5, 1));
+    bill_of(student_, klass_);
+    bill_of(student_, second);
+    const QString sister = insert_student(center_, 2, u"Nguyễn Thị Bình"_s);
+    insert_enrollment(center_, second, sister, QDate(2023, 1, 5));
+    bill_of(sister, second);
+    const QString path = base_dir_.filePath(u"CongNo.xlsx"_s);
+    ASSERT_EQ(*service_->export_debts({}, path, admin_).value, 2);
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    for (const QString &text : {u"04/2024 (TA1), 05/2024 (TA1, TA2)"_s, u"05/2024 (TA2)"_s,
+                                u"Tổng cộng"_s, u"2 học sinh"_s})
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+    // 1.500.000 × 2 + 900.000 for An, 900.000 for Bình.
+    EXPECT_TRUE(workbook_part(path, u"xl/worksheets/sheet1.xml"_s).contains(u"<v>4800000</v>"_s));
+}
+
 TEST_F(TuitionServiceTest, StudentsAndClassesWithBillsCannotBeDeleted)
 {
     bill_of(student_, klass_);
@@ -1299,6 +1319,37 @@ TEST_F(LostReplyTest, AMonthsBillsTriedAgainCountWhatTheFirstTryWrote)
         EXPECT_EQ(service_->make_month_bills(month, {}, admin_).message,
                   u"Không có phiếu học phí mới tháng %1."_s.arg(models::month_label(month)));
     }
+}
+
+TEST_F(LostReplyTest, AChangeOrAVoidTriedAgainFromTheScreenIsDoneOnce)
+{
+    const QString bill = bill_of(student_, klass_);
+    const auto collected = service_->collect(receipt({{bill, 300'000}}), admin_);
+    ASSERT_TRUE(collected.ok);
+    // The bill as the screen showed it, after the collection: its note may still change.
+    const TuitionService::BillChange note{
+        FEE, 0, {}, u"Đóng nốt sau"_s, TuitionService::bill_revision(*bills_->find_by_id(bill))};
+    struct Write
+    {
+        QString collection, done, audit;
+        std::function<Result()> write;
+    };
+    const Write writes[] = {
+        {u"tuition_bills"_s, u"Đã cập nhật phiếu học phí."_s,
+         u"Sửa phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s,
+         [&] { return service_->update_bill(bill, note, admin_); }},
+        {u"receipts"_s, u"Đã hủy phiếu thu PT000001."_s, u"Hủy phiếu thu PT000001: Thu nhầm"_s,
+         [&] { return service_->void_receipt(collected.value->id, u"Thu nhầm"_s, admin_); }},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.collection.toStdString());
+        proxy_->lose_reply(u"update"_s, write.collection);
+        EXPECT_EQ(answer(write.write), std::nullopt);
+        EXPECT_EQ(answer(write.write), write.done);
+        EXPECT_EQ(audits_of(write.audit), 1);
+    }
+    EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Đóng nốt sau"_s);
+    EXPECT_EQ(paid(bill), 0);
 }
 
 // While a receipt of a bill is written and not yet confirmed, the bill is being collected: it

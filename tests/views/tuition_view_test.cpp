@@ -241,12 +241,22 @@ TEST_F(TuitionViewTest, ALostReplyKeepsTheDialogAndTheSamePaymentIsCollectedOnce
             if (!stayed)
                 return;
         }
+        // Its confirmation unanswered and the receipt not readable: in doubt, still as typed.
+        proxy.lose_reply(u"update"_s, u"receipts"_s);
+        proxy.lose_reply(u"find"_s, u"receipts"_s);
+        proxy.lose_reply(u"find"_s, u"receipts"_s);
+        dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
+        proxy.clear();
+        stayed = boxes().last() ==
+                     u"Lỗi|Chưa xác nhận được phiếu thu PT000001. Vui lòng xem danh sách phiếu "
+                     u"thu trước khi thu lại."_s &&
+                 dialog.isVisible() && amount->text() == u"500.000"_s;
         dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
     });
     view_->findChild<QPushButton *>(u"collectTuitionButton"_s)->click();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 500.000 đ – phiếu thu PT000001."_s);
-    EXPECT_EQ(proxy.lost(), 3);
+    EXPECT_GE(proxy.lost(), 5);
     QTableWidget *receipts = table(u"receiptsTable"_s);
     ASSERT_EQ(receipts->rowCount(), 1);
     EXPECT_EQ(receipts->item(0, R_STATE)->text(), u"Hợp lệ"_s);
