@@ -246,7 +246,7 @@ LearningService::report_cards(const Actor &actor, const QString &class_id, const
         bill_ids << id_text(bill.get(u"_id"_s));
         bill_of.insert(id_text(bill.get(u"student_id"_s)), &bill);
     }
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, bill_ids);
 
     std::vector<ReportCardRecord> cards;
     for (const GradeRow &row : book.rows) {
@@ -390,6 +390,10 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
             if (mark) {
                 cell.status = mark->text(u"status"_s);
                 cell.score = models::score_of(*mark);
+                // A score another tool stored outside the item's scale counts as none.
+                const auto max = models::max_score_of(item);
+                if (cell.score && (!max || *cell.score < 0 || *cell.score > *max))
+                    cell.score.reset();
             }
             return cell;
         };

@@ -560,7 +560,8 @@ void cashier_book()
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
 }
 
-// The center's backup made from the settings page, then the audit page filtered to it.
+// The center's backup made from the settings page (the daily one of its first sign-in is there
+// already), then the audit page filtered to the backups.
 void backup_and_audit(const QString &data_folder)
 {
     open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
@@ -577,9 +578,9 @@ void backup_and_audit(const QString &data_folder)
         u"backup-file"_s, [] { return !active_dialog(); },
         [data_folder] {
             const QDir backups(QDir(data_folder).filePath(u"backups"_s));
-            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
-            if (found.isEmpty()) {
-                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+            const QStringList found = backups.entryList({u"SaoLuu_AD-01_*.zip"_s}, QDir::Files);
+            if (found.size() < 2) {
+                std::fprintf(stderr, "e2e failed: not the daily and the new backup in %s\n",
                              qPrintable(backups.absolutePath()));
                 std::_Exit(2);
             }
@@ -614,16 +615,14 @@ void backup_and_audit(const QString &data_folder)
         });
 }
 
-// Class work: an item given to the seeded class with the teaching plan attached, its marks
-// typed in the marking table, a comment in the grade book, and the class's report cards saved
-// as PDF.
+// Class work: an item given to the seeded class with the teaching plan attached, its marks typed
+// in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
 {
-    // The page's class chooser: other pages have one of the same name, hidden.
+    // The class chooser of the page on show.
     const auto choose_class = [] {
-        for (auto *combo :
-             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
-            if (combo->isVisible())
+        for (auto *combo : window("vantora::MainWindow")->findChildren<QComboBox *>())
+            if (combo->isVisible() && combo->objectName().endsWith(u"ClassCombo"_s))
                 combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
     };
     const auto page_table = [](const QString &name) {
