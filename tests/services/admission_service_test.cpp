@@ -240,6 +240,7 @@ TEST_F(AdmissionServiceTest, APhoneAlreadyKnownIsAskedAboutBeforeSaving)
         {u"0912345678"_s, first, std::nullopt}, // its own phone
         {u"0900000000"_s, {}, std::nullopt},    // another center's student
         {u"091234567"_s, {}, std::nullopt},     // a different number
+        {u"098765432"_s, {}, std::nullopt},     // part of the student's number only
     };
     for (const Case &c : cases)
         EXPECT_EQ(service_->duplicate_phone_question(c.phone, c.lead_id, admin_), c.question)
