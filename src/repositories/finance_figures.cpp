@@ -5,6 +5,7 @@
 #include "models/cash_entry.h"
 #include "models/pay.h"
 #include "models/receipt.h"
+#include "models/stored_money.h"
 #include "store/database.h"
 #include "store/date.h"
 #include "utils/clock.h"
@@ -84,21 +85,24 @@ Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Peri
     const Array receipts{
         Document{{u"$match"_s, Document{{u"center_id"_s, center},
                                         {u"status"_s, models::RECEIPT_VALID},
-                                        {u"paid_at"_s, period.instant_filter()}}}},
+                                        {u"paid_at"_s, period.instant_filter()},
+                                        {u"$and"_s, models::valid_money({u"total"_s})}}}},
         Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
         tagged(RECEIPT),
     };
     const Array payslips{
         Document{{u"$match"_s, Document{{u"center_id"_s, center},
                                         {u"status"_s, models::PAYSLIP_PAID},
-                                        {u"paid_at"_s, period.instant_filter()}}}},
+                                        {u"paid_at"_s, period.instant_filter()},
+                                        {u"$and"_s, models::valid_money({u"total"_s})}}}},
         Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
         tagged(PAYSLIP),
     };
     return {
         Document{{u"$match"_s, Document{{u"center_id"_s, center},
                                         {u"status"_s, models::ENTRY_VALID},
-                                        {u"date"_s, period.day_filter()}}}},
+                                        {u"date"_s, period.day_filter()},
+                                        {u"$and"_s, models::valid_money({u"amount"_s})}}}},
         tagged(ENTRY),
         Document{
             {u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, receipts}}}},

@@ -319,6 +319,9 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
     const QString claimed = id_text(lead->get(u"student_id"_s));
     if (!claimed.isEmpty() && claimed != student_id)
         return R::failure(CONVERTED_ELSEWHERE);
+    if (claimed.isEmpty() && lead->text(u"status"_s) == models::LEAD_LOST)
+        return R::failure(u"Hồ sơ đang ở trạng thái %1: hãy mở lại hồ sơ trước."_s.arg(
+            status_label(models::LEAD_LOST)));
     if (!StudentService::can_manage(actor))
         return R::failure(u"Bạn không có quyền quản lý học sinh."_s);
     if (const auto refusal = StudentService::validate(conversion.student))
@@ -351,14 +354,15 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
             return R::failure(StudentService::NOT_FOUND);
     }
     ConversionOutcome outcome{student_id, student->text(u"code"_s), false};
-    const QString from = lead->text(u"status"_s);
-    if (from != models::LEAD_ENROLLED)
+    // A retry of a conversion already recorded changes and audits nothing more.
+    if (const QString from = lead->text(u"status"_s); from != models::LEAD_ENROLLED) {
         leads_.mark_enrolled(
             lead_id, student_id,
             models::lead_note(server_now(), actor.id, status_note(from, models::LEAD_ENROLLED)));
-    _audit(actor,
-           u"Chuyển hồ sơ %1 thành học sinh %2"_s.arg(lead->text(u"full_name"_s), outcome.code),
-           lead_id);
+        _audit(actor,
+               u"Chuyển hồ sơ %1 thành học sinh %2"_s.arg(lead->text(u"full_name"_s), outcome.code),
+               lead_id);
+    }
 
     if (conversion.class_id.isEmpty())
         return R::success(u"Đã tạo học sinh %1."_s.arg(outcome.code), outcome);

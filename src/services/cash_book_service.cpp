@@ -395,18 +395,25 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
         models::to_object_id(entry_id) ? entries_.find_by_id(entry_id) : std::nullopt;
     if (!entry || id_text(entry->get(u"center_id"_s)) != actor.center_id)
         return Result::failure(entry_not_found());
-    const QString already = u"Khoản thu chi này đã được hủy."_s;
-    if (entry->text(u"status"_s) != models::ENTRY_VALID)
-        return Result::failure(already);
-    if (!entries_.void_entry(entry_id, why, server_now()))
-        return Result::failure(already);
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(entry->text(u"kind"_s)), entry->text(u"category"_s),
                                  money::format(entry->get(u"amount"_s).as_int64()));
-    audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
-               {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
-               actor.center_id);
-    return Result::success(u"Đã hủy "_s + what + u'.');
+    const auto voided = [&] {
+        audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
+                   {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
+                   actor.center_id);
+        return Result::success(u"Đã hủy "_s + what + u'.');
+    };
+    const QString already = u"Khoản thu chi này đã được hủy."_s;
+    if (entry->text(u"status"_s) != models::ENTRY_VALID) {
+        // The same void tried again after its reply was lost: void for this very reason.
+        if (entry->text(u"status"_s) == models::ENTRY_VOID && entry->text(u"void_reason"_s) == why)
+            return voided();
+        return Result::failure(already);
+    }
+    if (!entries_.void_entry(entry_id, why, server_now()))
+        return Result::failure(already);
+    return voided();
 }
 
 Result CashBookService::export_book(const Period &period, const QString &path, const Actor &actor,

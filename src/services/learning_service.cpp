@@ -259,7 +259,7 @@ LearningService::report_cards(const Actor &actor, const QString &class_id, const
         bill_ids << id_text(bill.get(u"_id"_s));
         bill_of.insert(id_text(bill.get(u"student_id"_s)), &bill);
     }
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, bill_ids);
 
     std::vector<ReportCardRecord> cards;
     for (const GradeRow &row : book.rows) {

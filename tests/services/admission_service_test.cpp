@@ -447,7 +447,9 @@ TEST_F(AdmissionServiceTest, ConvertingMakesOneStudentFromTheLeadAndEnrollsIt)
     }));
 
     // The same request again (its reply lost) finds its own student; another is refused.
+    const std::size_t audited = audit_records().size();
     EXPECT_TRUE(service_->convert_to_student(id, request, admin_).ok);
+    EXPECT_EQ(audit_records().size(), audited);
     const auto again = service_->convert_to_student(id, conversion(id), admin_);
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s);
@@ -485,6 +487,12 @@ TEST_F(AdmissionServiceTest, AStudentThatCannotBeWrittenReleasesTheLead)
     EXPECT_TRUE(stored(id).get(u"student_id"_s).is_null());
     EXPECT_EQ(students_->count(), 0);
     EXPECT_TRUE(service_->convert_to_student(id, conversion(id), admin_).ok);
+
+    // A lost lead is reopened before it is converted.
+    const QString lost = create(lead(u"Trần Bình"_s, u"0987654321"_s));
+    ASSERT_TRUE(move(lost, u"lost"_s, u"Xa nhà"_s).ok);
+    EXPECT_EQ(service_->convert_to_student(lost, conversion(lost), admin_).message,
+              u"Hồ sơ đang ở trạng thái Không theo học: hãy mở lại hồ sơ trước."_s);
 }
 
 TEST_F(AdmissionServiceTest, FiguresOfAPeriodComeFromOneAggregation)

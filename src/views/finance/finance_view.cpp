@@ -3,6 +3,7 @@
 #include "models/cash_entry.h"
 #include "services/auth_service.h"
 #include "services/server_time.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/finance/cash_book_dialogs.h"
@@ -331,10 +332,12 @@ void FinanceView::void_entry(int row)
 void FinanceView::export_xlsx()
 {
     const Period chosen = period();
-    const QString path =
-        choose_xlsx_path(this, u"Xuất sổ thu chi"_s,
-                         u"so_thu_chi_%1_%2.xlsx"_s.arg(chosen.first.toString(u"yyyyMMdd"_s),
-                                                        chosen.last.toString(u"yyyyMMdd"_s)));
+    // In the order of the book chooser: both, cash, transfer.
+    static const QStringList book_stems{QString(), u"_TienMat"_s, u"_ChuyenKhoan"_s};
+    const QString path = choose_xlsx_path(
+        this, u"Xuất sổ thu chi"_s,
+        export_file_name(u"SoThuChi"_s + book_stems.value(book_choice_->currentIndex()), chosen,
+                         u"xlsx"_s));
     if (path.isEmpty())
         return;
     show_result(this, service_.export_book(chosen, path, auth_.current_actor(),
