@@ -246,10 +246,11 @@ TEST_F(PlacementTestServiceTest, TwoInstallationsBookingOneExaminerAtOnceLeaveOn
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_TRUE(result.message.startsWith(
                     u"Trùng lịch: giáo viên Phạm Thị Hoa đã có lịch test lúc "_s))
                     << result.message.toStdString();
+            }
         }
     }
     EXPECT_EQ(tests_->count({}), ROUNDS);
