@@ -616,9 +616,10 @@ TEST_F(AdmissionRaceTest, ConvertingTheSameLeadAtOnceMakesOneStudent)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s)
                     << "round " << round;
+            }
         }
         EXPECT_EQ(students_->count({{u"full_name"_s, u"Học Sinh %1"_s.arg(round)}}), 1)
             << "round " << round;
@@ -641,9 +642,10 @@ TEST_F(AdmissionRaceTest, TwoSavesFromTheSameRevisionLeaveOneWinner)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; }), 1)
             << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message,
                           u"Hồ sơ này vừa được cập nhật ở máy khác. Vui lòng tải lại."_s);
+            }
         }
         const QString winner = won == results.begin() ? u"Toán"_s : u"Văn"_s;
         EXPECT_EQ(stored(id).text(u"interest"_s), winner) << "round " << round;
