@@ -99,12 +99,14 @@ Seeded seed(int receipts_per_student, int audit_records)
                  {u"paid_at"_s, store::DateTime::from_qdatetime(first.addMonths(month))},
                  {u"note"_s, u"Học phí tháng %1"_s.arg(month % 12 + 1)}});
     receipts.flush();
+    std::fprintf(stderr, "%d receipts\n", number);
     tools::BulkWriter audit(get_database().collection(u"audit_logs"_s));
     for (int i = 0; i < audit_records; ++i)
         audit.add(models::build_audit_doc(
             {}, u"Trần Thu Hà"_s, u"Thu học phí phiếu PT%1"_s.arg(i + 1, 7, 10, QLatin1Char('0')),
             i % 3 ? u"tuition"_s : u"students"_s, {}, center_id));
     audit.flush();
+    std::fprintf(stderr, "%d audit records\n", audit_records);
     return {center_id,
             {{}, u"Bench"_s, UserRole::SUPER_ADMIN, {}},
             {{}, u"Nguyễn Thị Lan"_s, UserRole::CENTER_ADMIN, center_id}};

@@ -1,5 +1,7 @@
 #include "services/message_service.h"
 
+#include "repositories/class_repository.h"
+#include "repositories/lesson_repository.h"
 #include "services/class_service.h"
 #include "services/server_time.h"
 #include "services/tuition_notice_service.h"
@@ -9,6 +11,7 @@
 #include "utils/message_template.h"
 #include "utils/money.h"
 #include "utils/period.h"
+#include "utils/study_constants.h"
 
 #include <QLoggingCategory>
 
@@ -190,6 +193,37 @@ ResultWith<QueueOutcome> MessageService::queue_debt_reminders(const QString &cla
                                {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}}});
     }
     return queue(models::MESSAGE_DEBT_REMINDER, channel, recipients, actor);
+}
+
+ResultWith<QueueOutcome> MessageService::queue_absence_alerts(const QString &lesson_id,
+                                                              const Actor &actor)
+{
+    using R = ResultWith<QueueOutcome>;
+    if (!may_send(models::MESSAGE_ABSENCE, actor))
+        return R::failure(NOT_ALLOWED);
+    const std::optional<MessageSettings> settings = settings_.get_settings(actor);
+    if (!settings || !settings->data.absence_alerts)
+        return R::success({}, {});
+    const std::optional<store::Document> lesson = LessonRepository().find_by_id(lesson_id);
+    if (!lesson || id_text(lesson->get(u"center_id"_s)) != actor.center_id)
+        return R::failure(u"Không tìm thấy buổi học."_s);
+    QStringList absent;
+    for (const store::Value &mark : lesson->get(u"attendance"_s).as_array())
+        if (mark.as_document().text(u"status"_s) == ATTENDANCE_ABSENT)
+            absent << id_text(mark.as_document().get(u"student_id"_s));
+    if (absent.isEmpty())
+        return R::success({}, {});
+    const std::optional<store::Document> stored_class =
+        ClassRepository().find_by_id(id_text(lesson->get(u"class_id"_s)));
+    const auto day = lesson->get(u"date"_s).as_date();
+    std::vector<Recipient> recipients;
+    for (const store::Document &student : students_.find_by_ids(absent))
+        recipients.push_back(
+            {student,
+             lesson_id,
+             {{u"lop"_s, stored_class ? stored_class->text(u"code"_s) : QString()},
+              {u"ngay"_s, day ? day->to_qdate().toString(u"dd/MM/yyyy"_s) : QString()}}});
+    return queue(models::MESSAGE_ABSENCE, settings->data.absence_channel, recipients, actor);
 }
 
 ResultWith<QueueOutcome> MessageService::queue_custom(const QString &class_id,

@@ -51,6 +51,9 @@ public:
     // A reminder to every family of the class (empty: the center) with a debt, once a day.
     ResultWith<QueueOutcome> queue_debt_reminders(const QString &class_id, const QString &channel,
                                                   const Actor &actor);
+    // When the center has absence alerts on: one to the family of each student marked absent in
+    // the saved lesson (once per lesson), through the channel the center chose.
+    ResultWith<QueueOutcome> queue_absence_alerts(const QString &lesson_id, const Actor &actor);
     // The center's own words to the families of a class. `send_id` is chosen by the dialog once,
     // so that sending again after a lost answer queues nothing twice.
     ResultWith<QueueOutcome> queue_custom(const QString &class_id, const QString &channel,

@@ -130,6 +130,37 @@ MessageSettingsService::save_settings(const models::MessageSettingsData &data,
     return R::success(u"Đã lưu cài đặt tin nhắn."_s, from_doc(*saved));
 }
 
+Result MessageSettingsService::send_test(const models::MessageSettingsData &data, const QString &to,
+                                         const Actor &actor)
+{
+    if (actor.center_id.isEmpty() || actor.role != UserRole::CENTER_ADMIN)
+        return Result::failure(NOT_ALLOWED);
+    const models::MessageSettingsData clean = cleaned(data);
+    if (const Result checked = check(clean); !checked.ok)
+        return checked;
+    const QString address = clean_text(to);
+    const QString text = u"Tin nhắn gửi thử từ Vantora. Nếu nhận được tin này, cài đặt gửi tin "
+                         "cho phụ huynh đã đúng."_s;
+    if (address.contains(u'@')) {
+        if (validate_email(address))
+            return Result::failure(u"Email nhận thư thử không hợp lệ."_s);
+        const ResultWith<SmtpSettings> smtp = smtp_settings(clean);
+        if (!smtp.ok)
+            return Result::failure(smtp.message);
+        const Result sent = SmtpSender(*smtp.value)
+                                .send({address, u"Vantora: thư gửi thử"_s, text, {}, {}},
+                                      QDateTime::currentDateTime());
+        return sent.ok ? Result::success(u"Đã gửi thư thử đến %1."_s.arg(address)) : sent;
+    }
+    if (address.isEmpty() || validate_phone(address))
+        return Result::failure(u"Vui lòng nhập email hoặc số điện thoại nhận tin thử."_s);
+    const ResultWith<SmsGatewaySettings> gateway = sms_settings(clean);
+    if (!gateway.ok)
+        return Result::failure(gateway.message);
+    const Result sent = SmsGateway(*gateway.value).send(address, text);
+    return sent.ok ? Result::success(u"Đã gửi tin nhắn thử đến %1."_s.arg(address)) : sent;
+}
+
 ResultWith<SmtpSettings>
 MessageSettingsService::smtp_settings(const models::MessageSettingsData &data)
 {

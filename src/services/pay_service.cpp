@@ -315,15 +315,6 @@ bool shows(const PayslipRecord &shown, const store::Document *stored)
                             stored->get(u"deduction"_s).as_int64(), stored->text(u"note"_s));
 }
 
-// Whether the stored payslip holds these fields as they are.
-bool holds(const store::Document &stored, const store::Document &fields)
-{
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (!(stored.get(fields.key_at(i)) == fields.value_at(i)))
-            return false;
-    return true;
-}
-
 } // namespace
 
 Result PayService::close_month(const QString &teacher_id, const QString &month,
@@ -376,7 +367,7 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
     };
     if (shown && !shows(*shown, draft)) {
         // The same close tried again after its reply was lost: the draft holds what it writes.
-        if (draft && holds(*draft, fields))
+        if (draft && models::holds(*draft, fields))
             return closed();
         return changed_elsewhere();
     }

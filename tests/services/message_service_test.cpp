@@ -2,8 +2,10 @@
 
 #include "models/base.h"
 #include "models/class.h"
+#include "models/lesson.h"
 #include "models/message.h"
 #include "repositories/class_repository.h"
+#include "repositories/lesson_repository.h"
 #include "repositories/message_repository.h"
 #include "repositories/student_repository.h"
 #include "services/message_service.h"
@@ -16,6 +18,7 @@
 #include "support/test_server.h"
 #include "utils/id_text.h"
 #include "utils/message_template.h"
+#include "utils/study_constants.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -162,6 +165,42 @@ TEST_F(MessageServiceTest, NoticesAreQueuedOncePerStudentAndMonthWithTheCentersW
     ASSERT_TRUE(MessageSettingsService().save_settings(sms, revision_, admin_).ok);
     set_contacts(students_[2], {}, u"0901000003"_s);
     EXPECT_EQ(service.queue_tuition_notices(MAY, {}, models::CHANNEL_SMS, admin_).value->queued, 3);
+}
+
+TEST_F(MessageServiceTest, AnAbsenceAlertGoesOncePerLessonOnlyWhenTheCenterTurnedThemOn)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    models::LessonData lesson;
+    lesson.class_id = class_;
+    lesson.date = QDate(2024, 4, 29);
+    lesson.start = u"18:00"_s;
+    lesson.end = u"19:30"_s;
+    lesson.attendance = {{students_[0], ATTENDANCE_ABSENT, {}},
+                         {students_[1], ATTENDANCE_PRESENT, {}},
+                         {students_[2], ATTENDANCE_ABSENT, {}}};
+    const QString lesson_id =
+        LessonRepository().insert(models::build_lesson_doc(center_, lesson, admin_.id));
+    MessageService service;
+    // Off by default: nothing.
+    EXPECT_EQ(service.queue_absence_alerts(lesson_id, admin_).value->queued, 0);
+    EXPECT_TRUE(outbox().empty());
+
+    models::MessageSettingsData settings = MessageSettingsService().get_settings(admin_)->data;
+    settings.absence_alerts = true;
+    settings.absence_channel = models::CHANNEL_EMAIL;
+    const auto saved = MessageSettingsService().save_settings(settings, revision_, admin_);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    const auto alerts = service.queue_absence_alerts(lesson_id, admin_);
+    ASSERT_TRUE(alerts.ok) << alerts.message.toStdString();
+    EXPECT_EQ(alerts.value->queued, 1);
+    EXPECT_EQ(alerts.value->skipped, QStringList{u"Lê Chí"_s});
+    ASSERT_EQ(outbox().size(), 1u);
+    EXPECT_EQ(outbox()[0].text(u"text"_s),
+              u"Trung tâm Ánh Dương thông báo: em Nguyễn Văn An vắng buổi học lớp TA1 ngày "
+              "29/04/2024."_s);
+    // Saved again (a correction): no second alert.
+    EXPECT_EQ(service.queue_absence_alerts(lesson_id, admin_).value->queued, 0);
 }
 
 TEST_F(MessageServiceTest, WhoMaySendWhat)

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -559,7 +560,8 @@ void cashier_book()
         [] { driver->shot(u"cash-book-counted"_s, window("vantora::MainWindow")); });
 }
 
-// The center's backup made from the settings page, then the audit page filtered to it.
+// The center's backup made from the settings page (the daily one of its first sign-in is there
+// already), then the audit page filtered to the backups.
 void backup_and_audit(const QString &data_folder)
 {
     open_menu(u"backup-open-settings"_s, u"Cài đặt"_s);
@@ -576,9 +578,9 @@ void backup_and_audit(const QString &data_folder)
         u"backup-file"_s, [] { return !active_dialog(); },
         [data_folder] {
             const QDir backups(QDir(data_folder).filePath(u"backups"_s));
-            const QStringList found = backups.entryList({u"SaoLuu_*.zip"_s}, QDir::Files);
-            if (found.isEmpty()) {
-                std::fprintf(stderr, "e2e failed: no backup in %s\n",
+            const QStringList found = backups.entryList({u"SaoLuu_AD-01_*.zip"_s}, QDir::Files);
+            if (found.size() < 2) {
+                std::fprintf(stderr, "e2e failed: not the daily and the new backup in %s\n",
                              qPrintable(backups.absolutePath()));
                 std::_Exit(2);
             }
@@ -617,11 +619,10 @@ void backup_and_audit(const QString &data_folder)
 // in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
 {
-    // The page's class chooser: other pages have one of the same name, hidden.
+    // The class chooser of the page on show.
     const auto choose_class = [] {
-        for (auto *combo :
-             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
-            if (combo->isVisible())
+        for (auto *combo : window("vantora::MainWindow")->findChildren<QComboBox *>())
+            if (combo->isVisible() && combo->objectName().endsWith(u"ClassCombo"_s))
                 combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
     };
     const auto page_table = [](const QString &name) {
@@ -739,6 +740,146 @@ void class_work(const QString &data_folder, const QString &upload)
         });
     choose_from_menu(u"learning-print-menu"_s, u"Lưu PDF"_s);
     save_proposed(u"learning-report-cards"_s, data_folder, u"PLL_"_s, u".pdf"_s);
+}
+
+// Admissions: a lead from a phone call with a note, its placement test scheduled today and its
+// result typed, the result sheet saved as PDF, and the lead made a student of the teacher's
+// class.
+void admissions(const QString &data_folder)
+{
+    const auto lead_row_button = [](const QString &text) -> QPushButton * {
+        QWidget *main = window("vantora::MainWindow");
+        auto *leads = main ? main->findChild<QTableWidget *>(u"leadsTable"_s) : nullptr;
+        for (int row = 0; leads && row < leads->rowCount(); ++row)
+            if (leads->item(row, 0) && leads->item(row, 0)->text() == u"Đỗ Gia Hân"_s)
+                return button(leads->cellWidget(row, 6), text);
+        return nullptr;
+    };
+    open_menu(u"admissions-open"_s, u"Tuyển sinh"_s);
+    driver->add(
+        u"admissions-page"_s,
+        [] {
+            return !active_dialog() && button(window("vantora::MainWindow"), u"+  Thêm hồ sơ"_s);
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"admissions-page"_s, main);
+            driver->click(button(main, u"+  Thêm hồ sơ"_s));
+        });
+    fill_dialog(u"admissions-new-lead"_s, u"Thêm hồ sơ tuyển sinh"_s,
+                {{u"Họ tên *"_s, u"Đỗ Gia Hân"_s},
+                 {u"Muốn học"_s, u"Toán 6"_s},
+                 {u"Phụ huynh"_s, u"Đỗ Văn Thành"_s},
+                 {u"Số điện thoại *"_s, u"0868 246 135"_s}},
+                u"Thêm hồ sơ"_s);
+    answer_box(u"admissions-lead-added"_s, u"Thành công"_s, u"Thêm hồ sơ tuyển sinh thành công."_s);
+    driver->add(
+        u"admissions-open-notes"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Ghi chú"_s); },
+        [=] { driver->click(lead_row_button(u"Ghi chú"_s)); });
+    driver->add(
+        u"admissions-note"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Hồ sơ tuyển sinh"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *note = dialog->findChild<QPlainTextEdit *>(u"newNoteEdit"_s);
+            note->setFocus();
+            note->insertPlainText(u"Mẹ gọi hỏi lớp Toán 6 buổi tối, hẹn test sáng nay."_s);
+            driver->click(button(dialog, u"Thêm ghi chú"_s));
+        });
+    driver->add(
+        u"admissions-note-added"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *notes = dialog ? dialog->findChild<QListWidget *>(u"notesList"_s) : nullptr;
+            return notes && notes->count() == 1;
+        },
+        [] {
+            driver->shot(u"admissions-note-added"_s);
+            driver->click(button(active_dialog(), u"Hủy"_s));
+        });
+    driver->add(
+        u"admissions-test-menu"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Thao tác"_s); },
+        [=] { driver->click(lead_row_button(u"Thao tác"_s)); });
+    choose_from_menu(u"admissions-test-step"_s, u"Lịch test"_s);
+    driver->add(
+        u"admissions-schedule-test"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Xếp lịch test"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            // Early today, so that the week's page shows it whatever the weekday.
+            dialog->findChild<QDateTimeEdit *>(u"testTimeEdit"_s)
+                ->setDateTime(QDateTime(vantora::clock::today(), QTime(7, 30)));
+            auto *examiner = dialog->findChild<QComboBox *>(u"examinerCombo"_s);
+            examiner->setCurrentIndex(examiner->count() - 1);
+            driver->shot(u"admissions-schedule-test"_s);
+            driver->click(button(dialog, u"Xếp lịch"_s));
+        });
+    answer_box(u"admissions-test-scheduled"_s, u"Thành công"_s, u"Đã xếp lịch test Đỗ Gia Hân"_s);
+    open_menu(u"tests-open"_s, u"Test đầu vào"_s);
+    driver->add(
+        u"tests-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            return main && !active_dialog() && button(main, u"Nhập kết quả"_s);
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"tests-page"_s, main);
+            driver->click(button(main, u"Nhập kết quả"_s));
+        });
+    driver->add(
+        u"tests-result"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập kết quả test"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *scores = dialog->findChild<QTableWidget *>(u"scoresTable"_s);
+            for (const auto &[row, mark] :
+                 {std::pair{0, u"8,5"_s}, std::pair{1, u"7"_s}, std::pair{2, u"9.25"_s}})
+                scores->item(row, 1)->setText(mark);
+            dialog->findChild<QComboBox *>(u"levelCombo"_s)->setCurrentText(u"Khá"_s);
+            auto *classes = dialog->findChild<QComboBox *>(u"suggestedClassCombo"_s);
+            classes->setCurrentIndex(classes->findText(u"TOAN6A"_s, Qt::MatchStartsWith));
+            driver->shot(u"tests-result"_s);
+            driver->click(button(dialog, u"Lưu kết quả"_s));
+        });
+    answer_box(u"tests-result-saved"_s, u"Thành công"_s, u"Đã lưu kết quả test."_s);
+    driver->add(
+        u"tests-sheet"_s,
+        [] {
+            return !active_dialog() && button(window("vantora::MainWindow"), u"In phiếu kết quả"_s);
+        },
+        [] { driver->click(button(window("vantora::MainWindow"), u"In phiếu kết quả"_s)); });
+    choose_from_menu(u"tests-sheet-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"tests-sheet-pdf"_s, data_folder, u"KQ_Do_Gia_Han_"_s, u".pdf"_s);
+    open_menu(u"admissions-reopen"_s, u"Tuyển sinh"_s);
+    driver->add(
+        u"admissions-convert-menu"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Thao tác"_s); },
+        [=] { driver->click(lead_row_button(u"Thao tác"_s)); });
+    choose_from_menu(u"admissions-convert-step"_s, u"Chuyển thành học sinh"_s);
+    driver->add(
+        u"admissions-convert"_s,
+        [] {
+            return active_dialog() && active_dialog()->windowTitle() == u"Chuyển thành học sinh"_s;
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            if (field(dialog, u"Họ tên *"_s)->text() != u"Đỗ Gia Hân"_s) {
+                std::fprintf(stderr,
+                             "e2e failed: the student dialog is not filled from the lead\n");
+                std::_Exit(2);
+            }
+            auto *classes = dialog->findChild<QComboBox *>(u"conversionClassCombo"_s);
+            classes->setCurrentIndex(classes->findText(u"TOAN6A"_s, Qt::MatchStartsWith));
+            driver->shot(u"admissions-convert"_s);
+            driver->click(button(dialog, u"Thêm học sinh"_s));
+        });
+    answer_box(u"admissions-converted"_s, u"Thành công"_s, u"và xếp vào lớp TOAN6A."_s);
+    driver->add(
+        u"admissions-enrolled"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"admissions-enrolled"_s, window("vantora::MainWindow")); });
 }
 
 void script()
@@ -950,8 +1091,8 @@ void script()
         },
         [] { driver->shot(u"student-found"_s, window("vantora::MainWindow")); });
 
-    // A class for the teacher with two weekly lessons, the student enrolled from its roster, and
-    // the teachers page.
+    // A class for the teacher with two weekly lessons, the student enrolled from its roster,
+    // and the teachers page.
     open_menu(u"open-classes"_s, u"Lớp học"_s);
     driver->add(
         u"classes-page"_s,
@@ -1256,8 +1397,8 @@ void script()
                 driver->click(button(dialog, u"Thu tiền"_s));
             });
     };
-    // The paper receipt for the parent, saved as PDF from the collection's own message; then the
-    // notice of what is left, with its QR code, from the student's bill.
+    // The paper receipt for the parent, saved as PDF from the collection's own message; then
+    // the notice of what is left, with its QR code, from the student's bill.
     collect(u"tuition-collect-part"_s, u"500.000"_s);
     answer_choice(u"tuition-collected-part"_s, u"Thành công"_s,
                   u"Đã thu 500.000 đ – phiếu thu PT000001."_s, u"Lưu PDF"_s);
@@ -1331,9 +1472,9 @@ void script()
         },
         [] { driver->shot(u"tuition-debts"_s, window("vantora::MainWindow")); });
 
-    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and paid;
-    // an expense in the cash book beside the paid pay and the valid receipt; the dashboard's money
-    // figures.
+    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and
+    // paid; an expense in the cash book beside the paid pay and the valid receipt; the
+    // dashboard's money figures.
     open_menu(u"open-income"_s, u"Thu nhập"_s);
     const auto pay_rows = [] {
         QWidget *main = window("vantora::MainWindow");
@@ -1448,6 +1589,7 @@ void script()
     import_students_from_the_sample();
     backup_and_audit(data_folder);
     class_work(data_folder, upload);
+    admissions(data_folder);
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,

@@ -10,6 +10,7 @@
 #include "utils/id_text.h"
 #include "utils/marks.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
@@ -207,10 +208,15 @@ void LearningView::_fill_table()
         attach_print_menu(print, [this, id = shown.student_id] { return report_cards_job(id); });
         actions->place_in(table_, row, tail + ACTIONS);
     }
-    QHeaderView *header = table_->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(tail + COMMENT, QHeaderView::Stretch);
-    table_->setColumnWidth(NAME, 200);
+    // The columns change with the items: the fit is made anew for each book. The comment takes
+    // what is left over.
+    QList<int> wrapping{tail + COMMENT, NAME};
+    for (int i = 0; i < items; ++i)
+        wrapping << FIRST_ITEM + i;
+    delete columns_;
+    columns_ =
+        new ColumnFit(table_, {CODE, tail + AVERAGE, tail + ATTENDANCE, tail + HOMEWORK}, wrapping);
+    columns_->apply();
     hint_->setText(month ? u"Điểm TB: trung bình có hệ số trên thang 10 của các bài giao trong "
                            "tháng. Nhận xét: gõ vào ô (tối đa 1.000 ký tự), rồi \"Lưu nhận "
                            "xét\"."_s

@@ -15,6 +15,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 class MonthEdit;
 
 // "Học tập": the grade book of a class for a month (or its whole year): students by given name
@@ -50,6 +51,7 @@ private:
     QLabel *empty_label_;
     QWidget *content_;
     QTableWidget *table_;
+    ColumnFit *columns_ = nullptr;
     QLabel *hint_;
     QPushButton *save_button_;
     QPushButton *print_button_;

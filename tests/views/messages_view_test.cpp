@@ -1,0 +1,172 @@
+#include "view_test.h"
+
+#include "models/message.h"
+#include "repositories/message_repository.h"
+#include "repositories/student_repository.h"
+#include "services/message_settings_service.h"
+#include "services/server_time.h"
+#include "services/tuition_service.h"
+#include "support/message_peers.h"
+#include "support/study_records.h"
+#include "utils/id_text.h"
+#include "views/messages/message_settings_group.h"
+#include "views/messages/outbox_dialog.h"
+#include "views/settings/settings_view.h"
+#include "views/tuition/tuition_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vantora::testing {
+namespace {
+
+class MessagesViewTest : public ViewTest
+{
+protected:
+    void use_mail_server(const LocalMailServer &server)
+    {
+        qputenv("SMTP_PASSWORD", QByteArray(LocalMailServer::PASSWORD));
+        qputenv("SMTP_CA_FILE", server.ca_file().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qunsetenv("SMTP_PASSWORD");
+        qunsetenv("SMTP_CA_FILE");
+        ViewTest::TearDown();
+    }
+    template <class T> T *child(QWidget &parent, const QString &name)
+    {
+        T *found = parent.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+};
+
+TEST_F(MessagesViewTest, AnAccountantsSettingsPageHasNoChannels)
+{
+    sign_in(u"ACCOUNTANT"_s, add_center(u"Trung tâm A"_s, u"TTA"_s));
+    SettingsView page(auth());
+    page.refresh();
+    EXPECT_EQ(page.findChild<MessageSettingsGroup *>(), nullptr);
+}
+
+TEST_F(MessagesViewTest, TheCentersAdministratorSetsUpTheChannelsAndTheWords)
+{
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    SettingsView page(auth());
+    page.refresh();
+    ASSERT_NE(page.findChild<MessageSettingsGroup *>(), nullptr);
+    child<QLineEdit>(page, u"smtpHostEdit"_s)->setText(u"mail.trungtam.vn"_s);
+    child<QLineEdit>(page, u"senderAddressEdit"_s)->setText(u"hocphi@trungtam.vn"_s);
+    auto *kinds = child<QComboBox>(page, u"templateKindCombo"_s);
+    kinds->setCurrentIndex(kinds->findData(models::MESSAGE_ABSENCE));
+    child<QPlainTextEdit>(page, u"templateTextEdit"_s)
+        ->setPlainText(u"Em {ten_hoc_sinh} vắng lớp {lop} hôm {ngay}."_s);
+    kinds->setCurrentIndex(0);
+    QTest::mouseClick(child<QPushButton>(page, u"saveMessageSettingsButton"_s), Qt::LeftButton);
+    EXPECT_EQ(box_texts().value(0), u"Thành công: Đã lưu cài đặt tin nhắn."_s);
+
+    const auto stored = MessageSettingsService().get_settings(auth().current_actor());
+    ASSERT_TRUE(stored && stored->revision == 1);
+    EXPECT_EQ(stored->data.smtp_host, u"mail.trungtam.vn"_s);
+    // Only the words changed are stored; the others stay the program's.
+    ASSERT_EQ(stored->data.templates.size(), 1);
+    EXPECT_EQ(stored->data.template_of(models::MESSAGE_ABSENCE).text,
+              u"Em {ten_hoc_sinh} vắng lớp {lop} hôm {ngay}."_s);
+
+    // An unknown place is refused and nothing is stored.
+    child<QLineEdit>(page, u"templateSubjectEdit"_s)->setText(u"Học phí {thang_sau}"_s);
+    QTest::mouseClick(child<QPushButton>(page, u"saveMessageSettingsButton"_s), Qt::LeftButton);
+    EXPECT_TRUE(box_texts().last().startsWith(u"Lỗi: Mẫu tin nhắn có chỗ điền không hợp lệ: "
+                                              "{thang_sau}."_s))
+        << box_texts().last().toStdString();
+    EXPECT_EQ(MessageSettingsService().get_settings(auth().current_actor())->revision, 1);
+}
+
+TEST_F(MessagesViewTest, TheTestMessageReachesTheServerWhileTheWindowStaysUp)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    MessageSettingsGroup group(auth());
+    group.refresh();
+    child<QLineEdit>(group, u"smtpHostEdit"_s)->setText(u"localhost"_s);
+    child<QSpinBox>(group, u"smtpPortSpin"_s)->setValue(server.port());
+    child<QLineEdit>(group, u"smtpUserEdit"_s)->setText(QString::fromUtf8(LocalMailServer::USER));
+    child<QLineEdit>(group, u"senderAddressEdit"_s)->setText(u"hocphi@trungtam.vn"_s);
+    child<QLineEdit>(group, u"testToEdit"_s)->setText(u"phuhuynh@example.vn"_s);
+    QTest::mouseClick(child<QPushButton>(group, u"sendTestButton"_s), Qt::LeftButton);
+    EXPECT_EQ(box_texts().value(0), u"Thành công: Đã gửi thư thử đến phuhuynh@example.vn."_s);
+    ASSERT_EQ(server.received().size(), 1);
+    EXPECT_EQ(server.received()[0][u"subject"_s].toString(), u"Vantora: thư gửi thử"_s);
+}
+
+TEST_F(MessagesViewTest, NoticesAreQueuedFromTheTuitionPageAndSentFromTheOutbox)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    const Actor admin = auth().current_actor();
+    models::MessageSettingsData settings;
+    settings.smtp_host = u"localhost"_s;
+    settings.smtp_port = server.port();
+    settings.smtp_user = QString::fromUtf8(LocalMailServer::USER);
+    settings.sender_address = u"hocphi@trungtam.vn"_s;
+    settings.per_minute = 600;
+    ASSERT_TRUE(MessageSettingsService().save_settings(settings, 0, admin).ok);
+    insert_tuition_class(center, QDate(2020, 1, 6));
+    const QString month = server_today().toString(u"yyyy-MM"_s);
+    ASSERT_TRUE(TuitionService().make_month_bills(month, {}, admin).ok);
+    for (store::Document &student : StudentRepository().find_all({}))
+        if (student.text(u"full_name"_s) == u"Nguyễn Văn An"_s) {
+            store::Document fields{{u"parent_email"_s, u"ph.an@example.vn"_s}};
+            StudentRepository().update(id_text(student.get(u"_id"_s)), fields);
+        }
+
+    TuitionView page(auth());
+    page.refresh();
+    presenter_->choices.push_back(0);     // by e-mail
+    presenter_->answers.push_back(false); // not now
+    QTest::mouseClick(child<QPushButton>(page, u"sendNoticesButton"_s), Qt::LeftButton);
+    EXPECT_EQ(presenter_->boxes.value(1).text,
+              u"Đã xếp 1 tin vào hàng gửi; 1 học sinh chưa có email phụ huynh: Trần Bình.\n"
+              "Gửi ngay bây giờ?"_s);
+    EXPECT_EQ(MessageRepository().count({}), 1);
+
+    OutboxDialog outbox(auth());
+    auto *table = child<QTableWidget>(outbox, u"outboxTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đang chờ"_s);
+    outbox.send_queued();
+    QElapsedTimer waited;
+    waited.start();
+    while (table->item(0, 5)->text() != u"Đã gửi"_s && waited.elapsed() < 20000)
+        QTest::qWait(50);
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đã gửi"_s);
+    ASSERT_EQ(server.received().size(), 1);
+    const QJsonArray attachments = server.received()[0][u"attachments"_s].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_TRUE(
+        QByteArray::fromBase64(attachments[0][u"data"_s].toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(child<QLabel>(outbox, u"outboxProgressLabel"_s)->text(),
+              u"Đã gửi 1 tin, lỗi 0 tin."_s);
+}
+
+} // namespace
+} // namespace vantora::testing
