@@ -1,5 +1,6 @@
 #include "service_fixture.h"
 
+#include "documents/message_attachment.h"
 #include "models/base.h"
 #include "models/class.h"
 #include "models/lesson.h"
@@ -14,14 +15,19 @@
 #include "services/tuition_service.h"
 #include "support/installation_process.h"
 #include "support/message_peers.h"
+#include "support/pdf_tools.h"
 #include "support/study_records.h"
 #include "support/test_server.h"
 #include "utils/id_text.h"
 #include "utils/message_template.h"
 #include "utils/study_constants.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +171,54 @@ TEST_F(MessageServiceTest, NoticesAreQueuedOncePerStudentAndMonthWithTheCentersW
     ASSERT_TRUE(MessageSettingsService().save_settings(sms, revision_, admin_).ok);
     set_contacts(students_[2], {}, u"0901000003"_s);
     EXPECT_EQ(service.queue_tuition_notices(MAY, {}, models::CHANNEL_SMS, admin_).value->queued, 3);
+}
+
+// Each family gets its own child's card of the class and month, made when it is sent.
+TEST_F(MessageServiceTest, ReportCardsAreQueuedOnceAndEachFamilyGetsItsChildsCard)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    MessageService service;
+    const auto first = service.queue_report_cards(class_, MAY, models::CHANNEL_EMAIL, admin_);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    EXPECT_EQ(first.message,
+              u"Đã xếp 2 tin vào hàng gửi; 1 học sinh chưa có email phụ huynh: Lê Chí."_s);
+    EXPECT_EQ(service.queue_report_cards(class_, MAY, models::CHANNEL_EMAIL, admin_).value->already,
+              2);
+    EXPECT_EQ(
+        service.queue_report_cards(class_, u"2024-13"_s, models::CHANNEL_EMAIL, admin_).message,
+        u"Tháng không hợp lệ."_s);
+    EXPECT_EQ(service
+                  .queue_report_cards(class_, MAY, models::CHANNEL_EMAIL,
+                                      role_actor(UserRole::ACCOUNTANT, center_))
+                  .ok,
+              false);
+    for (const store::Document &message : outbox()) {
+        EXPECT_EQ(message.text(u"kind"_s), models::MESSAGE_REPORT_CARD);
+        EXPECT_TRUE(message.text(u"dedup_key"_s).contains(u"|2024-05|"_s));
+    }
+
+    const OutboxSender::Outcome outcome =
+        OutboxSender(admin_, &documents::message_attachment)
+            .send_all([](const OutboxSender::Outcome &) { return true; }, false);
+    EXPECT_EQ(outcome.sent, 2);
+    const QTemporaryDir dir;
+    for (const QJsonObject &mail : server.received()) {
+        const QString to = mail[u"rcpt_tos"_s].toArray()[0].toString();
+        const QString child = to.startsWith(u"an."_s) ? u"Nguyễn Văn An"_s : u"Trần Thị Bình"_s;
+        EXPECT_EQ(mail[u"subject"_s].toString(), u"Phiếu liên lạc tháng 05/2024 – %1"_s.arg(child));
+        const QJsonArray attachments = mail[u"attachments"_s].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        const QString pdf = QDir(dir.path()).filePath(to + u".pdf"_s);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromBase64(attachments[0][u"data"_s].toString().toLatin1()));
+        file.close();
+        const QString text = pdf_text(pdf);
+        EXPECT_TRUE(text.contains(u"PHIẾU LIÊN LẠC"_s));
+        EXPECT_TRUE(text.contains(child));
+        EXPECT_EQ(pdf_page_count(pdf), 1);
+    }
 }
 
 TEST_F(MessageServiceTest, AnAbsenceAlertGoesOncePerLessonOnlyWhenTheCenterTurnedThemOn)

@@ -3,6 +3,7 @@
 #include "models/message.h"
 #include "repositories/message_repository.h"
 #include "repositories/student_repository.h"
+#include "services/message_service.h"
 #include "services/message_settings_service.h"
 #include "services/server_time.h"
 #include "services/tuition_service.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -166,6 +170,80 @@ TEST_F(MessagesViewTest, NoticesAreQueuedFromTheTuitionPageAndSentFromTheOutbox)
         QByteArray::fromBase64(attachments[0][u"data"_s].toString().toLatin1()).startsWith("%PDF"));
     EXPECT_EQ(child<QLabel>(outbox, u"outboxProgressLabel"_s)->text(),
               u"Đã gửi 1 tin, lỗi 0 tin."_s);
+}
+
+// "Gửi lại" sends nothing before the user agrees when the family may have the message already:
+// a sent one, or one left "sending" for over 10 minutes by an installation that stopped. One
+// claimed just now is another installation's at work and offers nothing.
+TEST_F(MessagesViewTest, ResendingWhatAFamilyMayHaveAlreadyIsAskedFirst)
+{
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    const QDateTime now = server_now();
+    struct Row
+    {
+        QString to;
+        QString status;
+        QDateTime updated_at;
+    };
+    const QList<Row> rows = {
+        {u"sent@example.vn"_s, models::MESSAGE_SENT, now.addSecs(-60)},
+        {u"stale@example.vn"_s, models::MESSAGE_SENDING, now.addSecs(-11 * 60)},
+        {u"busy@example.vn"_s, models::MESSAGE_SENDING, now.addSecs(-60)}};
+    for (const Row &row : rows) {
+        const models::MessageData data{
+            models::MESSAGE_CUSTOM, models::CHANNEL_EMAIL, {},     row.to,
+            u"Họp phụ huynh"_s,     u"Thứ bảy"_s,          row.to, {}};
+        store::Document doc = build_message_doc(center, data, {}, now.addSecs(-3600));
+        doc.set(u"status"_s, row.status);
+        doc.set(u"updated_at"_s, store::DateTime::from_qdatetime(row.updated_at));
+        MessageRepository().insert(doc);
+    }
+    const auto status_of = [](const QString &to) {
+        for (const store::Document &message : MessageRepository().find_all({}))
+            if (message.text(u"to"_s) == to)
+                return message.text(u"status"_s);
+        return QString();
+    };
+
+    OutboxDialog outbox(auth());
+    auto *table = child<QTableWidget>(outbox, u"outboxTable"_s);
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto resend_button = [table](const QString &to) -> QPushButton * {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 3)->text() == to && table->cellWidget(row, 8))
+                return table->cellWidget(row, 8)->findChild<QPushButton *>();
+        return nullptr;
+    };
+    EXPECT_EQ(resend_button(u"busy@example.vn"_s), nullptr);
+
+    for (const QString &to : {u"sent@example.vn"_s, u"stale@example.vn"_s}) {
+        SCOPED_TRACE(to.toStdString());
+        const Row row =
+            *std::find_if(rows.begin(), rows.end(), [&to](const Row &r) { return r.to == to; });
+        presenter_->boxes.clear();
+        presenter_->answers = {false};
+        ASSERT_NE(resend_button(to), nullptr);
+        QTest::mouseClick(resend_button(to), Qt::LeftButton);
+        ASSERT_EQ(presenter_->boxes.size(), 1);
+        EXPECT_EQ(presenter_->boxes[0].title, u"Gửi lại"_s);
+        EXPECT_EQ(status_of(to), row.status);
+
+        presenter_->answers = {true};
+        QTest::mouseClick(resend_button(to), Qt::LeftButton);
+        EXPECT_EQ(status_of(to), models::MESSAGE_QUEUED);
+        EXPECT_EQ(presenter_->boxes.last().text, u"Đã xếp lại tin nhắn vào hàng gửi."_s);
+    }
+    // Nor does the server take it back for a screen that showed it long ago.
+    for (const store::Document &message : MessageRepository().find_all({}))
+        if (message.text(u"to"_s) == u"busy@example.vn"_s)
+            EXPECT_EQ(MessageService()
+                          .resend(id_text(message.get(u"_id"_s)), models::MESSAGE_SENDING,
+                                  auth().current_actor())
+                          .message,
+                      u"Tin nhắn đang được gửi từ một máy khác. Vui lòng đợi hơn 10 phút rồi "
+                      "thử lại."_s);
+    EXPECT_EQ(status_of(u"busy@example.vn"_s), models::MESSAGE_SENDING);
 }
 
 } // namespace
