@@ -312,5 +312,42 @@ TEST_F(MessagesViewTest, TheCentersOwnMessageToAClassIsQueuedOncePerDialog)
     EXPECT_EQ(MessageRepository().count({}), 2);
 }
 
+// While a slow mail server keeps the message, the sending runs on the worker: the dialog's own
+// thread still answers (it lists the message as being sent) and the result arrives by itself.
+TEST_F(MessagesViewTest, TheWindowAnswersWhileASlowServerHoldsTheMessage)
+{
+    const LocalMailServer server(false, LocalMailServer::Mode::slow);
+    use_mail_server(server);
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    models::MessageSettingsData settings;
+    settings.smtp_host = u"localhost"_s;
+    settings.smtp_port = server.port();
+    settings.smtp_user = QString::fromUtf8(LocalMailServer::USER);
+    settings.sender_address = u"hocphi@trungtam.vn"_s;
+    ASSERT_TRUE(MessageSettingsService().save_settings(settings, 0, auth().current_actor()).ok);
+    const models::MessageData data{
+        models::MESSAGE_CUSTOM, models::CHANNEL_EMAIL, {},       u"ph.an@example.vn"_s,
+        u"Họp phụ huynh"_s,     u"Thứ bảy"_s,          u"hop"_s, {}};
+    MessageRepository().insert(build_message_doc(center, data, {}, server_now()));
+
+    OutboxDialog outbox(auth());
+    auto *table = child<QTableWidget>(outbox, u"outboxTable"_s);
+    outbox.send_queued();
+    EXPECT_FALSE(child<QPushButton>(outbox, u"sendQueuedButton"_s)->isEnabled());
+    QElapsedTimer waited;
+    waited.start();
+    while (MessageRepository().find_all({})[0].text(u"status"_s) != models::MESSAGE_SENDING &&
+           waited.elapsed() < 20000)
+        QTest::qWait(20);
+    outbox.refresh();
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đang gửi"_s);
+    while (table->item(0, 5)->text() == u"Đang gửi"_s && waited.elapsed() < 40000)
+        QTest::qWait(50);
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đã gửi"_s);
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_TRUE(child<QPushButton>(outbox, u"sendQueuedButton"_s)->isEnabled());
+}
+
 } // namespace
 } // namespace vantora::testing
