@@ -171,7 +171,9 @@ int main(int argc, char **argv)
         std::int64_t documents = 0;
         const Measurement find = Sampler::measure(
             1, [&] { documents = plain_find(); }, {}, false);
-        std::fprintf(stderr, "%lld documents\n", static_cast<long long>(documents));
+        std::fprintf(
+            stderr, "%lld documents\n%s", static_cast<long long>(documents),
+            qPrintable(row(u"Plain find of every collection (baseline)"_s, documents, find)));
 
         const QString folder = base_dir.filePath(u"backups"_s);
         QString archive;
@@ -184,6 +186,7 @@ int main(int argc, char **argv)
                 archive = *made.value;
             },
             {}, false);
+        std::fprintf(stderr, "%s", qPrintable(row(u"Backup"_s, documents, backup)));
 
         AuditService reader;
         const auto page = [&](const AuditFilter &filter) {
