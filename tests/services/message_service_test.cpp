@@ -405,6 +405,57 @@ TEST_F(MessageServiceTest, TheSenderDeliversEachQueuedMessageAndKeepsFailuresWit
     EXPECT_EQ(server.received().size(), 3);
 }
 
+// A server that drops the line mid-message or refuses the password: the notice is kept as
+// failed with the reason in Vietnamese, and sent once when asked again.
+TEST_F(MessageServiceTest, AFailedSendingIsKeptWithItsReasonAndARetrySendsItOnce)
+{
+    struct Case
+    {
+        const char *name;
+        LocalMailServer::Mode mode;
+        QByteArray password;
+        QString error;
+    };
+    const Case cases[] = {
+        {"closed mid-message", LocalMailServer::Mode::drop, LocalMailServer::PASSWORD,
+         u"Máy chủ thư ngắt kết nối giữa chừng; thư chưa được gửi."_s},
+        {"wrong password", LocalMailServer::Mode::normal, "sai",
+         u"Máy chủ thư từ chối đăng nhập: sai tên đăng nhập hoặc mật khẩu (SMTP_PASSWORD)."_s},
+    };
+    const LocalMailServer good;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const store::Document &message : outbox())
+            MessageRepository().remove(id_text(message.get(u"_id"_s)));
+        const LocalMailServer failing(false, c.mode);
+        use_mail_server(failing);
+        qputenv("SMTP_PASSWORD", c.password);
+        ASSERT_TRUE(
+            MessageService().queue_debt_reminders(class_, models::CHANNEL_EMAIL, admin_).ok);
+        const OutboxSender::Outcome outcome = OutboxSender(admin_).send_all(
+            [](const OutboxSender::Outcome &) { return true; }, false);
+        EXPECT_EQ(outcome.failed, 2);
+        EXPECT_TRUE(failing.received().isEmpty());
+        for (const store::Document &message : outbox()) {
+            EXPECT_EQ(message.text(u"status"_s), models::MESSAGE_FAILED);
+            EXPECT_EQ(message.text(u"last_error"_s), c.error);
+        }
+
+        const QString id = id_text(outbox()[0].get(u"_id"_s));
+        const qsizetype before = good.received().size();
+        use_mail_server(good);
+        ASSERT_TRUE(MessageService().resend(id, models::MESSAGE_FAILED, admin_).ok);
+        const OutboxSender::Outcome retried = OutboxSender(admin_).send_all(
+            [](const OutboxSender::Outcome &) { return true; }, false);
+        EXPECT_EQ(retried.sent, 1);
+        EXPECT_EQ(good.received().size(), before + 1);
+        const store::Document resent = *MessageRepository().find_by_id(id);
+        EXPECT_EQ(resent.text(u"status"_s), models::MESSAGE_SENT);
+        EXPECT_EQ(resent.get(u"attempts"_s).as_int64(), 2);
+        EXPECT_EQ(resent.text(u"last_error"_s), QString());
+    }
+}
+
 TEST_F(MessageServiceTest, TwoInstallationsSendingTheSameOutboxSendEachMessageOnce)
 {
     const LocalMailServer server;

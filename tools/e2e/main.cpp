@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -925,6 +926,11 @@ void messages_to_parents()
             body->insertPlainText(uR"({"to": "{phone}", "message": "{text}"})"_s);
             static_cast<QSpinBox *>(main_child("QSpinBox", u"perMinuteSpin"_s))->setValue(120);
             QWidget *group = main_child("QGroupBox", u"messageSettingsGroup"_s);
+            for (QWidget *outer = group; outer; outer = outer->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                    area->ensureWidgetVisible(group, 0, 0);
+                    break;
+                }
             driver->shot(u"messages-settings"_s, window("vantora::MainWindow"));
             driver->click(button(group, u"Lưu cài đặt tin nhắn"_s));
         });

@@ -185,7 +185,8 @@ void OutboxDialog::refresh()
             cell->place_in(table_, row, ACTIONS);
         }
     }
-    fit_columns_to_contents(table_, {TIME, KIND, CHANNEL, STATE, TRIES, ACTIONS});
+    // The action cells size their own column.
+    fit_columns_to_contents(table_, {TIME, KIND, CHANNEL, TO, STATE, TRIES});
     pager_->set_page(page_, Pager::pages_for(listed.value->total, PAGE_SIZE));
 }
 
