@@ -157,13 +157,15 @@ void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)
     table_->setItem(row, STATUS,
                     make_table_item(option_label(CLASS_STATUSES, status), status_color(status)));
 
-    auto *cell = new ActionCell(4);
+    // The administrator's four buttons stand two by two, so that the column fits the window.
+    const bool administrator = auth_.get_role() == UserRole::CENTER_ADMIN;
+    auto *cell = administrator ? new ActionCell(4, 2) : new ActionCell(4);
     cell->add_button(u"Học sinh"_s, u"outline"_s, [this, klass] { _open_roster(klass); });
     if (manage) {
         cell->add_button(u"Sửa"_s, u"outline"_s, [this, klass] { _edit_class(klass); });
         cell->add_button(u"Xóa"_s, u"danger"_s, [this, klass] { _delete_class(klass); });
     }
-    if (auth_.get_role() == UserRole::CENTER_ADMIN)
+    if (administrator)
         cell->add_button(u"Nhắn phụ huynh"_s, u"outline"_s,
                          [this, klass] { _message_parents(klass); });
     cell->place_in(table_, row, ACTIONS);
