@@ -286,7 +286,7 @@ TEST_F(MessagesViewTest, TheCentersOwnMessageToAClassIsQueuedOncePerDialog)
             ->setPlainText(u"Kính mời phụ huynh em {ten_hoc_sinh} họp lớp {lop} thứ bảy."_s);
         find_button(dialog, u"Xếp vào hàng gửi"_s)->click();
     });
-    QPushButton *message = find_button(*table->cellWidget(0, 8), u"Nhắn phụ huynh"_s);
+    QPushButton *message = find_button(*table->cellWidget(0, 8), u"Nhắn tin"_s);
     ASSERT_NE(message, nullptr);
     message->click();
     ASSERT_EQ(script.pending(), 0);

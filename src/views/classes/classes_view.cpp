@@ -166,7 +166,7 @@ void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)
         cell->add_button(u"Xóa"_s, u"danger"_s, [this, klass] { _delete_class(klass); });
     }
     if (administrator)
-        cell->add_button(u"Nhắn phụ huynh"_s, u"outline"_s,
+        cell->add_button(u"Nhắn tin"_s, u"outline"_s,
                          [this, klass] { _message_parents(klass); });
     cell->place_in(table_, row, ACTIONS);
 }
