@@ -83,13 +83,17 @@ int main(int argc, char **argv)
         u"reports-only"_s,
         u"After all the seeding, measure only the center dashboard and the reports of the study "
         u"center (with --tuition, its year of bills too)."_s);
+    const QCommandLineOption admissions_only(
+        u"admissions-only"_s,
+        u"After all the seeding, measure only the admissions pages of the study center (its year "
+        u"of leads and tests)."_s);
     const QCommandLineOption work(
         u"work"_s, u"Also seed 40 items a class with their marks and measure class work."_s);
     const QCommandLineOption work_only(
         u"work-only"_s,
         u"Seed class work too and measure only the class work pages of the study center."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
-                       money_only, reports_only, work, work_only, output});
+                       money_only, reports_only, admissions_only, work, work_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -104,6 +108,7 @@ int main(int argc, char **argv)
     options.tuition = parser.isSet(tuition);
     options.money_only = parser.isSet(money_only);
     options.reports_only = parser.isSet(reports_only);
+    options.admissions_only = parser.isSet(admissions_only);
     options.work = parser.isSet(work);
     options.work_only = parser.isSet(work_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||

@@ -182,7 +182,7 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
     const PayService pay;
     const CashBookService book;
 
-    add(PAY, Report::Kind::page, measure_refresh<IncomeView>(auth, runs));
+    add(PAY, Report::Kind::money_page, measure_refresh<IncomeView>(auth, runs));
     add(PAY_SERVICE, Report::Kind::service, Sampler::measure(runs, [&] {
             if (!pay.month_sheet(this_month.month_key(), actor).ok)
                 throw std::runtime_error("the pay sheet was refused");
@@ -201,7 +201,7 @@ void MoneyBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
     page.resize(1400, 900);
     page.show();
     page.set_range(last_month.first, last_month.last);
-    add(BOOK, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+    add(BOOK, Report::Kind::money_page, Sampler::measure(runs, [&] { page.refresh(); }));
     add(BOOK_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { book.cash_book(last_month, actor); }));
     add(BOOK_PER_ROW, Report::Kind::baseline,

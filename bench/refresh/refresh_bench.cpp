@@ -1,5 +1,6 @@
 #include "refresh_bench.h"
 
+#include "admissions_bench.h"
 #include "child_process.h"
 #include "classes_bench.h"
 #include "login_screen_watcher.h"
@@ -139,6 +140,7 @@ Report RefreshBench::run()
     TuitionBench::pair_baselines(report);
     MoneyBench::pair_baselines(report);
     ReportsBench::pair_baselines(report);
+    AdmissionsBench::pair_baselines(report);
     WorkBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
@@ -189,6 +191,7 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
         if (options_.work || options_.work_only)
             WorkBench::seed(seeded.center_id);
         MoneyBench::seed(seeded.center_id);
+        AdmissionsBench::seed(seeded.center_id);
         malloc_trim(0);
         std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
                      qPrintable(size.label()), study_->students, study_->classes,
@@ -251,6 +254,14 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         if (!result.ok)
             throw failure(u"login %1: %2"_s.arg(username, result.message));
     };
+    if (options_.admissions_only) {
+        login(seeded.center_admin_username);
+        if (study_)
+            AdmissionsBench::measure(auth, runs, mode.delayed, add, report);
+        auth.logout();
+        close_connection();
+        return results;
+    }
     if (options_.work_only) {
         login(seeded.center_admin_username);
         if (study_)
@@ -317,6 +328,7 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         if (options_.tuition)
             TuitionBench::measure(auth, runs, mode.delayed, add, report);
         ReportsBench::measure(auth, runs, add, report);
+        AdmissionsBench::measure(auth, runs, mode.delayed, add, report);
         if (options_.work)
             WorkBench::measure(auth, runs, add, report);
     }

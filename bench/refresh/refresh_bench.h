@@ -35,6 +35,8 @@ public:
         // Only the reports of the study center, after all the seeding (the rest of the run
         // waits minutes on the test server at a year of lessons).
         bool reports_only = false;
+        // Only the admissions pages of the study center, after all the seeding.
+        bool admissions_only = false;
         // Class work of the study center (40 items a class over a year, about 200,000 marks);
         // with work_only nothing else is measured.
         bool work = false;

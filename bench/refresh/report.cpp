@@ -10,6 +10,7 @@ namespace vantora::bench {
 
 namespace {
 constexpr std::uint64_t MAX_PAGE_ROUND_TRIPS = 3;
+constexpr std::uint64_t MAX_MONEY_PAGE_ROUND_TRIPS = 4;
 constexpr double MIN_RATIO_DELAYED = 100;
 constexpr double MIN_RATIO_DIRECT = 5;
 constexpr double MAX_OVERVIEW_MS = 1000;
@@ -37,7 +38,8 @@ QString verdict(bool ok)
 
 bool is_refresh(Report::Kind kind)
 {
-    return kind == Report::Kind::page || kind == Report::Kind::action;
+    return kind == Report::Kind::page || kind == Report::Kind::money_page ||
+           kind == Report::Kind::action;
 }
 } // namespace
 
@@ -110,14 +112,17 @@ bool Report::print_targets(QString &out) const
                  other.delayed.round_trips != row.delayed.round_trips) &&
                 !varying.contains(row.name))
                 varying.append(row.name);
-        if (row.kind == Kind::page &&
-            std::max(row.direct.round_trips, row.delayed.round_trips) > MAX_PAGE_ROUND_TRIPS &&
+        const std::uint64_t most = row.kind == Kind::page         ? MAX_PAGE_ROUND_TRIPS
+                                   : row.kind == Kind::money_page ? MAX_MONEY_PAGE_ROUND_TRIPS
+                                                                  : 0;
+        if (most > 0 && std::max(row.direct.round_trips, row.delayed.round_trips) > most &&
             !too_many.contains(row.name))
             too_many.append(row.name);
     }
     check(varying.isEmpty() && too_many.isEmpty(),
-          u"round trips of every refresh are the same at every size, and at most %1 for every "
-          u"page%2%3"_s.arg(MAX_PAGE_ROUND_TRIPS)
+          u"round trips of every refresh are the same at every size, at most %1 for a page's "
+          u"refresh and %2 for a money page's%3%4"_s.arg(MAX_PAGE_ROUND_TRIPS)
+              .arg(MAX_MONEY_PAGE_ROUND_TRIPS)
               .arg(listed(u"; varying: "_s, varying), listed(u"; more: "_s, too_many)));
 
     const auto largest =

@@ -13,10 +13,11 @@ class Report
 {
 public:
     enum class Kind {
-        page,     // a page refresh: at most three round trips whatever the number of rows
-        action,   // login, start-up, global search: constant round trips
-        baseline, // the per-row way of computing a list, for the ratio
-        service,  // a list computed by the product's service, without widgets
+        page,       // a page refresh: at most three round trips whatever the number of rows
+        money_page, // a money page's refresh (tuition, pay, cash book, reports): at most four
+        action,     // login, start-up, global search: constant round trips
+        baseline,   // the per-row way of computing a list, for the ratio
+        service,    // a list computed by the product's service, without widgets
     };
 
     struct Row

@@ -54,11 +54,11 @@ void ReportsBench::measure(AuthService &auth, int runs, const Add &add, Report &
         ReportsView page(auth);
         page.resize(1400, 900);
         page.show();
-        add(u"Reports page (a month)"_s, Report::Kind::page,
+        add(u"Reports page (a month)"_s, Report::Kind::money_page,
             Sampler::measure(runs, [&] { page.refresh(); }));
         // Choosing the year refreshes the page once more, before the timed runs.
         page.findChild<QComboBox *>(u"reportKindCombo"_s)->setCurrentIndex(1);
-        add(u"Reports page (a year)"_s, Report::Kind::page,
+        add(u"Reports page (a year)"_s, Report::Kind::money_page,
             Sampler::measure(runs, [&] { page.refresh(); }));
     }
     ReportService service;

@@ -47,7 +47,7 @@ std::int64_t per_row_month(const Actor &actor, const QString &month)
     std::int64_t paid = 0;
     for (const store::Document &bill : TuitionBillRepository().find_month(actor.center_id, month)) {
         const QString id = id_text(bill.get(u"_id"_s));
-        const auto found = receipts.paid_by_bills({id});
+        const auto found = receipts.paid_by_bills(actor.center_id, {id});
         paid += found.contains(id) ? found.at(id) : 0;
     }
     return paid;
@@ -67,7 +67,7 @@ std::int64_t per_row_debts(const Actor &actor)
         for (const store::Document &bill : open)
             if (bill.text(u"month"_s) <= month)
                 ids << id_text(bill.get(u"_id"_s));
-        const auto paid = receipts.paid_by_bills(ids);
+        const auto paid = receipts.paid_by_bills(actor.center_id, ids);
         for (const store::Document &bill : open) {
             const QString id = id_text(bill.get(u"_id"_s));
             if (bill.text(u"month"_s) <= month)
@@ -164,9 +164,9 @@ void TuitionBench::measure(AuthService &auth, int runs, bool delayed, const Add 
         TuitionView page(auth);
         page.resize(1400, 900);
         page.show();
-        add(MONTH, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+        add(MONTH, Report::Kind::money_page, Sampler::measure(runs, [&] { page.refresh(); }));
         page.findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
-        add(DEBTS, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+        add(DEBTS, Report::Kind::money_page, Sampler::measure(runs, [&] { page.refresh(); }));
     }
     add(MONTH_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { service.get_month(month, {}, actor); }));

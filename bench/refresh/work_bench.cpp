@@ -26,6 +26,8 @@
 #include "views/assignments/assignments_view.h"
 #include "views/learning/learning_view.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -36,7 +38,8 @@ namespace vantora::bench {
 
 namespace {
 
-constexpr std::size_t BATCH = 5000;
+// Small enough that the in-memory server answers each well inside the socket time-out.
+constexpr std::size_t BATCH = 1000;
 
 std::vector<store::Document> study_classes(const QString &center_id)
 {
@@ -64,11 +67,19 @@ QString first_class(const Actor &actor)
     throw std::runtime_error("the study data set has no class to give work to");
 }
 
-template <class View> Measurement measure_refresh(AuthService &auth, int runs)
+// The page shown on the class (and month) the services are measured on.
+template <class View>
+Measurement measure_refresh(AuthService &auth, int runs, const QString &combo,
+                            const QString &class_id, const QDate &month = {})
 {
     View page(auth);
     page.resize(1400, 900);
     page.show();
+    page.refresh();
+    auto *classes = page.template findChild<QComboBox *>(combo);
+    classes->setCurrentIndex(classes->findData(class_id));
+    if (month.isValid())
+        page.template findChild<QDateEdit *>()->setDate(month);
     return Sampler::measure(runs, [&] { page.refresh(); });
 }
 
@@ -241,7 +252,8 @@ void WorkBench::measure(AuthService &auth, int runs, const Add &add, Report &rep
     const Period month = Period::month_of(today.addMonths(-1));
     const Period year{today.addDays(-365), today};
 
-    add(ITEMS, Report::Kind::page, measure_refresh<AssignmentsView>(auth, runs));
+    add(ITEMS, Report::Kind::page,
+        measure_refresh<AssignmentsView>(auth, runs, u"assignmentClassCombo"_s, class_id));
     add(ITEMS_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { assignments.load_page(actor, class_id); }));
     add(ITEMS_PER_ROW, Report::Kind::baseline,
@@ -260,7 +272,8 @@ void WorkBench::measure(AuthService &auth, int runs, const Add &add, Report &rep
     if (product_marking(*assignments.get_marking(actor, newest).value) != per_row_marking(newest))
         report.add_note(u"The marking table and its per-row baseline differ."_s);
 
-    add(MONTH, Report::Kind::page, measure_refresh<LearningView>(auth, runs));
+    add(MONTH, Report::Kind::page,
+        measure_refresh<LearningView>(auth, runs, u"learningClassCombo"_s, class_id, month.first));
     add(MONTH_SERVICE, Report::Kind::service,
         Sampler::measure(runs, [&] { learning.load_page(actor, class_id, month); }));
     add(YEAR_SERVICE, Report::Kind::service,

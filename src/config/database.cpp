@@ -247,8 +247,9 @@ const std::vector<CollectionIndexes> &index_table()
         // The outbox: the same notice of a student and period queued once, whoever queues it.
         {u"messages"_s, {plain({u"center_id"_s, u"status"_s}), unique({u"dedup_key"_s})}},
         {u"message_settings"_s, {unique({u"center_id"_s})}},
-        // One document of failed logins per user name, also when installations fail at once.
-        {u"login_attempts"_s, {unique({u"username"_s})}},
+        // Each place of a name's count of password checks is taken once, also when
+        // installations fail at once.
+        {u"login_checks"_s, {unique({u"username"_s, u"round"_s, u"slot"_s}), plain({u"at"_s})}},
     };
     return table;
 }
@@ -266,7 +267,6 @@ store::Array table_record()
     return record;
 }
 
-const QString MARKS = QStringLiteral("schema_marks");
 const QString INDEXES_MARK = QStringLiteral("indexes");
 
 } // namespace
@@ -278,7 +278,7 @@ void ensure_indexes()
     // in one command per collection. A definition that differs is still sent, for the server to
     // accept or refuse.
     const store::Database &database = get_database();
-    const store::Collection marks = database.collection(MARKS);
+    const store::Collection marks = database.collection(INDEX_MARKS_COLLECTION);
     const store::Array record = table_record();
     const auto mark = marks.find_one({{u"_id"_s, INDEXES_MARK}});
     if (mark && mark->get(u"table"_s) == store::Value(record))

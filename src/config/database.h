@@ -24,5 +24,8 @@ void close_connection();
 bool is_connected();
 // Creates the indexes the collections rely on; errors reach the caller.
 void ensure_indexes();
+// Where ensure_indexes remembers the indexes it made: about this database, not the centers'
+// data, so a backup leaves it out (restored elsewhere, it would skip making them there).
+inline const QString INDEX_MARKS_COLLECTION = QStringLiteral("schema_marks");
 
 } // namespace vantora

@@ -154,7 +154,12 @@ void draw_part(QPainter &painter, const QTextDocument &document, qreal top, qrea
     painter.translate(0, y - top);
     painter.setClipRect(shown);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = shown;
+    // The layout also draws a line that only touches the clip's edge: hidden by the painter's
+    // clip, its text would still be in the file, found twice by a search. So the layout is given
+    // a clip two of the document's pixels (1/96 inch) narrower each side, less than any line.
+    // (Of a paragraph split over pages, it still draws the line above the clip, hidden.)
+    const qreal edge = 2 * painter.device()->logicalDpiY() / 96.0;
+    context.clip = shown.adjusted(0, edge, 0, -edge);
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 }

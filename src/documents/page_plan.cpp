@@ -1,6 +1,7 @@
 #include "documents/page_plan.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -78,22 +79,26 @@ qreal break_at(const QList<Span> &units, qreal start, qreal limit)
 
 } // namespace
 
-qreal PageSlice::height() const
-{
-    qreal total = bottom - top;
-    for (const Strip &strip : repeated)
-        total += strip.bottom - strip.top;
-    return total;
-}
-
 QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qreal closing_top)
 {
     const QAbstractTextDocumentLayout &layout = *body.documentLayout();
     const qreal end = layout.documentSize().height();
+    page_height = std::max(page_height, 1.0);
 
     QList<Span> units;
+    // A one-line paragraph standing right before a table (a section's title) goes with it.
+    QHash<const QTextFrame *, Span> titles;
     for (QTextBlock block = body.begin(); block.isValid(); block = block.next()) {
         const QRectF rect = layout.blockBoundingRect(block);
+        const QTextBlock next = block.next();
+        if (next.isValid() && block.lineCount() == 1 && !block.text().isEmpty() &&
+            body.frameAt(block.position()) == body.rootFrame()) {
+            const QTextFrame *frame = body.frameAt(next.position());
+            if (qobject_cast<const QTextTable *>(frame) &&
+                frame->parentFrame() == body.rootFrame() &&
+                frame->firstPosition() == next.position())
+                titles.insert(frame, {rect.top(), rect.bottom()});
+        }
         if (rect.height() <= page_height / 3) {
             units.append({rect.top(), rect.bottom()});
             continue;
@@ -116,6 +121,13 @@ QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qr
             if (row.bottom > row.top && row.bottom - row.top <= page_height / 2)
                 units.append(row);
         const int header_rows = table->format().headerRowCount();
+        // Not when the first row is a page's worth itself (the week of the timetable).
+        if (const auto title = titles.constFind(table); title != titles.cend() && !rows.isEmpty()) {
+            const Span first{title->top,
+                             rows[std::min<qsizetype>(header_rows, rows.size() - 1)].bottom};
+            if (first.bottom - first.top <= page_height / 2)
+                units.append(first);
+        }
         if (header_rows > 0 && header_rows < rows.size() &&
             table->parentFrame() == body.rootFrame()) {
             const QRectF frame = layout.frameBoundingRect(const_cast<QTextTable *>(table));
@@ -137,7 +149,6 @@ QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qr
     }
 
     QList<PageSlice> pages;
-    page_height = std::max(page_height, 1.0);
     qreal start = 0;
     while (true) {
         PageSlice page{start, end, {}};

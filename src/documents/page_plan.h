@@ -19,14 +19,13 @@ struct PageSlice
     qreal top = 0;
     qreal bottom = 0;
     QList<Strip> repeated;
-
-    qreal height() const;
 };
 
 // Cuts a body into pages of a height without cutting through what must stay whole: a line, a
-// short paragraph (a lesson of the timetable, a field), a table row that fits a page, and the
-// closing part (the signatures), which also takes along what stands just before it so that it is
-// never alone on a page. A table continued on the next page repeats its header rows there.
+// short paragraph (a lesson of the timetable, a field), a table row that fits a page, a section's
+// title with its table's first row, and the closing part (the signatures), which also takes along
+// what stands just before it so that it is never alone on a page. A table continued on the next
+// page repeats its header rows there.
 class PagePlan
 {
 public:

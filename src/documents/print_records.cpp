@@ -2,6 +2,7 @@
 
 #include "models/receipt.h"
 #include "models/tuition_bill.h"
+#include "utils/clock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,7 +21,7 @@ ReceiptPrint receipt_print(const ReceiptRecord &record)
 {
     ReceiptPrint print;
     print.number = record.number;
-    print.paid_at = record.paid_at.toLocalTime();
+    print.paid_at = record.paid_at.toTimeZone(clock::center_zone());
     print.payer_name = record.payer_name;
     print.student_name = record.student_name;
     print.student_code = record.student_code;
@@ -73,7 +74,7 @@ PayslipPrint payslip_print(const PayslipRecord &record, const QString &prepared_
     print.note = record.note;
     print.paid = record.status == u"paid"_s;
     if (record.paid_at)
-        print.paid_at = record.paid_at->toLocalTime();
+        print.paid_at = record.paid_at->toTimeZone(clock::center_zone());
     print.paid_by_name = prepared_by;
     return print;
 }

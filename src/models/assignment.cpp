@@ -21,18 +21,27 @@ store::Document build_assignment_doc(const QString &center_id, const AssignmentD
     for (const QString &file_id : data.attachments)
         attachments.push_back(to_object_id(file_id));
     doc.set(u"class_id"_s, to_object_id(data.class_id));
-    doc.set(u"kind"_s, data.kind);
-    doc.set(u"title"_s, clean_text(data.title));
-    doc.set(u"description"_s, clean_text(data.description));
-    doc.set(u"assigned_on"_s, store::Date(data.assigned_on));
-    doc.set(u"due_on"_s, data.due_on.isValid() ? std::optional(store::Date(data.due_on))
-                                               : std::optional<store::Date>());
-    doc.set(u"max_score"_s, data.max_score ? store::Value(*data.max_score) : store::Value());
-    doc.set(u"weight"_s, data.weight);
+    const store::Document fields = assignment_fields(data);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        doc.set(fields.key_at(i), fields.value_at(i));
     doc.set(u"attachments"_s, attachments);
     doc.set(u"created_by"_s, to_object_id(created_by));
     doc.set(u"status"_s, ASSIGNMENT_OPEN);
     return doc;
+}
+
+store::Document assignment_fields(const AssignmentData &data)
+{
+    return {
+        {u"kind"_s, data.kind},
+        {u"title"_s, clean_text(data.title)},
+        {u"description"_s, clean_text(data.description)},
+        {u"assigned_on"_s, store::Date(data.assigned_on)},
+        {u"due_on"_s, data.due_on.isValid() ? std::optional(store::Date(data.due_on))
+                                            : std::optional<store::Date>()},
+        {u"max_score"_s, data.max_score ? store::Value(*data.max_score) : store::Value()},
+        {u"weight"_s, data.weight},
+    };
 }
 
 std::optional<double> max_score_of(const store::Document &assignment)

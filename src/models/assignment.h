@@ -30,6 +30,8 @@ double default_weight(const QString &kind);
 // A new open item.
 store::Document build_assignment_doc(const QString &center_id, const AssignmentData &data,
                                      const QString &created_by);
+// The fields a change of the item sets (its class, files, author and status stay).
+store::Document assignment_fields(const AssignmentData &data);
 // The stored max score; none when the item is not marked or it is not a number above 0.
 std::optional<double> max_score_of(const store::Document &assignment);
 

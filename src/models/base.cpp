@@ -54,6 +54,14 @@ store::Document with_id(const store::ObjectId &id, const store::Document &doc)
     return stored;
 }
 
+bool holds(const store::Document &stored, const store::Document &fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!(stored.get(fields.key_at(i)) == fields.value_at(i)))
+            return false;
+    return true;
+}
+
 std::optional<store::ObjectId> to_object_id(const QString &value)
 {
     return store::ObjectId::from_hex(value);

@@ -12,6 +12,9 @@ namespace vantora::models {
 store::ObjectId new_id();
 // The document under an id chosen before writing it, the _id first as the server keeps it.
 store::Document with_id(const store::ObjectId &id, const store::Document &doc);
+// Whether the stored document holds these fields as they are: a write tried again after its
+// reply was lost finds what it wrote.
+bool holds(const store::Document &stored, const store::Document &fields);
 // Null/absent gives nullopt; 24 hex digits (either case) give the identifier; anything else
 // nullopt.
 std::optional<store::ObjectId> to_object_id(const QString &value);

@@ -1,6 +1,7 @@
 #include "models/tuition_bill.h"
 
 #include "models/base.h"
+#include "models/stored_money.h"
 #include "utils/clock.h"
 
 #include <QTimeZone>
@@ -64,7 +65,8 @@ store::Document build_tuition_bill_doc(const QString &center_id, const QString &
 
 std::int64_t bill_due(const store::Document &bill)
 {
-    return bill.get(u"amount"_s).as_int64() - bill.get(u"discount"_s).as_int64();
+    const auto money = bill_money(bill);
+    return money ? money->due() : 0;
 }
 
 } // namespace vantora::models

@@ -7,6 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace vantora {
 
+const QString AssignmentRepository::REVISION = u"revision"_s;
+
 std::vector<store::Document> AssignmentRepository::find_by_class(const QString &class_id) const
 {
     const auto id = models::to_object_id(class_id);

@@ -16,6 +16,9 @@ public:
     {}
 
     // The class's items, newest given first: one query.
+    // Moved on by every change of an item's details (items stored before it have none: 0).
+    static const QString REVISION;
+
     std::vector<store::Document> find_by_class(const QString &class_id) const;
     // The class's items given or due within the period, oldest given first: one query.
     std::vector<store::Document> find_for_period(const QString &class_id,

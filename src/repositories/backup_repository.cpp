@@ -15,7 +15,7 @@ const QStringList KNOWN_COLLECTIONS = {
     u"assignments"_s,      u"audit_logs"_s,  u"bank_accounts"_s,  u"cash_entries"_s,
     u"cash_openings"_s,    u"centers"_s,     u"classes"_s,        u"counters"_s,
     u"enrollments"_s,      u"files"_s,       u"honors"_s,         u"leads"_s,
-    u"learning_reviews"_s, u"lessons"_s,     u"login_attempts"_s, u"messages"_s,
+    u"learning_reviews"_s, u"lessons"_s,     u"login_checks"_s,   u"messages"_s,
     u"message_settings"_s, u"pay_rates"_s,   u"payslips"_s,       u"placement_tests"_s,
     u"receipts"_s,         u"settings"_s,    u"staff_payslips"_s, u"staff_records"_s,
     u"students"_s,         u"submissions"_s, u"tuition_bills"_s,  u"users"_s,
@@ -26,7 +26,9 @@ const QStringList KNOWN_COLLECTIONS = {
 QStringList BackupRepository::collection_names() const
 {
     QStringList names = get_database().collection_names().value_or(KNOWN_COLLECTIONS);
-    names.removeIf([](const QString &name) { return name.startsWith(u"system."_s); });
+    names.removeIf([](const QString &name) {
+        return name.startsWith(u"system."_s) || name == INDEX_MARKS_COLLECTION;
+    });
     return names;
 }
 

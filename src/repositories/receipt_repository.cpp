@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/receipt.h"
+#include "models/stored_money.h"
 #include "utils/id_text.h"
 
 #include <algorithm>
@@ -69,15 +70,20 @@ int ReceiptRepository::max_number(const QString &center_id) const
     return models::receipt_number_value(found.front().text(u"number"_s)).value_or(0);
 }
 
-std::map<QString, std::int64_t> ReceiptRepository::paid_by_bills(const QStringList &bill_ids) const
+std::map<QString, std::int64_t> ReceiptRepository::paid_by_bills(const QString &center_id,
+                                                                 const QStringList &bill_ids) const
 {
-    if (bill_ids.isEmpty())
+    const auto center = models::to_object_id(center_id);
+    if (bill_ids.isEmpty() || !center)
         return {};
     const Document in = in_ids(bill_ids);
     return paid_groups(collection().aggregate({
-        doc1(u"$match"_s, Document{{u"lines.bill_id"_s, in}, {u"status"_s, models::RECEIPT_VALID}}),
+        doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                   {u"lines.bill_id"_s, in},
+                                   {u"status"_s, models::RECEIPT_VALID}}),
         doc1(u"$unwind"_s, u"$lines"_s),
-        doc1(u"$match"_s, doc1(u"lines.bill_id"_s, in)),
+        doc1(u"$match"_s, Document{{u"lines.bill_id"_s, in},
+                                   {u"$and"_s, models::valid_money({u"lines.amount"_s})}}),
         paid_group(),
     }));
 }
@@ -92,6 +98,7 @@ ReceiptRepository::paid_by_center_bills(const QString &center_id) const
         doc1(u"$match"_s,
              Document{{u"center_id"_s, *center}, {u"status"_s, models::RECEIPT_VALID}}),
         doc1(u"$unwind"_s, u"$lines"_s),
+        doc1(u"$match"_s, doc1(u"$and"_s, models::valid_money({u"lines.amount"_s}))),
         paid_group(),
     }));
 }
@@ -166,7 +173,8 @@ std::int64_t ReceiptRepository::valid_total_between(const QString &center_id,
     const std::vector<Document> found = collection().aggregate({
         doc1(u"$match"_s, Document{{u"center_id"_s, *center},
                                    {u"paid_at"_s, Document{{u"$gte"_s, from}, {u"$lt"_s, to}}},
-                                   {u"status"_s, models::RECEIPT_VALID}}),
+                                   {u"status"_s, models::RECEIPT_VALID},
+                                   {u"$and"_s, models::valid_money({u"total"_s})}}),
         doc1(u"$group"_s,
              Document{{u"_id"_s, store::Null{}}, {u"total"_s, doc1(u"$sum"_s, u"$total"_s)}}),
     });

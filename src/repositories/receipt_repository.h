@@ -18,7 +18,9 @@ public:
     int max_number(const QString &center_id) const;
     // What the valid receipts pay on each of these bills (bill id -> đồng), in one aggregation;
     // bills without a valid payment are absent.
-    std::map<QString, std::int64_t> paid_by_bills(const QStringList &bill_ids) const;
+    // Only the center's receipts count, and only lines whose amount is money.
+    std::map<QString, std::int64_t> paid_by_bills(const QString &center_id,
+                                                  const QStringList &bill_ids) const;
     // What the center's valid receipts pay on every bill, in one aggregation.
     std::map<QString, std::int64_t> paid_by_center_bills(const QString &center_id) const;
     // The receipts paying any of these bills that are valid or not yet confirmed (void without

@@ -155,6 +155,46 @@ std::map<QString, std::int64_t> StudyFigures::students_per_class(const QString &
     return grouped_counts(groups);
 }
 
+StudyFigures::ClassStudents StudyFigures::students_by_class(const QString &center_id,
+                                                            const Period &period) const
+{
+    ClassStudents figures;
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return figures;
+    // Joined or left within the period: the current stretch or an earlier one.
+    const auto within = [&period](const QString &field) {
+        return store::Document{
+            {u"$or"_s, store::Array{store::Document{{field, period.day_filter()}},
+                                    store::Document{
+                                        {u"past_periods"_s,
+                                         store::Document{
+                                             {u"$elemMatch"_s,
+                                              store::Document{{field, period.day_filter()}}}}}}}}};
+    };
+    const std::pair<QString, store::Document> selections[] = {
+        {u"a"_s, enrolled_on(period.last)},
+        {u"j"_s, within(u"joined_at"_s)},
+        {u"l"_s, within(u"left_at"_s)},
+    };
+    store::Document facets;
+    for (const auto &[key, selected] : selections) {
+        facets.set(key, store::Array{match(selected), group_count(u"class_id"_s)});
+        facets.set(key + u's',
+                   store::Array{match(selected), group_count(u"student_id"_s), count_stage()});
+    }
+    const store::Document counts = center_facets(u"enrollments"_s, *center, facets);
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"a"_s).as_array()))
+        figures.by_class[klass].active = n;
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"j"_s).as_array()))
+        figures.by_class[klass].joined = n;
+    for (const auto &[klass, n] : grouped_counts(counts.get(u"l"_s).as_array()))
+        figures.by_class[klass].left = n;
+    figures.distinct = {facet_count(counts, u"as"_s), facet_count(counts, u"js"_s),
+                        facet_count(counts, u"ls"_s)};
+    return figures;
+}
+
 std::map<QString, AttendanceFigures> StudyFigures::attendance_by_class(const QString &center_id,
                                                                        const Period &period) const
 {

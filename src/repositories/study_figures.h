@@ -38,6 +38,14 @@ class StudyFigures
 public:
     std::vector<StudentFigures> students_in_each(const QString &center_id,
                                                  const std::vector<Period> &periods) const;
+    // Per class, its students at the period's end and those who joined or left it within the
+    // period; and the same counting each student once, whatever the number of their classes.
+    struct ClassStudents
+    {
+        std::map<QString, StudentFigures> by_class;
+        StudentFigures distinct;
+    };
+    ClassStudents students_by_class(const QString &center_id, const Period &period) const;
     // Class id -> students enrolled in it on the day.
     std::map<QString, std::int64_t> students_per_class(const QString &center_id,
                                                        const QDate &day) const;

@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/receipt.h"
+#include "models/stored_money.h"
 #include "models/tuition_bill.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
@@ -35,9 +36,33 @@ Document valid_payments(const store::ObjectId &center)
                           Array{doc1(u"$match"_s, Document{{u"center_id"_s, center},
                                                            {u"status"_s, models::RECEIPT_VALID}}),
                                 doc1(u"$unwind"_s, u"$lines"_s),
+                                doc1(u"$match"_s,
+                                     doc1(u"$and"_s, models::valid_money({u"lines.amount"_s}))),
                                 doc1(u"$project"_s, Document{{u"_id"_s, 0},
                                                              {u"bill"_s, u"$lines.bill_id"_s},
                                                              {u"paid"_s, u"$lines.amount"_s}})}}});
+}
+
+// The bills matching `match` as `fields` and their discount, one above its amount counted as the
+// amount (as models::bill_money has it). Not every server computes in a projection: the two
+// kinds are read apart and joined.
+Array capped_bills(const Document &match, const Document &fields)
+{
+    const auto compared = [](const QString &op) {
+        return doc1(op, Array{u"$discount"_s, u"$amount"_s});
+    };
+    Document within = match;
+    within.set(u"$expr"_s, compared(u"$lte"_s));
+    Document above = match;
+    above.set(u"$expr"_s, compared(u"$gt"_s));
+    Document kept = fields;
+    kept.set(u"discount"_s, 1);
+    Document capped = fields;
+    capped.set(u"discount"_s, u"$amount"_s);
+    return {doc1(u"$match"_s, within), doc1(u"$project"_s, kept),
+            doc1(u"$unionWith"_s, Document{{u"coll"_s, u"tuition_bills"_s},
+                                           {u"pipeline"_s, Array{doc1(u"$match"_s, above),
+                                                                 doc1(u"$project"_s, capped)}}})};
 }
 
 } // namespace
@@ -174,7 +199,8 @@ bool TuitionBillRepository::update_at(const QString &bill_id, std::int64_t seen,
     return update_at_revision(bill_id, REVISION, seen, fields);
 }
 
-std::int64_t TuitionBillRepository::move_revisions(const std::map<QString, std::int64_t> &seen) const
+std::int64_t
+TuitionBillRepository::move_revisions(const std::map<QString, std::int64_t> &seen) const
 {
     Array still_at;
     for (const auto &[bill_id, revision] : seen) {
@@ -182,9 +208,10 @@ std::int64_t TuitionBillRepository::move_revisions(const std::map<QString, std::
         if (!id)
             continue;
         // As in update_at_revision: a bill without the counter is at revision 0.
-        still_at.push_back(Document{{u"_id"_s, *id},
-                                 {REVISION, revision == 0 ? store::Value(doc1(u"$exists"_s, false))
-                                                          : store::Value(revision)}});
+        still_at.push_back(
+            Document{{u"_id"_s, *id},
+                     {REVISION, revision == 0 ? store::Value(doc1(u"$exists"_s, false))
+                                              : store::Value(revision)}});
     }
     if (still_at.empty())
         return 0;
@@ -203,19 +230,19 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
     // Bills and payments meet in one grouping by bill; a payment whose bill is not among the
     // open bills up to the month has no amount and is dropped before the sums (a bill of 0
     // đồng owes nothing either way).
-    Array pipeline{
-        doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+    Array pipeline = capped_bills({{u"center_id"_s, *center},
                                    {u"month"_s, doc1(u"$lte"_s, month)},
-                                   {u"status"_s, models::BILL_OPEN}}),
-        doc1(u"$project"_s,
-             Document{{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}, {u"amount"_s, 1}, {u"discount"_s, 1}}),
-        valid_payments(*center),
-        doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
-                                   {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
-                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
-                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
-        doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
-    };
+                                   {u"status"_s, models::BILL_OPEN},
+                                   {u"$and"_s, models::valid_money({u"amount"_s, u"discount"_s})}},
+                                  {{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}, {u"amount"_s, 1}});
+    for (const store::Value &stage :
+         Array{valid_payments(*center),
+               doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                          {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
+                                          {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                          {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+               doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0)))})
+        pipeline.push_back(stage);
     if (collected_in)
         pipeline.push_back(doc1(
             u"$unionWith"_s,
@@ -225,7 +252,8 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
                                  Document{{u"center_id"_s, *center},
                                           {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
                                                                   {u"$lt"_s, collected_in->to}}},
-                                          {u"status"_s, models::RECEIPT_VALID}}),
+                                          {u"status"_s, models::RECEIPT_VALID},
+                                          {u"$and"_s, models::valid_money({u"total"_s})}}),
                             doc1(u"$project"_s,
                                  Document{{u"_id"_s, 0}, {u"collected"_s, u"$total"_s}})}}}));
     pipeline.push_back(
@@ -253,29 +281,25 @@ TuitionBillRepository::figures_by_class(const QString &center_id, const QString 
     // As above, grouped by bill first so that only the period's bills count their payments,
     // then by the bill's class. Payments carry no class: sorted after the bill that does, the
     // group's first class is the bill's (not every server has $max in a group).
-    const Array pipeline{
-        doc1(u"$match"_s,
-             Document{{u"center_id"_s, *center},
+    Array pipeline =
+        capped_bills({{u"center_id"_s, *center},
                       {u"month"_s, Document{{u"$gte"_s, first_month}, {u"$lte"_s, last_month}}},
-                      {u"status"_s, models::BILL_OPEN}}),
-        doc1(u"$project"_s, Document{{u"_id"_s, 0},
-                                     {u"bill"_s, u"$_id"_s},
-                                     {u"class_id"_s, 1},
-                                     {u"amount"_s, 1},
-                                     {u"discount"_s, 1}}),
-        valid_payments(*center),
-        doc1(u"$sort"_s, doc1(u"class_id"_s, -1)),
-        doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
-                                   {u"class_id"_s, doc1(u"$first"_s, u"$class_id"_s)},
-                                   {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
-                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
-                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
-        doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
-        doc1(u"$group"_s, Document{{u"_id"_s, u"$class_id"_s},
-                                   {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
-                                   {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
-                                   {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
-    };
+                      {u"status"_s, models::BILL_OPEN},
+                      {u"$and"_s, models::valid_money({u"amount"_s, u"discount"_s})}},
+                     {{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}, {u"class_id"_s, 1}, {u"amount"_s, 1}});
+    for (const store::Value &stage :
+         Array{valid_payments(*center), doc1(u"$sort"_s, doc1(u"class_id"_s, -1)),
+               doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                          {u"class_id"_s, doc1(u"$first"_s, u"$class_id"_s)},
+                                          {u"bills"_s, doc1(u"$sum"_s, u"$amount"_s)},
+                                          {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                          {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
+               doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0))),
+               doc1(u"$group"_s, Document{{u"_id"_s, u"$class_id"_s},
+                                          {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
+                                          {u"discount"_s, doc1(u"$sum"_s, u"$discount"_s)},
+                                          {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}})})
+        pipeline.push_back(stage);
     for (const Document &sums : collection().aggregate(pipeline))
         if (const QString klass = id_text(sums.get(u"_id"_s)); !klass.isEmpty())
             figures[klass] = {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),

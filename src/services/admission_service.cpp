@@ -9,6 +9,7 @@
 #include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
+#include "utils/literal_pattern.h"
 #include "utils/text_order.h"
 #include "utils/validators.h"
 
@@ -173,10 +174,15 @@ std::optional<QString> AdmissionService::duplicate_phone_question(const QString 
     for (const store::Document &lead : leads)
         if (id_text(lead.get(u"student_id"_s)).isEmpty())
             return ask(u"hồ sơ tuyển sinh"_s, lead.text(u"full_name"_s));
-    StudentListFilter filter{actor.center_id, clean_text(phone), {}, std::nullopt};
-    const BaseRepository::Page students = students_.find_list_page(filter, 0, 1);
-    if (!students.rows.empty())
-        return ask(u"học sinh"_s, students.rows.front().text(u"full_name"_s));
+    // The student's own number or the parent's, digit for digit.
+    if (const auto pattern = whole_phone_pattern(clean_text(phone))) {
+        const store::Document same{{u"$regex"_s, *pattern}};
+        if (const auto student = students_.find_one(
+                {{u"center_id"_s, models::to_object_id(actor.center_id)},
+                 {u"$or"_s, store::Array{store::Document{{u"phone"_s, same}},
+                                         store::Document{{u"parent_phone"_s, same}}}}}))
+            return ask(u"học sinh"_s, student->text(u"full_name"_s));
+    }
     if (!leads.empty())
         return ask(u"hồ sơ tuyển sinh"_s, leads.front().text(u"full_name"_s));
     return std::nullopt;
@@ -319,11 +325,16 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
     const QString claimed = id_text(lead->get(u"student_id"_s));
     if (!claimed.isEmpty() && claimed != student_id)
         return R::failure(CONVERTED_ELSEWHERE);
+    if (claimed.isEmpty() && lead->text(u"status"_s) == models::LEAD_LOST)
+        return R::failure(u"Hồ sơ đang ở trạng thái %1: hãy mở lại hồ sơ trước."_s.arg(
+            status_label(models::LEAD_LOST)));
     if (!StudentService::can_manage(actor))
         return R::failure(u"Bạn không có quyền quản lý học sinh."_s);
     if (const auto refusal = StudentService::validate(conversion.student))
         return R::failure(*refusal);
 
+    // The note's time, read before the claim: another installation may claim meanwhile.
+    const QDateTime now = server_now();
     // Claimed before the student exists, so that of two installations only one writes one.
     if (claimed.isEmpty() && !leads_.claim_for_student(lead_id, student_id)) {
         lead = leads_.find_by_id(lead_id);
@@ -351,14 +362,15 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
             return R::failure(StudentService::NOT_FOUND);
     }
     ConversionOutcome outcome{student_id, student->text(u"code"_s), false};
-    const QString from = lead->text(u"status"_s);
-    if (from != models::LEAD_ENROLLED)
+    // A retry of a conversion already recorded changes and audits nothing more.
+    if (const QString from = lead->text(u"status"_s); from != models::LEAD_ENROLLED) {
         leads_.mark_enrolled(
             lead_id, student_id,
-            models::lead_note(server_now(), actor.id, status_note(from, models::LEAD_ENROLLED)));
-    _audit(actor,
-           u"Chuyển hồ sơ %1 thành học sinh %2"_s.arg(lead->text(u"full_name"_s), outcome.code),
-           lead_id);
+            models::lead_note(now, actor.id, status_note(from, models::LEAD_ENROLLED)));
+        _audit(actor,
+               u"Chuyển hồ sơ %1 thành học sinh %2"_s.arg(lead->text(u"full_name"_s), outcome.code),
+               lead_id);
+    }
 
     if (conversion.class_id.isEmpty())
         return R::success(u"Đã tạo học sinh %1."_s.arg(outcome.code), outcome);

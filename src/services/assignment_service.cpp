@@ -105,6 +105,7 @@ AssignmentPage AssignmentService::load_page(const Actor &actor, const QString &c
     for (const store::Document &item : read.items) {
         AssignmentRow row{item};
         const QDate given = day_of(item, u"assigned_on"_s);
+        const auto max = models::max_score_of(item);
         QSet<QString> students;
         for (const store::Document &enrollment : read.enrollments)
             if (models::enrolled_on(enrollment, given))
@@ -116,8 +117,10 @@ AssignmentPage AssignmentService::load_page(const Actor &actor, const QString &c
             const QString status = mark->text(u"status"_s);
             if (status == SUBMISSION_DONE || status == SUBMISSION_LATE)
                 ++row.done;
+            // A score outside the item's scale (another tool's) is left out of the mean.
             if (const auto score = models::score_of(*mark);
-                score && status != SUBMISSION_MISSING && status != SUBMISSION_EXCUSED) {
+                score && max && *score >= 0 && *score <= *max && status != SUBMISSION_MISSING &&
+                status != SUBMISSION_EXCUSED) {
                 sum += *score;
                 ++scored;
             }
@@ -168,6 +171,40 @@ ResultWith<QString> AssignmentService::create_assignment(const Actor &actor,
     audit_.log(actor.id, actor.name, u"Giao bài %1 lớp %2"_s.arg(title, code), MODULE,
                {{u"assignment_id"_s, item_id}, {u"class_id"_s, stored.class_id}}, actor.center_id);
     return R::success(u"Đã giao bài %1 cho lớp %2."_s.arg(title, code), item_id);
+}
+
+Result AssignmentService::update_assignment(const Actor &actor, const store::Document &shown,
+                                            const models::AssignmentData &data)
+{
+    store::Document klass;
+    QString refusal;
+    const auto item = _item_for(actor, id_text(shown.get(u"_id"_s)), &klass, &refusal);
+    if (!item)
+        return Result::failure(refusal);
+    models::AssignmentData changed = data;
+    changed.class_id = id_text(item->get(u"class_id"_s));
+    if (const QString wrong = data_refusal(changed); !wrong.isEmpty())
+        return Result::failure(wrong);
+    const QString id = id_text(item->get(u"_id"_s));
+    for (const store::Document &mark : submissions_.find_by_assignment(id)) {
+        const auto score = models::score_of(mark);
+        if (!score)
+            continue;
+        if (!changed.max_score)
+            return Result::failure(u"Bài đã có điểm, không thể bỏ điểm tối đa."_s);
+        if (*score > *changed.max_score)
+            return Result::failure(
+                u"Đã có điểm cao hơn điểm tối đa mới (%1)."_s.arg(marks::format(*score)));
+    }
+    if (!assignments_.update_at_revision(
+            id, AssignmentRepository::REVISION,
+            BaseRepository::revision(shown, AssignmentRepository::REVISION),
+            models::assignment_fields(changed)))
+        return Result::failure(u"Bài này vừa được sửa ở máy khác. Vui lòng tải lại."_s);
+    const QString title = clean_text(changed.title);
+    audit_.log(actor.id, actor.name, u"Cập nhật bài %1 lớp %2"_s.arg(title, klass.text(u"code"_s)),
+               MODULE, {{u"assignment_id"_s, id}}, actor.center_id);
+    return Result::success(u"Đã cập nhật bài %1."_s.arg(title));
 }
 
 Result AssignmentService::set_closed(const Actor &actor, const QString &assignment_id, bool closed)
@@ -371,12 +408,23 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
                           1, SubmissionRepository::revision(*mark, SubmissionRepository::REVISION))
                     : 0;
     };
+    // A row already stored as it is given (a save tried again after its reply was lost, or
+    // the same mark from another installation) is neither stale nor written again.
+    const auto stored_as_given = [&](const MarkInput &mark) {
+        const store::Document *current = stored_of.value(mark.student_id);
+        if (!current)
+            return mark.status.isEmpty();
+        const bool handed_in = mark.status == SUBMISSION_DONE || mark.status == SUBMISSION_LATE;
+        return current->text(u"status"_s) == mark.status &&
+               models::score_of(*current) == (handed_in ? mark.score : std::nullopt) &&
+               current->text(u"comment"_s) == clean_text(mark.comment);
+    };
     // Everything is checked against what is stored before anything is written.
     for (const MarkInput &mark : marks) {
         if (!enrolled.contains(mark.student_id) && !stored_of.contains(mark.student_id))
             return R::failure(u"Có học sinh không thuộc danh sách lớp ngày %1."_s.arg(
                 given.toString(DAY_FORMAT)));
-        if (revision_of(mark.student_id) != mark.seen)
+        if (!stored_as_given(mark) && revision_of(mark.student_id) != mark.seen)
             return R::failure(STALE_SHEET);
     }
 
@@ -384,6 +432,13 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
     int written = 0;
     bool stale = false;
     for (const MarkInput &mark : marks) {
+        if (stored_as_given(mark)) {
+            // This user's own write whose reply was lost: the save is done now, and audited.
+            if (const store::Document *current = stored_of.value(mark.student_id);
+                current && id_text(current->get(u"marked_by"_s)) == actor.id)
+                ++written;
+            continue;
+        }
         const store::Document *current = stored_of.value(mark.student_id);
         if (mark.status.isEmpty()) {
             if (!current)
@@ -433,7 +488,7 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
     }
     if (stale)
         return R::failure(STALE_SHEET);
-    return R::success(u"Đã lưu kết quả %1 học sinh."_s.arg(written), written);
+    return R::success(u"Đã lưu kết quả %1 học sinh."_s.arg(marks.size()), written);
 }
 
 std::optional<store::Document>

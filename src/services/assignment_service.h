@@ -91,6 +91,10 @@ public:
     // and stores the item; the value is its id.
     ResultWith<QString> create_assignment(const Actor &actor, const models::AssignmentData &data,
                                           const QStringList &attachment_paths = {});
+    // Changes the item as the dialog showed it (`shown`), unless it was changed since; a max
+    // score below a mark already given, or none once marks exist, is refused.
+    Result update_assignment(const Actor &actor, const store::Document &shown,
+                             const models::AssignmentData &data);
     // "closed" or "open" again.
     Result set_closed(const Actor &actor, const QString &assignment_id, bool closed);
     Result delete_assignment(const Actor &actor, const QString &assignment_id);

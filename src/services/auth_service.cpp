@@ -37,13 +37,13 @@ Result AuthService::login(const QString &username, const QString &password)
     // anything about the account is judged.
     const QDateTime now = server_now();
     LoginAttemptRepository::Lookup found = throttle_.find_with_user(username);
-    if (const auto refusal = LoginThrottle::refusal(found.attempts, now))
+    if (const auto refusal = LoginThrottle::refusal(found.checks, now))
         return Result::failure(*refusal);
     std::optional<store::Document> &user = found.user;
     if (user && !models::is_active_account(*user))
         return Result::failure(u"Tài khoản đã bị khóa. Vui lòng liên hệ quản trị viên."_s);
 
-    const LoginThrottle::Taken check = throttle_.take_check(username, found.attempts, now);
+    const LoginThrottle::Taken check = throttle_.take_check(username, found.checks, now);
     if (check.refusal)
         return Result::failure(*check.refusal);
     const bool right =
@@ -55,7 +55,7 @@ Result AuthService::login(const QString &username, const QString &password)
     if (!center_id.isEmpty() && user->text(u"role"_s) != role_value(UserRole::SUPER_ADMIN)) {
         const auto center = centers_.find_by_id(center_id);
         if (center && center->get(u"is_locked"_s).truthy()) {
-            throttle_.give_back(username);
+            throttle_.give_back(username, check);
             return Result::failure(u"Trung tâm đã bị khóa. Vui lòng liên hệ quản trị hệ thống."_s);
         }
     }
@@ -86,22 +86,22 @@ Result AuthService::change_own_password(const QString &current_password,
     const QString username = current_user_->text(u"username"_s);
     const QDateTime now = server_now();
     const LoginAttemptRepository::Lookup found = throttle_.find_with_user(username);
-    if (const auto refusal = LoginThrottle::refusal(found.attempts, now))
+    if (const auto refusal = LoginThrottle::refusal(found.checks, now))
         return Result::failure(*refusal);
     if (!found.user)
         return Result::failure(u"Không tìm thấy tài khoản."_s);
-    const LoginThrottle::Taken check = throttle_.take_check(username, found.attempts, now);
+    const LoginThrottle::Taken check = throttle_.take_check(username, found.checks, now);
     if (check.refusal)
         return Result::failure(*check.refusal);
     const QString stored_hash = found.user->text(u"password_hash"_s);
     if (!verify_password(current_password, stored_hash))
         return Result::failure(throttle_.after_wrong(username, check.number, wrong_current));
     if (const auto message = validate_password(new_password)) {
-        throttle_.give_back(username);
+        throttle_.give_back(username, check);
         return Result::failure(*message);
     }
     if (new_password != confirmation) {
-        throttle_.give_back(username);
+        throttle_.give_back(username, check);
         return Result::failure(u"Mật khẩu xác nhận không khớp."_s);
     }
 

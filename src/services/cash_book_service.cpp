@@ -2,10 +2,12 @@
 
 #include "models/base.h"
 #include "models/cash_opening.h"
+#include "models/stored_money.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
 #include "store/date.h"
 #include "store/object_id.h"
+#include "store/read_batch.h"
 #include "utils/clean_text.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -116,7 +118,21 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         return ResultWith<CashBook>::failure(u"Khoảng thời gian không hợp lệ."_s);
     if (!method.isEmpty() && payment_method_label(method).isEmpty())
         return ResultWith<CashBook>::failure(invalid_method());
-    const std::vector<CashBookLine> lines = figures_.cash_book(actor.center_id, period);
+    // Two round trips: the lines with the books' openings, then the names with what moved
+    // before the period, each pair read together.
+    struct First
+    {
+        std::vector<CashBookLine> lines;
+        std::vector<CashOpening> openings;
+    };
+    QStringList skipped;
+    First first = store::ReadBatch::gathered([&] {
+        // The reading runs twice; only the second, answered, run's skips count.
+        skipped.clear();
+        return First{figures_.cash_book(actor.center_id, period, &skipped),
+                     openings(actor.center_id)};
+    });
+    const std::vector<CashBookLine> &lines = first.lines;
     QStringList student_ids;
     QStringList teacher_ids;
     for (const CashBookLine &line : lines) {
@@ -127,17 +143,25 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
     }
     student_ids.removeDuplicates();
     teacher_ids.removeDuplicates();
-    const QHash<QString, QString> students =
-        names_by_id(students_.find_by_ids(student_ids), u"full_name"_s);
-    const QHash<QString, QString> teachers =
-        names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s);
+    struct Second
+    {
+        QHash<QString, QString> students;
+        QHash<QString, QString> teachers;
+        std::map<QString, std::int64_t> start;
+    };
+    const Second second = store::ReadBatch::gathered([&] {
+        return Second{names_by_id(students_.find_by_ids(student_ids), u"full_name"_s),
+                      names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s),
+                      balances_at(actor.center_id, period.first, first.openings)};
+    });
+    const QHash<QString, QString> &students = second.students;
+    const QHash<QString, QString> &teachers = second.teachers;
+    const std::map<QString, std::int64_t> &start = second.start;
 
     CashBook book;
     book.period = period;
     book.method = method;
-    book.openings = openings(actor.center_id);
-    const std::map<QString, std::int64_t> start =
-        balances_at(actor.center_id, period.first, book.openings);
+    book.openings = std::move(first.openings);
     for (const auto &[key, amount] : start) {
         book.by_method[key].opening = amount;
         if (method.isEmpty() || key == method)
@@ -178,7 +202,8 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         neither != book.by_method.end() && neither->second.opening == 0 &&
         neither->second.income == 0 && neither->second.expense == 0)
         book.by_method.erase(neither);
-    return ResultWith<CashBook>::success({}, std::move(book));
+    return ResultWith<CashBook>::success(
+        models::skipped_money_message(u"cash book records"_s, skipped), std::move(book));
 }
 
 std::vector<CashOpening> CashBookService::openings(const QString &center_id) const
@@ -395,18 +420,25 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
         models::to_object_id(entry_id) ? entries_.find_by_id(entry_id) : std::nullopt;
     if (!entry || id_text(entry->get(u"center_id"_s)) != actor.center_id)
         return Result::failure(entry_not_found());
-    const QString already = u"Khoản thu chi này đã được hủy."_s;
-    if (entry->text(u"status"_s) != models::ENTRY_VALID)
-        return Result::failure(already);
-    if (!entries_.void_entry(entry_id, why, server_now()))
-        return Result::failure(already);
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(entry->text(u"kind"_s)), entry->text(u"category"_s),
                                  money::format(entry->get(u"amount"_s).as_int64()));
-    audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
-               {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
-               actor.center_id);
-    return Result::success(u"Đã hủy "_s + what + u'.');
+    const auto voided = [&] {
+        audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
+                   {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
+                   actor.center_id);
+        return Result::success(u"Đã hủy "_s + what + u'.');
+    };
+    const QString already = u"Khoản thu chi này đã được hủy."_s;
+    if (entry->text(u"status"_s) != models::ENTRY_VALID) {
+        // The same void tried again after its reply was lost: void for this very reason.
+        if (entry->text(u"status"_s) == models::ENTRY_VOID && entry->text(u"void_reason"_s) == why)
+            return voided();
+        return Result::failure(already);
+    }
+    if (!entries_.void_entry(entry_id, why, server_now()))
+        return Result::failure(already);
+    return voided();
 }
 
 Result CashBookService::export_book(const Period &period, const QString &path, const Actor &actor,

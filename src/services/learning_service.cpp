@@ -169,12 +169,20 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
     QHash<QString, store::Document> stored;
     for (store::Document &review : reviews_.find_month(id, month))
         stored.insert(id_text(review.get(u"student_id"_s)), std::move(review));
+    // A comment already stored as it is given (a save tried again after its reply was lost) is
+    // neither stale nor written again.
+    const auto stored_as_given = [&](const CommentInput &input) {
+        const auto current = stored.find(input.student_id);
+        return current == stored.end() ? clean_text(input.comment).isEmpty()
+                                       : current->text(u"comment"_s) == clean_text(input.comment);
+    };
     for (const CommentInput &input : comments) {
         if (!students.contains(input.student_id) && !stored.contains(input.student_id))
             return R::failure(
                 u"Có học sinh không thuộc lớp trong tháng %1."_s.arg(month_label(month)));
         const auto current = stored.find(input.student_id);
-        if ((current == stored.end() ? 0 : stored_revision(*current)) != input.seen)
+        if (!stored_as_given(input) &&
+            (current == stored.end() ? 0 : stored_revision(*current)) != input.seen)
             return R::failure(STALE_COMMENTS);
     }
 
@@ -182,6 +190,11 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
     bool stale = false;
     for (const CommentInput &input : comments) {
         const auto current = stored.find(input.student_id);
+        if (stored_as_given(input)) {
+            // This user's own write whose reply was lost: the save is done now, and audited.
+            written += current != stored.end() && id_text(current->get(u"by"_s)) == actor.id;
+            continue;
+        }
         if (current == stored.end()) {
             try {
                 reviews_.insert(models::build_learning_review_doc(
@@ -211,7 +224,7 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
                    MODULE, {{u"class_id"_s, id}, {u"month"_s, month}}, actor.center_id);
     if (stale)
         return R::failure(STALE_COMMENTS);
-    return R::success(u"Đã lưu nhận xét %1 học sinh."_s.arg(written), written);
+    return R::success(u"Đã lưu nhận xét %1 học sinh."_s.arg(comments.size()), written);
 }
 
 ResultWith<std::vector<ReportCardRecord>>
@@ -246,7 +259,7 @@ LearningService::report_cards(const Actor &actor, const QString &class_id, const
         bill_ids << id_text(bill.get(u"_id"_s));
         bill_of.insert(id_text(bill.get(u"student_id"_s)), &bill);
     }
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, bill_ids);
 
     std::vector<ReportCardRecord> cards;
     for (const GradeRow &row : book.rows) {
@@ -332,33 +345,41 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
         if (period.contains(day_of(item, u"assigned_on"_s)))
             book.items.push_back(item);
     }
-    QStringList student_ids;
+    QSet<QString> shown; // enrolled in the period, or marked on its items
+    QStringList known;   // every student the class's enrollments name
     QHash<QString, QList<const store::Document *>> enrollments_of;
-    for (const store::Document &enrollment : first.enrollments)
+    for (const store::Document &enrollment : first.enrollments) {
+        const QString id = id_text(enrollment.get(u"student_id"_s));
+        known << id;
         if (models::enrolled_during(enrollment, period.first, period.last)) {
-            const QString id = id_text(enrollment.get(u"student_id"_s));
             enrollments_of[id].append(&enrollment);
-            student_ids << id;
+            shown.insert(id);
         }
+    }
+    known.removeDuplicates();
     struct Second
     {
         std::vector<store::Document> marks, students;
     };
-    // The students marked on the period's items are only known from the marks, so the names
-    // of everyone enrolled come with them and the few others after.
+    // A student marked on an item was enrolled the day it was given, so the class's
+    // enrollments name everyone the marks can: their names come in the same command.
     Second second = store::ReadBatch::gathered([&] {
-        return Second{submissions_.find_by_assignments(item_ids),
-                      students_.find_by_ids(student_ids)};
+        return Second{submissions_.find_by_assignments(item_ids), students_.find_by_ids(known)};
     });
     QHash<QString, QHash<QString, const store::Document *>> mark_of; // student -> item -> mark
-    QStringList others;
     for (const store::Document &mark : second.marks) {
         const QString student = id_text(mark.get(u"student_id"_s));
         mark_of[student].insert(id_text(mark.get(u"assignment_id"_s)), &mark);
-        if (!student_ids.contains(student))
-            others << student;
+        shown.insert(student);
     }
-    others.removeDuplicates();
+    // Only a mark whose enrollment was deleted since needs one more read.
+    QSet<QString> named;
+    for (const store::Document &student : second.students)
+        named.insert(id_text(student.get(u"_id"_s)));
+    QStringList others;
+    for (const QString &id : std::as_const(shown))
+        if (!named.contains(id))
+            others << id;
     if (!others.isEmpty())
         for (store::Document &student : students_.find_by_ids(others))
             second.students.push_back(std::move(student));
@@ -373,6 +394,8 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
             attendance_of[mark.student_id].append(mark);
 
     for (const store::Document &student : second.students) {
+        if (!shown.contains(id_text(student.get(u"_id"_s))))
+            continue;
         GradeRow row;
         row.student_id = id_text(student.get(u"_id"_s));
         row.code = student.text(u"code"_s);
@@ -390,6 +413,10 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
             if (mark) {
                 cell.status = mark->text(u"status"_s);
                 cell.score = models::score_of(*mark);
+                // A score another tool stored outside the item's scale counts as none.
+                const auto max = models::max_score_of(item);
+                if (cell.score && (!max || *cell.score < 0 || *cell.score > *max))
+                    cell.score.reset();
             }
             return cell;
         };

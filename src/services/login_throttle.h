@@ -9,13 +9,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace vantora {
 
 // Limits password checks per user name in the shared database, so that every installation sees
-// one count: a try takes its check atomically on the server before the password is looked at, so
-// at most MAX_FAILURES checks happen per window whatever the number of installations trying at
-// once. Times are the database server's. Unknown names are counted like existing ones.
+// one count: a try takes its check before the password is looked at, as one document in one of
+// the count's MAX_FAILURES places under a unique index, so at most MAX_FAILURES checks happen
+// per window whatever the number of installations trying at once. Times are the database
+// server's. Unknown names are counted like existing ones.
 class LoginThrottle
 {
 public:
@@ -28,25 +30,27 @@ public:
     // The name's stored checks and its account, in one round trip.
     LoginAttemptRepository::Lookup find_with_user(const QString &username) const;
     // The refusal while the stored checks lock the name at `now`, else nothing.
-    static std::optional<QString> refusal(const std::optional<store::Document> &attempts,
+    static std::optional<QString> refusal(const std::vector<store::Document> &checks,
                                           const QDateTime &now);
 
     struct Taken
     {
         std::int64_t number = 0;        // of this check within the count
+        std::int64_t round = 0;         // the count
         std::optional<QString> refusal; // set when no check could be taken: the name is locked
     };
-    // Takes one password check for this try; `stored` is the name's state as last read.
-    Taken take_check(const QString &username, std::optional<store::Document> stored,
+    // Takes one password check for this try; `stored` is the name's checks as last read.
+    Taken take_check(const QString &username, std::vector<store::Document> stored,
                      const QDateTime &now);
     // The answer to a wrong password on check `number`: the lock when it reached the limit
     // (audited by exactly that try), else `message`.
     QString after_wrong(const QString &username, std::int64_t number, const QString &message);
     // The right password was given but the login refused for another reason: the check does not
     // count.
-    void give_back(const QString &username) const;
+    void give_back(const QString &username, const Taken &taken) const;
     void clear(const QString &username) const;
-    // The names among these that are locked at `now`.
+    // The names among these that are locked at `now`, read in one round trip whatever their
+    // number.
     QStringList locked_among(const QStringList &usernames, const QDateTime &now) const;
 
 private:

@@ -2,9 +2,7 @@
 
 #include "config/settings.h"
 #include "models/message.h"
-#include "store/database_error.h"
 #include "utils/clean_text.h"
-#include "utils/duplicate_key.h"
 #include "utils/message_template.h"
 #include "utils/validators.h"
 
@@ -108,26 +106,44 @@ MessageSettingsService::save_settings(const models::MessageSettingsData &data,
     if (!checked.ok)
         return R::failure(checked.message);
 
-    std::optional<store::Document> saved;
-    if (revision <= 0) {
-        try {
-            const store::Document doc = models::build_message_settings_doc(actor.center_id, clean);
-            settings_.insert(doc);
-            saved = doc;
-        } catch (const store::DatabaseError &error) {
-            if (is_duplicate_key_on(error, u"center_id"_s))
-                return R::failure(CHANGED_ELSEWHERE);
-            throw;
-        }
-    } else {
-        saved = settings_.update_if_revision(actor.center_id, revision,
-                                             models::message_settings_fields(clean));
-        if (!saved)
-            return R::failure(CHANGED_ELSEWHERE);
-    }
+    const std::optional<store::Document> saved = settings_.save_at_revision(
+        actor.center_id, revision, models::message_settings_fields(clean));
+    if (!saved)
+        return R::failure(CHANGED_ELSEWHERE);
     audit_.log(actor.id, actor.name, u"Sửa cài đặt tin nhắn"_s, SETTINGS_MODULE, {},
                actor.center_id);
     return R::success(u"Đã lưu cài đặt tin nhắn."_s, from_doc(*saved));
+}
+
+Result MessageSettingsService::send_test(const models::MessageSettingsData &data, const QString &to,
+                                         const Actor &actor)
+{
+    if (actor.center_id.isEmpty() || actor.role != UserRole::CENTER_ADMIN)
+        return Result::failure(NOT_ALLOWED);
+    const models::MessageSettingsData clean = cleaned(data);
+    if (const Result checked = check(clean); !checked.ok)
+        return checked;
+    const QString address = clean_text(to);
+    const QString text = u"Tin nhắn gửi thử từ Vantora. Nếu nhận được tin này, cài đặt gửi tin "
+                         "cho phụ huynh đã đúng."_s;
+    if (address.contains(u'@')) {
+        if (validate_email(address))
+            return Result::failure(u"Email nhận thư thử không hợp lệ."_s);
+        const ResultWith<SmtpSettings> smtp = smtp_settings(clean);
+        if (!smtp.ok)
+            return Result::failure(smtp.message);
+        const Result sent = SmtpSender(*smtp.value)
+                                .send({address, u"Vantora: thư gửi thử"_s, text, {}, {}},
+                                      QDateTime::currentDateTime());
+        return sent.ok ? Result::success(u"Đã gửi thư thử đến %1."_s.arg(address)) : sent;
+    }
+    if (address.isEmpty() || validate_phone(address))
+        return Result::failure(u"Vui lòng nhập email hoặc số điện thoại nhận tin thử."_s);
+    const ResultWith<SmsGatewaySettings> gateway = sms_settings(clean);
+    if (!gateway.ok)
+        return Result::failure(gateway.message);
+    const Result sent = SmsGateway(*gateway.value).send(address, text);
+    return sent.ok ? Result::success(u"Đã gửi tin nhắn thử đến %1."_s.arg(address)) : sent;
 }
 
 ResultWith<SmtpSettings>

@@ -35,6 +35,11 @@ public:
     static ResultWith<SmtpSettings> smtp_settings(const models::MessageSettingsData &data);
     static ResultWith<SmsGatewaySettings> sms_settings(const models::MessageSettingsData &data);
 
+    // "Gửi thử": one message with the settings as typed (saved or not) to an address (e-mail) or
+    // a phone number (text message). It waits for the server: call it off the screens' thread.
+    static Result send_test(const models::MessageSettingsData &data, const QString &to,
+                            const Actor &actor);
+
     // Refusals of the settings as typed, the first that applies.
     static Result check(const models::MessageSettingsData &data);
 

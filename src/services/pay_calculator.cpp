@@ -1,5 +1,6 @@
 #include "services/pay_calculator.h"
 
+#include "models/stored_money.h"
 #include "utils/id_text.h"
 
 #include <QSet>
@@ -86,14 +87,17 @@ std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
             teachers.insert(it.key());
         for (const QString &teacher : teachers) {
             const store::Document *payslip = stored.value(teacher);
+            // Money another tool stored as no whole amount in range counts nothing.
+            const auto money = [&](const QString &key) {
+                return models::stored_money(payslip->get(key)).value_or(0);
+            };
             if (payslip && payslip->text(u"status"_s) == models::PAYSLIP_PAID) {
-                owed[std::size_t(m)][teacher] = payslip->get(u"total"_s).as_int64();
+                owed[std::size_t(m)][teacher] = money(u"total"_s);
                 continue;
             }
             std::int64_t total = lines_amount(pay_lines_for(teacher, rows, book));
             if (payslip)
-                total +=
-                    payslip->get(u"bonus"_s).as_int64() - payslip->get(u"deduction"_s).as_int64();
+                total += money(u"bonus"_s) - money(u"deduction"_s);
             owed[std::size_t(m)][teacher] = total;
         }
     }

@@ -278,34 +278,37 @@ ResultWith<Report> ReportService::_build(const ReportRequest &request, const Act
     report.tables.append(
         students_by_month(months, study_.students_in_each(actor.center_id, months)));
 
-    const std::map<QString, std::int64_t> per_class =
-        study_.students_per_class(actor.center_id, whole.last);
+    const StudyFigures::ClassStudents per_class = study_.students_by_class(actor.center_id, whole);
     const std::map<QString, AttendanceFigures> attendance =
         study_.attendance_by_class(actor.center_id, whole);
     ReportTable classes_table{u"Lớp học"_s,
-                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Học sinh (cuối kỳ)"_s, u"Buổi học"_s,
-                               u"Lượt điểm danh"_s, u"Có mặt"_s, u"Tỷ lệ chuyên cần"_s},
+                              {u"Mã lớp"_s, u"Tên lớp"_s, u"Đang học"_s, u"Nhập học"_s,
+                               u"Nghỉ học"_s, u"Buổi học"_s, u"Lượt điểm danh"_s, u"Có mặt"_s,
+                               u"Tỷ lệ chuyên cần"_s},
                               {},
                               {}};
-    std::int64_t students_total = 0;
+    const auto student_cells = [](const StudentFigures &figures) {
+        return QList<Cell>{Cell::number(figures.active), Cell::number(figures.joined),
+                           Cell::number(figures.left)};
+    };
     AttendanceFigures attendance_total;
     for (const store::Document &klass : classes) {
         const QString id = id_text(klass.get(u"_id"_s));
-        const auto students = per_class.find(id);
-        const std::int64_t count = students == per_class.end() ? 0 : students->second;
+        const auto students = per_class.by_class.find(id);
         const auto marks = attendance.find(id);
         const AttendanceFigures figures =
             marks == attendance.end() ? AttendanceFigures{} : marks->second;
         classes_table.rows.append(QList<Cell>{Cell::of_text(klass.text(u"code"_s)),
-                                              Cell::of_text(klass.text(u"name"_s)),
-                                              Cell::number(count)} +
+                                              Cell::of_text(klass.text(u"name"_s))} +
+                                  student_cells(students == per_class.by_class.end()
+                                                    ? StudentFigures{}
+                                                    : students->second) +
                                   attendance_cells(figures));
-        students_total += count;
         attendance_total += figures;
     }
-    classes_table.totals =
-        QList<Cell>{Cell::of_text(u"Tổng"_s), Cell::of_text({}), Cell::number(students_total)} +
-        attendance_cells(attendance_total);
+    // A student of two classes is one student of the center.
+    classes_table.totals = QList<Cell>{Cell::of_text(u"Tổng"_s), Cell::of_text({})} +
+                           student_cells(per_class.distinct) + attendance_cells(attendance_total);
     report.tables.append(classes_table);
 
     const std::map<QString, TuitionBillRepository::Outstanding> tuition = bills_.figures_by_class(
@@ -376,6 +379,9 @@ Result ReportService::write_xlsx(const Report &report, const QString &path)
                 break;
             case Cell::Kind::number:
                 out.append(XlsxWriter::Number{cell.value});
+                break;
+            case Cell::Kind::percent:
+                out.append(XlsxWriter::Percent{cell.value});
                 break;
             default:
                 out.append(cell.display());

@@ -5,6 +5,7 @@
 #include "services/student_service.h"
 #include "services/teacher_service.h"
 #include "services/user_service.h"
+#include "store/read_batch.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 
@@ -120,19 +121,26 @@ SearchGroup centers(const QString &keyword)
 std::vector<SearchGroup> SearchService::search(const QString &keyword, const Actor &actor) const
 {
     const QString text = keyword.trimmed();
-    std::vector<SearchGroup> groups;
     if (text.isEmpty() || !actor.role)
-        return groups;
-    if (*actor.role == UserRole::SUPER_ADMIN) {
-        if (actor.has_permission(u"users"_s))
-            groups.push_back(accounts(text));
-        if (actor.has_permission(u"centers"_s))
-            groups.push_back(centers(text));
-    } else {
-        groups.push_back(students(text, actor));
-        groups.push_back(classes(text, actor));
-        groups.push_back(teachers(text, actor));
-    }
+        return {};
+    // The groups' reads are independent of each other: gathered into one command, and what each
+    // then reads from its own answers (teachers' names, class codes, center names) into a second.
+    std::vector<SearchGroup> groups = store::ReadBatch::gathered(
+        [&] {
+            std::vector<SearchGroup> found;
+            if (*actor.role == UserRole::SUPER_ADMIN) {
+                if (actor.has_permission(u"users"_s))
+                    found.push_back(accounts(text));
+                if (actor.has_permission(u"centers"_s))
+                    found.push_back(centers(text));
+            } else {
+                found.push_back(students(text, actor));
+                found.push_back(classes(text, actor));
+                found.push_back(teachers(text, actor));
+            }
+            return found;
+        },
+        2);
     std::erase_if(groups, [](const SearchGroup &group) { return group.total == 0; });
     return groups;
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <mutex>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,8 +27,10 @@ struct Reading
     QElapsedTimer since;
 };
 
+// Guarded: a worker thread may read the time too.
 struct State
 {
+    std::mutex mutex;
     std::function<QDateTime()> test_clock;
     std::optional<Reading> last;
     bool reports_no_time = false;
@@ -42,9 +45,12 @@ State &state()
 // Where the server reports no time: the stand-in, or this computer's clock.
 QDateTime fallback_now()
 {
-    if (const auto &clock = state().test_clock)
-        return clock().toUTC();
-    return clock::now_utc();
+    std::function<QDateTime()> stand_in;
+    {
+        const std::lock_guard lock(state().mutex);
+        stand_in = state().test_clock;
+    }
+    return stand_in ? stand_in().toUTC() : clock::now_utc();
 }
 
 } // namespace
@@ -54,31 +60,46 @@ QDateTime server_now()
     State &held = state();
     const store::Document reply = get_database().run_command({{u"hello"_s, 1}});
     if (const auto reported = reply.get(u"localTime"_s).as_datetime()) {
+        const std::lock_guard lock(held.mutex);
         held.last.emplace();
         held.last->at = reported->to_qdatetime();
         held.last->since.start();
         return held.last->at;
     }
-    if (!held.reports_no_time) {
+    bool first = false;
+    {
+        const std::lock_guard lock(held.mutex);
+        first = !held.reports_no_time;
         held.reports_no_time = true;
+    }
+    if (first)
         qCWarning(lcServerTime) << "The database server reports no time; this computer's clock "
                                    "stands in for it";
-    }
     return fallback_now();
 }
 
 QDate server_today()
 {
     State &held = state();
-    if (!held.reports_no_time && (!held.last || held.last->since.elapsed() > REREAD_AFTER_MS))
-        server_now();
-    const QDateTime now =
-        held.last ? held.last->at.addMSecs(held.last->since.elapsed()) : fallback_now();
-    return now.toTimeZone(clock::center_zone()).date();
+    // The last reading moved on, when it is recent; else the server is asked (unless it is
+    // known to report no time).
+    std::optional<QDateTime> now;
+    bool ask = false;
+    {
+        const std::lock_guard lock(held.mutex);
+        if (held.last && held.last->since.elapsed() <= REREAD_AFTER_MS)
+            now = held.last->at.addMSecs(held.last->since.elapsed());
+        else
+            ask = !held.reports_no_time;
+    }
+    if (!now)
+        now = ask ? server_now() : fallback_now();
+    return now->toTimeZone(clock::center_zone()).date();
 }
 
 void set_server_clock_for_tests(std::function<QDateTime()> clock)
 {
+    const std::lock_guard lock(state().mutex);
     state().test_clock = std::move(clock);
 }
 

@@ -46,7 +46,7 @@ std::vector<NoticeRecord> TuitionNoticeService::_records(const std::vector<store
         student_ids << id_text(bill.get(u"student_id"_s));
     }
     student_ids.removeDuplicates();
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(bill_ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, bill_ids);
     QHash<QString, store::Document> students;
     QHash<QString, store::Document> classes;
     for (store::Document &found : bills_.find_names(student_ids, actor.center_id, {})) {

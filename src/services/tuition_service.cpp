@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/enrollment.h"
+#include "models/stored_money.h"
 #include "models/tuition_bill.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
@@ -35,7 +36,8 @@ const QStringList TuitionService::BILL_COLUMNS = {
     u"Giảm trừ"_s, u"Đã thu"_s,   u"Còn nợ"_s, u"Hạn nộp"_s, u"Trạng thái"_s,
 };
 const QStringList TuitionService::DEBT_COLUMNS = {
-    u"Mã HS"_s, u"Học sinh"_s, u"Phụ huynh"_s, u"SĐT phụ huynh"_s, u"Các tháng nợ"_s, u"Tổng nợ"_s,
+    u"Mã HS"_s,         u"Học sinh"_s,           u"Phụ huynh"_s,
+    u"SĐT phụ huynh"_s, u"Các tháng nợ (lớp)"_s, u"Tổng nợ"_s,
 };
 
 namespace {
@@ -77,14 +79,21 @@ struct Payments
     std::map<QString, QDateTime> unconfirmed_since;
 };
 
-Payments payments_of(const std::vector<store::Document> &receipts)
+// Only the center's own receipts pay its bills, and only lines whose amount is money.
+Payments payments_of(const std::vector<store::Document> &receipts, const QString &center_id)
 {
     Payments payments;
     for (const store::Document &receipt : receipts) {
         const bool valid = receipt.text(u"status"_s) == models::RECEIPT_VALID;
-        if (!valid && !models::is_unconfirmed(receipt))
+        if ((!valid && !models::is_unconfirmed(receipt)) ||
+            id_text(receipt.get(u"center_id"_s)) != center_id)
             continue;
-        for (const models::ReceiptLine &line : models::receipt_lines(receipt.get(u"lines"_s))) {
+        for (const store::Value &item : receipt.get(u"lines"_s).as_array()) {
+            const store::Document &stored = item.as_document();
+            const auto amount = models::stored_money(stored.get(u"amount"_s));
+            if (!amount)
+                continue;
+            const models::ReceiptLine line{id_text(stored.get(u"bill_id"_s)), *amount};
             if (valid) {
                 payments.paid[line.bill_id] += line.amount;
                 continue;
@@ -101,6 +110,21 @@ bool same_money(const store::Document &bill, const store::Document &before)
     return bill.text(u"status"_s) == before.text(u"status"_s) &&
            bill.get(u"amount"_s).as_int64() == before.get(u"amount"_s).as_int64() &&
            bill.get(u"discount"_s).as_int64() == before.get(u"discount"_s).as_int64();
+}
+
+// The records whose money is valid; the others' ids added to `skipped`. Bills and receipts are
+// told apart by their keys.
+std::vector<store::Document> with_valid_money(std::vector<store::Document> records,
+                                              QStringList &skipped)
+{
+    std::erase_if(records, [&](const store::Document &record) {
+        const bool valid = record.contains(u"lines"_s) ? models::receipt_money_valid(record)
+                                                       : models::bill_money(record).has_value();
+        if (!valid)
+            skipped << id_text(record.get(u"_id"_s));
+        return !valid;
+    });
+    return records;
 }
 
 QString person_name(const store::Document &user)
@@ -330,18 +354,21 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
 
     TuitionMonth result;
     result.month = month;
-    std::vector<store::Document> bills = bills_.find_month(actor.center_id, month, class_id);
+    QStringList skipped;
+    std::vector<store::Document> bills =
+        with_valid_money(bills_.find_month(actor.center_id, month, class_id), skipped);
     QStringList bill_ids;
     QStringList student_ids;
     for (const store::Document &bill : bills) {
         bill_ids << id_text(bill.get(u"_id"_s));
         student_ids << id_text(bill.get(u"student_id"_s));
     }
-    const Payments payments = payments_of(receipts_.find_counting_by_bills(bill_ids));
+    const Payments payments =
+        payments_of(receipts_.find_counting_by_bills(bill_ids), actor.center_id);
     const std::map<QString, std::int64_t> &paid = payments.paid;
     const models::MonthSpan span = models::center_month_span(*first);
     const std::vector<store::Document> receipts =
-        receipts_.find_between(actor.center_id, span.from, span.to);
+        with_valid_money(receipts_.find_between(actor.center_id, span.from, span.to), skipped);
     // Receipts written and not yet confirmed are judged by the server's clock, read only when
     // there are some (a collection under way, or an installation that stopped mid-way).
     std::optional<QDateTime> now;
@@ -375,8 +402,9 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
                         ? COLLECTING_STATE
                         : state_label(bill, row.paid);
         if (!cancelled) {
-            result.amount += bill.get(u"amount"_s).as_int64();
-            result.discount += bill.get(u"discount"_s).as_int64();
+            const models::BillMoney money = *models::bill_money(bill);
+            result.amount += money.amount;
+            result.discount += money.discount;
             result.paid += row.paid;
             result.left += row.left;
         }
@@ -396,7 +424,8 @@ ResultWith<TuitionMonth> TuitionService::get_month(const QString &month, const Q
     for (const store::Document &receipt : receipts)
         result.receipts.push_back(_record(receipt, names, bill_by_id, now));
     result.classes = names.class_list;
-    return R::success({}, std::move(result));
+    return R::success(models::skipped_money_message(u"bills and receipts"_s, skipped),
+                      std::move(result));
 }
 
 std::vector<store::Document> TuitionService::search_students(const QString &text,
@@ -421,7 +450,7 @@ ResultWith<std::vector<OpenBill>> TuitionService::get_open_bills(const QString &
     QStringList ids;
     for (const store::Document &bill : bills)
         ids << id_text(bill.get(u"_id"_s));
-    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(ids);
+    const std::map<QString, std::int64_t> paid = receipts_.paid_by_bills(actor.center_id, ids);
     QHash<QString, QString> codes;
     for (const store::Document &klass : classes_.find_by_center(actor.center_id))
         codes.insert(id_text(klass.get(u"_id"_s)), klass.text(u"code"_s));
@@ -604,7 +633,7 @@ ResultWith<ReceiptRecord> TuitionService::collect(const models::ReceiptData &inp
     for (const store::Document &other : counting)
         if (id_text(other.get(u"_id"_s)) == data.id)
             return _resume(other, collecting, actor);
-    Payments payments = payments_of(counting);
+    Payments payments = payments_of(counting, actor.center_id);
     for (const models::ReceiptLine &line : data.lines) {
         const store::Document &bill = bills.at(line.bill_id);
         const QString what = collecting.what(line.bill_id);
@@ -678,16 +707,20 @@ ResultWith<ReceiptRecord> TuitionService::_finish(const store::Document &receipt
         return give_way(*changed, u"Phiếu học phí %1 được sửa ở máy khác trong lúc thu."_s,
                         u"Phiếu học phí %1 vừa được thay đổi ở máy khác. Phiếu thu %2 đã được "
                         u"hủy; vui lòng kiểm tra lại rồi thu lại."_s);
-    const R voided =
-        R::failure(u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    const auto voided = [&] {
+        return R::failure(
+            u"Phiếu thu %1 không ghi xong và đã bị hủy. Vui lòng thu lại."_s.arg(number));
+    };
     // The receipt in doubt: a failure that names it, so that a retry passes its id again.
-    const R in_doubt{false,
-                     u"Chưa xác nhận được phiếu thu %1. Vui lòng xem danh sách phiếu thu trước "
-                     u"khi thu lại."_s.arg(number),
-                     _record(receipt, collecting.names, collecting.bills)};
+    const auto in_doubt = [&] {
+        return R{false,
+                 u"Chưa xác nhận được phiếu thu %1. Vui lòng xem danh sách phiếu thu trước khi "
+                 u"thu lại."_s.arg(number),
+                 _record(receipt, collecting.names, collecting.bills)};
+    };
     try {
         if (!receipts_.confirm(receipt_id, now))
-            return voided;
+            return voided();
     } catch (const store::DatabaseError &error) {
         // The server may have confirmed it before the reply was lost: the receipt itself says.
         qCWarning(lcTuition).noquote()
@@ -696,12 +729,12 @@ ResultWith<ReceiptRecord> TuitionService::_finish(const store::Document &receipt
         try {
             stored = receipts_.find_by_id(receipt_id);
         } catch (const store::DatabaseError &) {
-            return in_doubt;
+            return in_doubt();
         }
         if (!stored || models::is_unconfirmed(*stored))
-            return in_doubt;
+            return in_doubt();
         if (stored->text(u"status"_s) != models::RECEIPT_VALID)
-            return voided;
+            return voided();
     }
     store::Document confirmed = receipt;
     confirmed.set(u"status"_s, models::RECEIPT_VALID);
@@ -736,13 +769,21 @@ Result TuitionService::void_receipt(const QString &receipt_id, const QString &re
     const QString why = clean_text(reason);
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
+    const QString number = receipt->text(u"number"_s);
+    const auto voided = [&] {
+        audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
+                   {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
+        return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
+    };
+    // The same void tried again after its reply was lost: voided by this user for this reason.
+    if (receipt->text(u"status"_s) == models::RECEIPT_VOID &&
+        receipt->get(u"voided_at"_s).as_datetime() &&
+        id_text(receipt->get(u"voided_by"_s)) == actor.id && receipt->text(u"void_reason"_s) == why)
+        return voided();
     if (!receipts_.void_valid(receipt_id, why, actor.id,
                               store::DateTime::from_qdatetime(server_now())))
         return Result::failure(u"Phiếu thu đã bị hủy."_s);
-    const QString number = receipt->text(u"number"_s);
-    audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
-               {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
-    return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
+    return voided();
 }
 
 ResultWith<ReceiptRecord> TuitionService::get_receipt(const QString &receipt_id,
@@ -820,8 +861,27 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
     if (change.discount < 0 || change.discount > change.amount)
         return Result::failure(u"Giảm trừ phải từ 0 đến số tiền học phí."_s);
     const std::int64_t revision = bill_revision(*bill);
-    if (change.seen_revision && *change.seen_revision != revision)
+    const store::Document fields{{u"amount"_s, change.amount},
+                                 {u"discount"_s, change.discount},
+                                 {u"discount_reason"_s, clean_text(change.discount_reason)},
+                                 {u"note"_s, clean_text(change.note)}};
+    const auto updated = [&] {
+        const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
+        audit_.log(actor.id, actor.name,
+                   u"Sửa phiếu học phí %1 %2"_s.arg(
+                       names.student_name(id_text(bill->get(u"student_id"_s))),
+                       bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
+                                      bill->text(u"month"_s))),
+                   MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
+        return Result::success(u"Đã cập nhật phiếu học phí."_s);
+    };
+    if (change.seen_revision && *change.seen_revision != revision) {
+        // The same change tried again after its reply was lost: the bill holds it, one
+        // revision on from the one the screen showed.
+        if (revision == *change.seen_revision + 1 && models::holds(*bill, fields))
+            return updated();
         return Result::failure(BILL_CHANGED_ELSEWHERE);
+    }
     const bool money_changes = change.amount != bill->get(u"amount"_s).as_int64() ||
                                change.discount != bill->get(u"discount"_s).as_int64();
     if (money_changes) {
@@ -829,20 +889,9 @@ Result TuitionService::update_bill(const QString &bill_id, const BillChange &cha
                 bill_id, u"Phiếu học phí đã thu tiền, không thể sửa số tiền hoặc giảm trừ."_s))
             return Result::failure(*refusal);
     }
-    if (!bills_.update_at(bill_id, revision,
-                          {{u"amount"_s, change.amount},
-                           {u"discount"_s, change.discount},
-                           {u"discount_reason"_s, clean_text(change.discount_reason)},
-                           {u"note"_s, clean_text(change.note)}}))
+    if (!bills_.update_at(bill_id, revision, fields))
         return Result::failure(BILL_CHANGED_ELSEWHERE);
-    const Names names = _names({id_text(bill->get(u"student_id"_s))}, actor.center_id, {});
-    audit_.log(actor.id, actor.name,
-               u"Sửa phiếu học phí %1 %2"_s.arg(
-                   names.student_name(id_text(bill->get(u"student_id"_s))),
-                   bill_line_text(names.class_code(id_text(bill->get(u"class_id"_s))),
-                                  bill->text(u"month"_s))),
-               MODULE, {{u"bill_id"_s, bill_id}}, actor.center_id);
-    return Result::success(u"Đã cập nhật phiếu học phí."_s);
+    return updated();
 }
 
 Result TuitionService::discount_student_month(const QString &student_id, const QString &month,
@@ -939,8 +988,10 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
     using R = ResultWith<std::vector<DebtRow>>;
     if (!can_use(actor))
         return R::failure(NO_RIGHT);
-    const std::vector<store::Document> bills =
-        bills_.find_open_up_to(actor.center_id, models::month_key(server_today()), class_id);
+    QStringList skipped;
+    const std::vector<store::Document> bills = with_valid_money(
+        bills_.find_open_up_to(actor.center_id, models::month_key(server_today()), class_id),
+        skipped);
     const std::map<QString, std::int64_t> paid = receipts_.paid_by_center_bills(actor.center_id);
     std::map<QString, DebtRow> rows;
     for (const store::Document &bill : bills) {
@@ -953,12 +1004,16 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
         row.total += left;
         if (!row.months.contains(bill.text(u"month"_s)))
             row.months << bill.text(u"month"_s);
+        row.class_ids[bill.text(u"month"_s)] << id_text(bill.get(u"class_id"_s));
     }
     QStringList student_ids;
     for (const auto &[id, row] : rows)
         student_ids << id;
     std::vector<DebtRow> debts;
+    // A bill of this center naming another center's student shows nothing of that student.
     for (store::Document &student : students_.find_by_ids(student_ids)) {
+        if (id_text(student.get(u"center_id"_s)) != actor.center_id)
+            continue;
         DebtRow &row = rows[id_text(student.get(u"_id"_s))];
         row.months.sort();
         row.student = std::move(student);
@@ -971,7 +1026,7 @@ ResultWith<std::vector<DebtRow>> TuitionService::get_debts(const QString &class_
             return a_key < b_key;
         return a.student.text(u"code"_s) < b.student.text(u"code"_s);
     });
-    return R::success({}, std::move(debts));
+    return R::success(models::skipped_money_message(u"bills"_s, skipped), std::move(debts));
 }
 
 ResultWith<int> TuitionService::export_debts(const QString &class_id, const QString &path,
@@ -981,16 +1036,27 @@ ResultWith<int> TuitionService::export_debts(const QString &class_id, const QStr
     const auto debts = get_debts(class_id, actor);
     if (!debts.ok)
         return R::failure(debts.message);
+    const Names names = _names({}, actor.center_id, {});
     XlsxWriter writer(path, u"Công nợ"_s);
-    writer.write_header(DEBT_COLUMNS, {10, 28, 24, 16, 30, 16});
+    writer.write_header(DEBT_COLUMNS, {10, 28, 24, 16, 40, 16});
+    std::int64_t total = 0;
     for (const DebtRow &row : *debts.value) {
+        // "04/2024 (TA1), 05/2024 (TA1, TA2)": each owed month with its classes.
         QStringList months;
-        for (const QString &month : row.months)
-            months << models::month_label(month);
+        for (const QString &month : row.months) {
+            QStringList codes;
+            for (const QString &class_id : row.class_ids.at(month))
+                codes << names.class_code(class_id);
+            codes.sort();
+            months << u"%1 (%2)"_s.arg(models::month_label(month), codes.join(u", "_s));
+        }
         writer.write_cells({row.student.text(u"code"_s), row.student.text(u"full_name"_s),
                             row.student.text(u"parent_name"_s), row.student.text(u"parent_phone"_s),
                             months.join(u", "_s), row.total});
+        total += row.total;
     }
+    writer.write_total_cells({u"Tổng cộng"_s, u"%1 học sinh"_s.arg(debts.value->size()), QString(),
+                              QString(), QString(), total});
     if (!writer.close())
         return R::failure(u"Không thể ghi file Excel."_s);
     const int count = int(debts.value->size());

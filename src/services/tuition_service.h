@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,8 @@ struct OpenBill
 struct DebtRow
 {
     store::Document student;
-    QStringList months; // "YYYY-MM", oldest first
+    QStringList months;                       // "YYYY-MM", oldest first
+    std::map<QString, QStringList> class_ids; // the classes owed for, by month
     std::int64_t total = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "models/user.h"
 #include "services/server_time.h"
+#include "store/read_batch.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/permissions.h"
@@ -292,12 +293,39 @@ Result UserService::unlock_login(const QString &user_id, const Actor &actor)
 
 QSet<QString> UserService::locked_logins(const std::vector<store::Document> &users) const
 {
+    return _locked_logins(users, server_now());
+}
+
+template <class List> UserService::Accounts UserService::_with_locks(List list) const
+{
+    // The server's time first: read inside, it would be read on both runs of the batch.
+    const QDateTime now = server_now();
+    return store::ReadBatch::gathered([&] {
+        Accounts accounts{list(), {}};
+        accounts.login_locked = _locked_logins(accounts.users, now);
+        return accounts;
+    });
+}
+
+UserService::Accounts UserService::list_all_accounts() const
+{
+    return _with_locks([this] { return list_all_users(); });
+}
+
+UserService::Accounts UserService::list_manageable_accounts(std::optional<UserRole> actor_role,
+                                                            const QString &actor_center_id) const
+{
+    return _with_locks([&, this] { return list_manageable_users(actor_role, actor_center_id); });
+}
+
+QSet<QString> UserService::_locked_logins(const std::vector<store::Document> &users,
+                                          const QDateTime &now) const
+{
     QStringList names;
     for (const store::Document &user : users)
         names << user.text(u"username"_s);
-    if (names.isEmpty())
-        return {};
-    const QStringList locked = throttle_.locked_among(names, server_now());
+    // Read even for no names, so that a batch notes it before the accounts are known.
+    const QStringList locked = throttle_.locked_among(names, now);
     QSet<QString> found;
     for (const QString &name : names)
         if (locked.contains(models::normalized_username(name)))

@@ -33,6 +33,17 @@ public:
     std::vector<store::Document> list_manageable_users(std::optional<UserRole> actor_role,
                                                        const QString &actor_center_id) const;
 
+    // A list of accounts with the user names among them that failed logins lock now (the
+    // server's time), read together: at most three round trips whatever their number.
+    struct Accounts
+    {
+        std::vector<store::Document> users;
+        QSet<QString> login_locked;
+    };
+    Accounts list_all_accounts() const;
+    Accounts list_manageable_accounts(std::optional<UserRole> actor_role,
+                                      const QString &actor_center_id) const;
+
     // The value is the new account's id.
     ResultWith<QString> create_user(const QString &username, const QString &password,
                                     const QString &full_name, UserRole role,
@@ -58,6 +69,10 @@ public:
 private:
     std::optional<QString> _check_teacher_quota(const QString &center_id) const;
     void _attach_center_info(std::vector<store::Document> &users) const;
+    QSet<QString> _locked_logins(const std::vector<store::Document> &users,
+                                 const QDateTime &now) const;
+    // The accounts `list` reads, their lock status read in the same command.
+    template <class List> Accounts _with_locks(List list) const;
     // The stored account when the actor may manage it, else the refusal.
     ResultWith<store::Document> _find_manageable(const QString &user_id, const Actor &actor,
                                                  const QString &refusal) const;

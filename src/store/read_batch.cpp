@@ -47,10 +47,10 @@ std::optional<std::vector<Document>> ReadBatch::answer(const Collection &collect
     key.append(reinterpret_cast<const char *>(bson_get_data(encoded.get())),
                qsizetype(encoded.get()->len));
     const auto found = index_.find(key);
+    if (found != index_.end() && found->second < answers_.size())
+        return answers_[found->second];
     if (!noting_)
-        return found == index_.end()
-                   ? std::nullopt
-                   : std::optional<std::vector<Document>>(answers_[found->second]);
+        return std::nullopt;
     if (found == index_.end()) {
         if (!first_)
             first_ = std::make_unique<Collection>(collection.copy());
@@ -62,13 +62,14 @@ std::optional<std::vector<Document>> ReadBatch::answer(const Collection &collect
 
 void ReadBatch::_fetch()
 {
-    noting_ = false;
-    answers_.assign(reads_.size(), {});
-    if (reads_.empty())
+    // The reads noted since the last fetch.
+    const std::size_t from = answers_.size();
+    answers_.resize(reads_.size());
+    if (from == reads_.size())
         return;
-    Array pipeline = reads_.front().pipeline;
-    pipeline.push_back(tagged(0));
-    for (std::size_t i = 1; i < reads_.size(); ++i) {
+    Array pipeline = reads_[from].pipeline;
+    pipeline.push_back(tagged(from));
+    for (std::size_t i = from + 1; i < reads_.size(); ++i) {
         Array joined = reads_[i].pipeline;
         joined.push_back(tagged(i));
         pipeline.push_back(Document{
@@ -78,9 +79,10 @@ void ReadBatch::_fetch()
     for (Document &document : first_->aggregate(pipeline)) {
         const auto read = std::size_t(document.get(READ_TAG).as_int64());
         document.remove(READ_TAG);
-        if (read < answers_.size())
+        if (read >= from && read < answers_.size())
             answers_[read].push_back(std::move(document));
     }
+    first_.reset();
 }
 
 } // namespace vantora::store

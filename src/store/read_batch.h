@@ -19,24 +19,30 @@ class Collection;
 // the server as one aggregation (the first on its own collection, the others joined to it by
 // $unionWith, every document tagged with the read it answers); the second time each noted read
 // gets its own answer, and any other read (one built from an answer, say) goes to the server
-// as usual. Only for code that reads: a write would not be noted but made, in both runs.
+// as usual. With more levels, the code runs once more per level: reads built from the answers
+// of the level before are noted and gathered in their turn. Only for code that reads: a write
+// would not be noted but made, in every run.
 class ReadBatch
 {
 public:
     // What read() returns, its reads gathered.
-    template <class Read> static auto gathered(Read &&read)
+    template <class Read> static auto gathered(Read &&read, int levels = 1)
     {
         ReadBatch batch;
-        {
-            const Installed noting(&batch);
-            try {
-                read();
-            } catch (const std::exception &) {
-                // Answered by nothing, the code may fail where real answers would not; what it
-                // read up to there is still gathered, and the second run reads the rest.
+        for (int level = 0; level < levels; ++level) {
+            {
+                const Installed noting(&batch);
+                try {
+                    read();
+                } catch (const std::exception &) {
+                    // Answered by nothing, the code may fail where real answers would not;
+                    // what it read up to there is still gathered, and the next run reads the
+                    // rest.
+                }
             }
+            batch._fetch();
         }
-        batch._fetch();
+        batch.noting_ = false;
         const Installed answering(&batch);
         return read();
     }
@@ -72,7 +78,7 @@ private:
     void _fetch();
 
     bool noting_ = true;
-    std::unique_ptr<Collection> first_; // where the gathered aggregation runs
+    std::unique_ptr<Collection> first_; // where the next gathered aggregation runs
     std::vector<Read> reads_;
     std::map<QByteArray, std::size_t> index_; // a read's collection and pipeline -> its place
     std::vector<std::vector<Document>> answers_;

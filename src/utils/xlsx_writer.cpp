@@ -103,6 +103,8 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
     bold_money_ = new_format();
     count_ = new_format();
     bold_count_ = new_format();
+    percent_ = new_format();
+    bold_percent_ = new_format();
     decimal_ = new_format();
     date_ = new_format();
     if (failed_)
@@ -115,6 +117,9 @@ XlsxWriter::XlsxWriter(const QString &path, const QString &sheet_name)
     format_set_num_format(count_, "#,##0");
     format_set_num_format(bold_count_, "#,##0");
     format_set_bold(bold_count_);
+    format_set_num_format(percent_, "0%");
+    format_set_num_format(bold_percent_, "0%");
+    format_set_bold(bold_percent_);
     format_set_num_format(decimal_, "0.0#");
     format_set_num_format(date_, "dd/mm/yyyy");
     add_sheet(sheet_name);
@@ -193,6 +198,10 @@ void XlsxWriter::write_typed_row(const QList<Cell> &cells, bool bold)
         } else if (const auto *count = std::get_if<Number>(&cell)) {
             check(worksheet_write_number(sheet_, row, column, static_cast<double>(count->value),
                                          bold ? bold_count_ : count_));
+        } else if (const auto *rate = std::get_if<Percent>(&cell)) {
+            check(worksheet_write_number(sheet_, row, column,
+                                         static_cast<double>(rate->whole) / 100,
+                                         bold ? bold_percent_ : percent_));
         } else if (const auto *mark = std::get_if<Decimal>(&cell)) {
             check(worksheet_write_number(sheet_, row, column, mark->value, decimal_));
         } else if (const auto *day = std::get_if<QDate>(&cell); day && day->isValid()) {

@@ -36,14 +36,19 @@ public:
     {
         std::int64_t value = 0;
     };
+    // A rate in whole percent, stored as its fraction and shown as "75%".
+    struct Percent
+    {
+        std::int64_t whole = 0;
+    };
     // A number with up to two decimals (a mark), shown as the sheet's locale writes decimals.
     struct Decimal
     {
         double value = 0;
     };
-    // A row of typed cells: texts, whole đồng as numbers in a đồng format, counts, marks, and
-    // days as dates (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
-    using Cell = std::variant<QString, std::int64_t, QDate, Number, Decimal>;
+    // A row of typed cells: texts, whole đồng as numbers in a đồng format, counts, rates, marks,
+    // and days as dates (dd/mm/yyyy); an empty text or an invalid day leaves the cell blank.
+    using Cell = std::variant<QString, std::int64_t, QDate, Number, Percent, Decimal>;
     void write_cells(const QList<Cell> &cells);
     // The same in bold, for a totals row.
     void write_total_cells(const QList<Cell> &cells);
@@ -75,6 +80,8 @@ private:
     lxw_format *bold_money_ = nullptr;
     lxw_format *count_ = nullptr;
     lxw_format *bold_count_ = nullptr;
+    lxw_format *percent_ = nullptr;
+    lxw_format *bold_percent_ = nullptr;
     lxw_format *decimal_ = nullptr;
     lxw_format *date_ = nullptr;
     int next_row_ = 0;

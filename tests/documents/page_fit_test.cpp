@@ -1,4 +1,5 @@
 #include "document_fixture.h"
+#include "documents/document_html.h"
 #include "documents/payslip_document.h"
 #include "documents/receipt_document.h"
 #include "documents/report_document.h"
@@ -327,6 +328,27 @@ TEST_F(DocumentTest, TheReportNeverLeavesTheSignaturesAlone)
     EXPECT_GE(pages_seen, 2);
 }
 
+// Wherever a section falls, its title is never the last thing on a page.
+TEST_F(DocumentTest, ASectionsTitleStaysWithItsTable)
+{
+    for (int rows = 14; rows <= 34; rows += 2) {
+        SCOPED_TRACE(rows);
+        Report report = year_report(rows);
+        ReportTable second{u"Chuyên cần theo lớp"_s, {u"Lớp"_s, u"Tỷ lệ"_s}, {}, {}};
+        for (int i = 0; i < 5; ++i)
+            second.rows.append(
+                {ReportCell::of_text(u"Lớp B%1"_s.arg(i + 1)), ReportCell::percent(90 + i)});
+        report.tables.append(second);
+        const QString file = path(u"report.pdf"_s);
+        ASSERT_TRUE(ReportDocument::build(letterhead(), report, {}, u"Hà"_s).write_pdf(file).ok);
+        for (int page = 1; page <= pdf_page_count(file); ++page) {
+            const QString text = flat(pdf_text(file, page));
+            if (text.contains(u"Chuyên cần theo lớp"_s))
+                EXPECT_TRUE(text.contains(u"Lớp B1"_s)) << page;
+        }
+    }
+}
+
 TEST_F(DocumentTest, TheCentersNoteGoesOnlyToParents)
 {
     const std::pair<QString, std::function<DocumentBuilder()>> cases[] = {
@@ -435,6 +457,46 @@ TEST_F(DocumentTest, WritingReportsProgressAndStopsWhenAsked)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, u"Đã dừng, chưa lưu file stopped.pdf."_s);
     EXPECT_FALSE(QFileInfo::exists(stopped));
+}
+
+// What is taller than a page still flows over pages, line by line, none lost; the text layout
+// also draws the line above a page's part of a paragraph, hidden by the clip, so a line may be
+// in the text of the page before it too, but never of a later one.
+TEST_F(DocumentTest, PartsTallerThanAPageFlowLineByLine)
+{
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << u"Dòng số %1."_s.arg(i);
+    const QString text = lines.join(u"<br>"_s);
+    const std::pair<QString, QString> bodies[] = {
+        {u"paragraph"_s, u"<p>%1</p>"_s.arg(text)},
+        {u"row"_s, lines_table({u"Nội dung"_s}, {{text}}, {})},
+    };
+    for (const auto &[name, body] : bodies) {
+        SCOPED_TRACE(name.toStdString());
+        DocumentBuilder builder(letterhead(), DocumentBuilder::a5_portrait());
+        builder.add_sheet({.title = u"GHI CHÚ"_s,
+                           .subtitle = {},
+                           .body_html = body,
+                           .signatures = {{u"Người lập"_s, u"Hà"_s, false}},
+                           .stamp = {}});
+        const QString file = path(name + u".pdf"_s);
+        ASSERT_TRUE(builder.write_pdf(file).ok);
+        const int pages = pdf_page_count(file);
+        ASSERT_GE(pages, 3);
+        QList<int> first_page(151, 0);
+        for (int page = pages; page >= 1; --page) {
+            const QString text = flat(pdf_text(file, page));
+            for (int i = 1; i <= 150; ++i)
+                if (text.contains(u"Dòng số %1."_s.arg(i)))
+                    first_page[i] = page;
+        }
+        for (int i = 1; i <= 150; ++i) {
+            EXPECT_GE(first_page[i], 1) << i;
+            EXPECT_GE(first_page[i], first_page[i - 1]) << i;
+        }
+        EXPECT_TRUE(flat(pdf_text(file, pages)).contains(u"Người lập"_s));
+    }
 }
 
 } // namespace

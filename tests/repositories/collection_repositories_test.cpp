@@ -268,59 +268,44 @@ TEST_F(RepositoryTest, AuditQueriesNewestFirstWithTheirLimits)
     EXPECT_TRUE(audit().find_by_user(models::new_id().to_hex()).empty());
 }
 
-TEST_F(RepositoryTest, LoginAttemptsComeWithTheAccountInOneRoundTrip)
+TEST_F(RepositoryTest, LoginChecksComeWithTheAccountInOneRoundTrip)
 {
-    ensure_indexes(); // a name's first check relies on the unique index
+    ensure_indexes(); // each place is taken once through the unique index
     LoginAttemptRepository attempts;
     EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).user);
     const QString id = add_user(QStringLiteral("an"), QStringLiteral("TEACHER"), center_);
 
     const store::DateTime first(1'700'000'000'000);
     const store::DateTime second(1'700'000'060'000);
-    EXPECT_TRUE(attempts.take_first(QStringLiteral(" An "), first));
-    EXPECT_FALSE(attempts.take_first(QStringLiteral("an"), second));
-    const store::DateTime before_first(1'699'999'999'999);
-    const auto counted = attempts.take_next(QStringLiteral("an"), 5, before_first, second);
-    ASSERT_TRUE(counted);
-    EXPECT_EQ(counted->get(QStringLiteral("failures")).as_int64(), 2);
-    EXPECT_EQ(counted->get(QStringLiteral("first_failed_at")), Value(first));
-    EXPECT_EQ(counted->get(QStringLiteral("last_failed_at")), Value(second));
-    // Not past the limit, nor into a count that started before the window.
-    EXPECT_FALSE(attempts.take_next(QStringLiteral("an"), 2, before_first, second));
-    EXPECT_FALSE(attempts.take_next(QStringLiteral("an"), 5, first, second));
-    EXPECT_TRUE(attempts.take_first(QStringLiteral("ghost"), first));
+    EXPECT_TRUE(attempts.take(QStringLiteral(" An "), 1, 1, first));
+    EXPECT_FALSE(attempts.take(QStringLiteral("an"), 1, 1, second));
+    EXPECT_TRUE(attempts.take(QStringLiteral("an"), 1, 2, second));
+    EXPECT_TRUE(attempts.take(QStringLiteral("ghost"), 1, 1, first));
 
     store::CommandCounter::reset();
     const auto found = attempts.find_with_user(QStringLiteral(" AN "));
     EXPECT_EQ(store::CommandCounter::count(), 1u);
     ASSERT_TRUE(found.user);
     EXPECT_EQ(*found.user, *users().find_by_id(id));
-    ASSERT_TRUE(found.attempts);
-    EXPECT_EQ(*found.attempts,
-              *attempts.find_one({{QStringLiteral("username"), QStringLiteral("an")}}));
+    ASSERT_EQ(found.checks.size(), 2u);
+    EXPECT_EQ(found.checks[0].get(QStringLiteral("at")), Value(first));
+    EXPECT_EQ(found.checks[1].get(QStringLiteral("slot")), Value(std::int64_t{2}));
     const auto ghost = attempts.find_with_user(QStringLiteral("ghost"));
     EXPECT_FALSE(ghost.user);
-    EXPECT_TRUE(ghost.attempts);
+    EXPECT_EQ(ghost.checks.size(), 1u);
 
-    // A new count only over one that started before the window and is not locking the name.
-    const store::DateTime third(1'700'001'000'000);
-    EXPECT_FALSE(attempts.take_anew(QStringLiteral("an"), 5, before_first, before_first, third));
-    const auto restarted = attempts.take_anew(QStringLiteral("an"), 5, first, first, third);
-    ASSERT_TRUE(restarted);
-    EXPECT_EQ(restarted->get(QStringLiteral("failures")).as_int64(), 1);
-    EXPECT_EQ(restarted->get(QStringLiteral("first_failed_at")), Value(third));
-    attempts.give_back(QStringLiteral("an"));
-    attempts.give_back(QStringLiteral("an"));
-    EXPECT_EQ(
-        attempts.find_attempts(QStringLiteral("an"))->get(QStringLiteral("failures")).as_int64(),
-        0);
-    EXPECT_EQ(
-        attempts.locked_among({QStringLiteral("An"), QStringLiteral("ghost")}, 1, before_first),
-        QStringList{QStringLiteral("ghost")});
+    // A new count drops the ones before it; a check given back frees its place.
+    EXPECT_TRUE(attempts.take(QStringLiteral("an"), 2, 1, second));
+    attempts.drop_rounds_before(QStringLiteral("an"), 2);
+    EXPECT_EQ(attempts.find_checks(QStringLiteral("an")).size(), 1u);
+    attempts.give_back(QStringLiteral("an"), 2, 1);
+    EXPECT_TRUE(attempts.find_checks(QStringLiteral("an")).empty());
+    EXPECT_TRUE(attempts.take(QStringLiteral("an"), 2, 1, second));
+    EXPECT_EQ(attempts.find_since(first).size(), 1u);
 
     attempts.clear(QStringLiteral(" AN "));
-    EXPECT_FALSE(attempts.find_with_user(QStringLiteral("an")).attempts);
-    EXPECT_TRUE(attempts.find_with_user(QStringLiteral("ghost")).attempts);
+    EXPECT_TRUE(attempts.find_with_user(QStringLiteral("an")).checks.empty());
+    EXPECT_EQ(attempts.find_with_user(QStringLiteral("ghost")).checks.size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "repositories/lead_repository.h"
 #include "repositories/student_repository.h"
 #include "services/admission_service.h"
+#include "store/client.h"
 #include "store/command_counter.h"
 #include "support/installation_process.h"
 #include "support/printers.h"
@@ -240,6 +241,7 @@ TEST_F(AdmissionServiceTest, APhoneAlreadyKnownIsAskedAboutBeforeSaving)
         {u"0912345678"_s, first, std::nullopt}, // its own phone
         {u"0900000000"_s, {}, std::nullopt},    // another center's student
         {u"091234567"_s, {}, std::nullopt},     // a different number
+        {u"098765432"_s, {}, std::nullopt},     // part of the student's number only
     };
     for (const Case &c : cases)
         EXPECT_EQ(service_->duplicate_phone_question(c.phone, c.lead_id, admin_), c.question)
@@ -447,7 +449,9 @@ TEST_F(AdmissionServiceTest, ConvertingMakesOneStudentFromTheLeadAndEnrollsIt)
     }));
 
     // The same request again (its reply lost) finds its own student; another is refused.
+    const std::size_t audited = audit_records().size();
     EXPECT_TRUE(service_->convert_to_student(id, request, admin_).ok);
+    EXPECT_EQ(audit_records().size(), audited);
     const auto again = service_->convert_to_student(id, conversion(id), admin_);
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s);
@@ -485,6 +489,12 @@ TEST_F(AdmissionServiceTest, AStudentThatCannotBeWrittenReleasesTheLead)
     EXPECT_TRUE(stored(id).get(u"student_id"_s).is_null());
     EXPECT_EQ(students_->count(), 0);
     EXPECT_TRUE(service_->convert_to_student(id, conversion(id), admin_).ok);
+
+    // A lost lead is reopened before it is converted.
+    const QString lost = create(lead(u"Trần Bình"_s, u"0987654321"_s));
+    ASSERT_TRUE(move(lost, u"lost"_s, u"Xa nhà"_s).ok);
+    EXPECT_EQ(service_->convert_to_student(lost, conversion(lost), admin_).message,
+              u"Hồ sơ đang ở trạng thái Không theo học: hãy mở lại hồ sơ trước."_s);
 }
 
 TEST_F(AdmissionServiceTest, FiguresOfAPeriodComeFromOneAggregation)
@@ -554,6 +564,34 @@ TEST_F(AdmissionServiceTest, FiguresOfAPeriodComeFromOneAggregation)
     EXPECT_EQ(service_->figures(QDate(2024, 1, 1), QDate(2024, 3, 1), staff({})).message, NO_RIGHT);
 }
 
+TEST_F(AdmissionServiceTest, ALeadClaimedByAnotherInstallationAfterItWasReadMakesNoStudent)
+{
+    const QString id = create(lead(u"Nguyễn Văn An"_s));
+    // The other installation claims the lead between this one's reading and its claim (the
+    // server's time is read in between).
+    store::Client other(TestServer::get().uri(database_name_));
+    const QString theirs = models::new_id().to_hex();
+    bool claimed = false;
+    const ServerClockScope clock([&] {
+        if (!claimed) {
+            claimed = true;
+            other.database(database_name_)
+                .collection(u"leads"_s)
+                .update_many(
+                    {{u"_id"_s, *models::to_object_id(id)}, {u"student_id"_s, store::Null{}}},
+                    {{u"$set"_s,
+                      store::Document{{u"student_id"_s, *models::to_object_id(theirs)}}}});
+        }
+        return ServiceTest::fixed_now();
+    });
+    const auto converted = service_->convert_to_student(id, conversion(id), admin_);
+    EXPECT_TRUE(claimed);
+    EXPECT_FALSE(converted.ok);
+    EXPECT_EQ(converted.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s);
+    EXPECT_EQ(students_->count(), 0);
+    EXPECT_EQ(id_text(stored(id).get(u"student_id"_s)), theirs);
+}
+
 // Separate installations, each a process with its own client, released together.
 class AdmissionRaceTest : public AdmissionServiceTest
 {
@@ -578,9 +616,10 @@ TEST_F(AdmissionRaceTest, ConvertingTheSameLeadAtOnceMakesOneStudent)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s)
                     << "round " << round;
+            }
         }
         EXPECT_EQ(students_->count({{u"full_name"_s, u"Học Sinh %1"_s.arg(round)}}), 1)
             << "round " << round;
@@ -603,9 +642,10 @@ TEST_F(AdmissionRaceTest, TwoSavesFromTheSameRevisionLeaveOneWinner)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; }), 1)
             << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message,
                           u"Hồ sơ này vừa được cập nhật ở máy khác. Vui lòng tải lại."_s);
+            }
         }
         const QString winner = won == results.begin() ? u"Toán"_s : u"Văn"_s;
         EXPECT_EQ(stored(id).text(u"interest"_s), winner) << "round " << round;

@@ -326,6 +326,41 @@ TEST_F(AssignmentServiceTest, AMarkedItemIsNotDeletedButClosedAndAClosedOneIsNot
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Xóa bài Của quản lý lớp TOAN6A"_s);
 }
 
+TEST_F(AssignmentServiceTest, AChangeKeepsTheMarksOnScaleAndNeverOverwritesANewerOne)
+{
+    const QString id = give(teacher(), item(math_, u"Bài 3"_s));
+    const auto shown = AssignmentRepository().find_by_id(id);
+    ASSERT_TRUE(service_->save_marks(teacher(), id, {mark(an_, u"done"_s, 9)}).ok);
+    struct Case
+    {
+        std::optional<double> max;
+        QString message;
+    };
+    const Case refusals[] = {
+        {8, u"Đã có điểm cao hơn điểm tối đa mới (9)."_s},
+        {std::nullopt, u"Bài đã có điểm, không thể bỏ điểm tối đa."_s},
+    };
+    for (const Case &c : refusals) {
+        auto data = item(math_, u"Bài 3"_s);
+        data.max_score = c.max;
+        EXPECT_EQ(service_->update_assignment(teacher(), *shown, data).message, c.message);
+    }
+    auto data = item(math_, u"  Bài 3 (sửa) "_s);
+    data.max_score = 20;
+    data.weight = 3;
+    ASSERT_TRUE(service_->update_assignment(teacher(), *shown, data).ok);
+    const auto stored = AssignmentRepository().find_by_id(id);
+    EXPECT_EQ(stored->text(u"title"_s), u"Bài 3 (sửa)"_s);
+    EXPECT_EQ(stored->get(u"max_score"_s).as_double(), 20);
+    EXPECT_EQ(id_text(stored->get(u"class_id"_s)), math_);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Cập nhật bài Bài 3 (sửa) lớp TOAN6A"_s);
+    // A dialog opened before that change is refused and writes nothing.
+    data.title = u"Cũ"_s;
+    EXPECT_EQ(service_->update_assignment(teacher(), *shown, data).message,
+              u"Bài này vừa được sửa ở máy khác. Vui lòng tải lại."_s);
+    EXPECT_EQ(AssignmentRepository().find_by_id(id)->text(u"title"_s), u"Bài 3 (sửa)"_s);
+}
+
 TEST_F(AssignmentServiceTest, TheItemsListCountsWhatWasHandedInAndTheMeanScore)
 {
     const QString first = give(admin(), item(math_, u"Bài 1"_s));

@@ -196,6 +196,14 @@ TEST_F(BackupServiceTest, EveryKindOfValueComesBackByteForByte)
     EXPECT_EQ(after, before);
 }
 
+// The mark of the indexes made describes this database: restored elsewhere, it would keep the
+// indexes from being made there.
+TEST_F(BackupServiceTest, TheIndexesMarkIsNoDataToBackUp)
+{
+    ASSERT_TRUE(get_database().collection(INDEX_MARKS_COLLECTION).count({}) > 0);
+    EXPECT_FALSE(BackupRepository().collection_names().contains(INDEX_MARKS_COLLECTION));
+}
+
 TEST_F(BackupServiceTest, ACenterBackupHoldsItsCenterUsersAndRecords)
 {
     const QString own = insert_center(u"Trung tâm A"_s, u"TTA"_s);

@@ -2,9 +2,11 @@
 #include "support/printers.h"
 
 #include "config/database.h"
+#include "models/base.h"
 #include "models/cash_entry.h"
 #include "models/pay.h"
 #include "repositories/cash_entry_repository.h"
+#include "repositories/finance_figures.h"
 #include "services/cash_book_service.h"
 #include "services/dashboard_service.h"
 #include "store/command_counter.h"
@@ -72,11 +74,11 @@ protected:
     std::optional<CashBookService> service;
 };
 
-TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesAndTheOpeningsWithinLocalDaysInFiveRoundTrips)
+TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesAndTheOpeningsWithinLocalDaysInTwoRoundTrips)
 {
     store::CommandCounter::reset();
     const auto book = service->cash_book(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 5u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     ASSERT_TRUE(book.ok) << book.message.toStdString();
     struct Row
     {
@@ -324,6 +326,51 @@ TEST_F(CashBookTest, TheDashboardReadsTheSameFiguresInTwoRoundTrips)
     // recomputed (no April lessons of hers): 0; May: one lesson at 150.000.
     EXPECT_EQ(
         pay, (std::vector<std::int64_t>{0, 0, 2'300'000, 1'000'000, 150'000, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// An entry, a receipt or a payslip another tool stored with money that is no whole amount in
+// range is left out of the book and of every total.
+TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
+{
+    const FinanceFigures figures;
+    const PeriodTotals before = figures.totals(center_, APRIL);
+    const std::size_t lines = figures.cash_book(center_, APRIL).size();
+    const Actor admin = role_actor(UserRole::CENTER_ADMIN, center_);
+    const store::Value pay = DashboardService().get_chart_data(admin).get(u"teacher_income"_s);
+    for (const BadMoney &bad : BAD_MONEY) {
+        SCOPED_TRACE(bad.name);
+        const auto spoil = [&](const QString &collection, const QString &id, const QString &key) {
+            store::Collection stored = get_database().collection(collection);
+            store::Document doc = *stored.find_one({{u"_id"_s, models::to_object_id(id)}});
+            put_money(doc, key, bad.value);
+            doc.remove(u"_id"_s);
+            stored.replace_one({{u"_id"_s, models::to_object_id(id)}}, doc);
+        };
+        const QString entry = insert_entry(CASH_INCOME, u"Thu khác"_s, 1, QDate(2024, 4, 12));
+        spoil(u"cash_entries"_s, entry, u"amount"_s);
+        const QString paid =
+            insert_receipt(center_, u"PT000077"_s, student_, local(QDate(2024, 4, 12), 9), 1);
+        spoil(u"receipts"_s, paid, u"total"_s);
+        const QString payslip =
+            insert_paid_payslip(lan_, u"2024-01"_s, 1, local(QDate(2024, 4, 12), 10));
+        spoil(u"payslips"_s, payslip, u"total"_s);
+
+        const PeriodTotals after = figures.totals(center_, APRIL);
+        EXPECT_EQ(after.income, before.income);
+        EXPECT_EQ(after.expense, before.expense);
+        QStringList skipped;
+        EXPECT_EQ(figures.cash_book(center_, APRIL, &skipped).size(), lines);
+        EXPECT_EQ(skipped, (QStringList{entry, paid, payslip}));
+        EXPECT_EQ(service->cash_book(APRIL, accountant()).message,
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+        EXPECT_EQ(DashboardService().get_chart_data(admin).get(u"teacher_income"_s), pay);
+        for (const auto &[collection, id] :
+             {std::pair{u"cash_entries"_s, entry}, std::pair{u"receipts"_s, paid},
+              std::pair{u"payslips"_s, payslip}})
+            get_database()
+                .collection(collection)
+                .delete_many({{u"_id"_s, models::to_object_id(id)}});
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "service_fixture.h"
 
+#include "models/base.h"
 #include "models/lesson.h"
 #include "models/tuition_bill.h"
 #include "repositories/learning_review_repository.h"
 #include "repositories/lesson_repository.h"
+#include "repositories/submission_repository.h"
 #include "repositories/tuition_bill_repository.h"
 #include "services/assignment_service.h"
 #include "services/learning_service.h"
@@ -140,6 +142,13 @@ TEST_F(LearningServiceTest, TheGradeBookOfAMonthWeighsMarksAttendanceAndHomework
     }
     EXPECT_EQ(book.rows[0].attendance.late, 1);
     EXPECT_EQ(book.rows[1].attendance.excused, 1);
+
+    // A score stored by another tool outside the item's scale counts as none.
+    SubmissionRepository().collection().update_many(
+        {{u"student_id"_s, *models::to_object_id(chi_)}},
+        {{u"$set"_s, store::Document{{u"score"_s, 90.0}}}});
+    const auto stray = service_->grade_book(admin(), math_, *Period::from_month_key(APRIL));
+    EXPECT_EQ(marks::format_average(stray.value->rows[2].average), u"—"_s);
 
     // The whole year counts Bài 0 too: (6 + 8 + 7.5×2) / 4 = 7.25 for An, half up.
     const auto year =

@@ -68,13 +68,19 @@ protected:
 
     std::int64_t stored_attempts() const
     {
-        return get_database().collection(u"login_attempts"_s).count({});
+        return get_database().collection(u"login_checks"_s).count({});
     }
 
+    // The checks of the latest count.
     std::int64_t stored_failures() const
     {
-        const auto stored = get_database().collection(u"login_attempts"_s).find_one({});
-        return stored ? stored->get(u"failures"_s).as_int64() : 0;
+        const auto checks = get_database().collection(u"login_checks"_s).find({});
+        std::int64_t round = 0;
+        for (const store::Document &check : checks)
+            round = std::max(round, check.get(u"round"_s).as_int64());
+        return std::count_if(checks.begin(), checks.end(), [&](const store::Document &check) {
+            return check.get(u"round"_s).as_int64() == round;
+        });
     }
 
     QDateTime now_;                                  // the server's
@@ -160,9 +166,7 @@ TEST_F(LoginThrottleTest, OnlyFailuresWithinTheWindowCount)
         EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, WRONG) << i;
         advance(4 * 60);
     }
-    const auto stored = get_database().collection(u"login_attempts"_s).find_one({});
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->get(u"failures"_s).as_int64(), 1);
+    EXPECT_EQ(stored_failures(), 1);
 
     // The restarted count locks at its own fifth failure.
     for (int i = 2; i < LoginThrottle::MAX_FAILURES; ++i)
@@ -206,12 +210,13 @@ TEST_F(LoginThrottleTest, RoundTripsOfAFailedLogin)
         AuthService().login(u"teacher"_s, WRONG_PASSWORD);
         EXPECT_EQ(store::CommandCounter::count(), i < LoginThrottle::MAX_FAILURES ? 3u : 4u) << i;
     }
-    // A failure after the window restarts the count in the same one write.
+    // A failure after the window starts a new count with its check, and drops the one before.
     now_ = now_.addSecs(LoginThrottle::LOCK_MINUTES * 60);
     store::CommandCounter::reset();
     AuthService().login(u"teacher"_s, WRONG_PASSWORD);
-    EXPECT_EQ(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(store::CommandCounter::count(), 4u);
     EXPECT_EQ(stored_failures(), 1);
+    EXPECT_EQ(stored_attempts(), 1);
 }
 
 TEST_F(LoginThrottleTest, RefusalsAfterTheRightPasswordNeitherCountNorClear)
@@ -238,7 +243,7 @@ TEST_F(LoginThrottleTest, TheComputersOwnClockDecidesNothing)
 {
     const qint64 offsets[] = {365 * 24 * 3600, -365 * 24 * 3600, 16 * 60, 0};
     for (const qint64 offset : offsets) {
-        get_database().collection(u"login_attempts"_s).delete_many({});
+        get_database().collection(u"login_checks"_s).delete_many({});
         local_now_ = now_.addSecs(offset);
         fail_until_one_short(u"teacher"_s);
         EXPECT_EQ(AuthService().login(u"teacher"_s, WRONG_PASSWORD).message, locked_for(15))
@@ -252,7 +257,7 @@ TEST_F(LoginThrottleTest, TheComputersOwnClockDecidesNothing)
     }
 
     // The clock moved forward before every try: still five checks, then the lock.
-    get_database().collection(u"login_attempts"_s).delete_many({});
+    get_database().collection(u"login_checks"_s).delete_many({});
     const std::uint64_t before = bcrypt_computations();
     for (int i = 0; i < 12; ++i) {
         local_now_ = local_now_.addSecs(20 * 60);
@@ -310,40 +315,36 @@ protected:
     }
 };
 
-// The test server does not apply concurrent findAndModify calls on one document one after the
-// other as MongoDB does: now and then two tries both pass the filter for the last check, and
-// each reports it as a lock audit. Beyond that, no try after the limit is checked.
+// Each check is a place of the count taken by one insert under the unique index: exactly five
+// tries are checked, and exactly one of them locks the name.
 TEST_F(ConcurrentLoginTest, AtMostFivePasswordChecksWhateverTheConcurrency)
 {
     for (int round = 0; round < 10; ++round) {
-        get_database().collection(u"login_attempts"_s).delete_many({});
+        get_database().collection(u"login_checks"_s).delete_many({});
         const std::size_t audits = lock_audits().size();
         const Round twelve = try_at_once(QStringList(12, WRONG_PASSWORD));
-        const int last_check_twice = static_cast<int>(lock_audits().size() - audits) - 1;
-        EXPECT_GE(last_check_twice, 0) << round;
-        EXPECT_LE(twelve.checks, LoginThrottle::MAX_FAILURES + last_check_twice) << round;
+        EXPECT_EQ(twelve.checks, LoginThrottle::MAX_FAILURES) << round;
+        EXPECT_EQ(lock_audits().size() - audits, 1u) << round;
         EXPECT_EQ(twelve.logins, 0) << round;
-        EXPECT_GE(stored_failures(), LoginThrottle::MAX_FAILURES) << round;
+        EXPECT_EQ(stored_failures(), LoginThrottle::MAX_FAILURES) << round;
     }
 }
 
 TEST_F(ConcurrentLoginTest, WithFourFailuresTheRightPasswordAmongElevenWrongOnesGetsOneCheck)
 {
     for (int round = 0; round < 10; ++round) {
-        get_database().collection(u"login_attempts"_s).delete_many({});
+        get_database().collection(u"login_checks"_s).delete_many({});
         fail_until_one_short(u"teacher"_s);
         QStringList passwords(11, WRONG_PASSWORD);
         passwords.insert(round % 12, TEST_PASSWORD);
         const std::size_t audits = lock_audits().size();
         const Round at_once = try_at_once(passwords);
-        // One check was left (see above for the test server's double hand-out of it). Only when
-        // the right password took it does the login clear the count, and the tries still
-        // arriving start a new one.
-        const int extra = std::max(0, static_cast<int>(lock_audits().size() - audits) - 1);
+        // One check was left. Only when the right password took it does the login clear the
+        // count, and the tries still arriving start a new one.
         EXPECT_LE(at_once.logins, 1) << round;
-        EXPECT_LE(at_once.checks, (at_once.logins == 0 ? 1 : 1 + LoginThrottle::MAX_FAILURES) +
-                                      extra + at_once.logins)
+        EXPECT_LE(at_once.checks, at_once.logins == 0 ? 1 : 1 + LoginThrottle::MAX_FAILURES)
             << round;
+        EXPECT_LE(lock_audits().size() - audits, 1u) << round;
     }
 }
 

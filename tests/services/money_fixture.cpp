@@ -101,6 +101,14 @@ QString MoneyTest::insert_paid_payslip(const QString &teacher_id, const QString 
     return get_database().collection(u"payslips"_s).insert_one(payslip).to_hex();
 }
 
+void put_money(store::Document &doc, const QString &key, const std::optional<store::Value> &value)
+{
+    if (value)
+        doc.set(key, *value);
+    else
+        doc.remove(key);
+}
+
 QDateTime local(const QDate &day, int hour, int minute)
 {
     return QDateTime(day, QTime(hour, minute), clock::center_zone());

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace vantora::testing {
 
@@ -49,5 +51,24 @@ protected:
 
 // A time of day in the centers' time zone, as the center's staff read it.
 QDateTime local(const QDate &day, int hour, int minute = 0);
+
+// Money another tool stored in a form this program never writes; nullopt: no value at all.
+struct BadMoney
+{
+    const char *name;
+    std::optional<store::Value> value;
+};
+inline const BadMoney BAD_MONEY[] = {
+    {"text", store::Value(QStringLiteral("500000"))},
+    {"double", store::Value(500000.0)},
+    {"NaN", store::Value(std::numeric_limits<double>::quiet_NaN())},
+    {"missing", std::nullopt},
+    {"negative", store::Value(std::int64_t{-500'000})},
+    {"fourteen digits", store::Value(std::int64_t{10'000'000'000'000})},
+    {"largest 64-bit", store::Value(std::numeric_limits<std::int64_t>::max())},
+};
+
+// Sets the value, or removes the key for no value.
+void put_money(store::Document &doc, const QString &key, const std::optional<store::Value> &value);
 
 } // namespace vantora::testing

@@ -95,6 +95,18 @@ TEST_F(MoneyLostReplyTest, AnEntryTriedAgainIsStoredOnce)
     EXPECT_EQ(CashEntryRepository().count(), 2);
 }
 
+TEST_F(MoneyLostReplyTest, AVoidTriedAgainIsDoneOnce)
+{
+    CashBookService service;
+    const QString entry =
+        insert_entry(models::CASH_EXPENSE, u"Điện nước"_s, 900'000, QDate(2024, 4, 2));
+    const auto void_it = [&] { return service.void_entry(entry, u"Ghi trùng"_s, admin()); };
+    const QString done = u"Đã hủy khoản chi Điện nước: 900.000 đ."_s;
+    EXPECT_EQ(tried(u"update"_s, u"cash_entries"_s, void_it), (Answers{std::nullopt, done, done}));
+    EXPECT_EQ(service.void_entry(entry, u"Lý do khác"_s, admin()).message,
+              u"Khoản thu chi này đã được hủy."_s);
+}
+
 TEST_F(MoneyLostReplyTest, AClosingTriedAgainFromTheScreenIsNotTakenForAnotherInstallations)
 {
     PayService service;

@@ -88,6 +88,8 @@ protected:
         testing::insert_enrollment(center_, a, s1, QDate(2026, 1, 5));
         testing::insert_enrollment(center_, a, s2, QDate(2026, 3, 2));
         testing::insert_enrollment(center_, b, s3, QDate(2026, 3, 20), QDate(2026, 6, 30));
+        // s1 in a second class from July: two classes, one student.
+        testing::insert_enrollment(center_, b, s1, QDate(2026, 7, 1));
         add_lesson(a, QDate(2026, 3, 9), an_, {{s1, u"present"_s, {}}, {s2, u"absent"_s, {}}});
         add_lesson(a, QDate(2026, 3, 16), binh_, {{s1, u"late"_s, {}}, {s2, u"present"_s, {}}});
         add_lesson(b, QDate(2026, 4, 6), binh_, {{s3, u"excused"_s, {}}});
@@ -160,10 +162,15 @@ TEST_F(ReportServiceTest, TheYearsFiguresMatchHandCountedValues)
     QStringList rows;
     for (const auto &row : classes.rows)
         rows << shown(row).join(u'|');
-    EXPECT_TRUE(rows.contains(u"L9D|Lớp L9D|2|2|4|3|75%"_s)) << rows.join(u"; "_s).toStdString();
-    EXPECT_TRUE(rows.contains(u"L10E|Lớp L10E|0|1|1|0|0%"_s)) << rows.join(u"; "_s).toStdString();
-    EXPECT_EQ(shown(classes.totals),
-              (QStringList{u"Tổng"_s, {}, u"2"_s, u"3"_s, u"5"_s, u"3"_s, u"60%"_s}));
+    // At the year's end, joined and left within it, then the lessons.
+    EXPECT_TRUE(rows.contains(u"L9D|Lớp L9D|2|2|0|2|4|3|75%"_s))
+        << rows.join(u"; "_s).toStdString();
+    EXPECT_TRUE(rows.contains(u"L10E|Lớp L10E|1|2|1|1|1|0|0%"_s))
+        << rows.join(u"; "_s).toStdString();
+    // Each student once: s1 is in both classes.
+    EXPECT_EQ(
+        shown(classes.totals),
+        (QStringList{u"Tổng"_s, {}, u"2"_s, u"3"_s, u"1"_s, u"3"_s, u"5"_s, u"3"_s, u"60%"_s}));
 
     const ReportTable &attendance = table(report, u"Chuyên cần theo tháng"_s);
     // The year: L9D 6 bills of 500.000 (March to May), 100.000 off, 1.700.000 paid.
@@ -335,6 +342,15 @@ TEST_F(ReportServiceTest, TheWorkbookHasASheetPerTableWithNumbersAndIsAudited)
     const QString first = testing::workbook_part(path, u"xl/worksheets/sheet1.xml"_s);
     EXPECT_EQ(first.count(u"<row "_s), 3); // header, March, totals
     EXPECT_TRUE(first.contains(u"<v>3</v>"_s));
+    // Rates as numbers in a percent format: March's 75% attendance of L9D.
+    qsizetype classes = 0;
+    while (report.tables[classes].title != u"Lớp học"_s)
+        ++classes;
+    const QString rates =
+        testing::workbook_part(path, u"xl/worksheets/sheet%1.xml"_s.arg(classes + 1));
+    EXPECT_TRUE(rates.contains(u"<v>0.75</v>"_s)) << rates.toStdString();
+    EXPECT_FALSE(testing::workbook_part(path, u"xl/sharedStrings.xml"_s).contains(u"75%"_s));
+    EXPECT_TRUE(testing::workbook_part(path, u"xl/styles.xml"_s).contains(u"formatCode=\"0%\""_s));
     const auto records = audit_records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().text(u"action"_s), u"Xuất báo cáo 03/2026"_s);

@@ -3,6 +3,7 @@
 #include "models/student.h"
 #include "repositories/student_repository.h"
 #include "services/service_fixture.h"
+#include "store/command_counter.h"
 #include "support/study_records.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,10 @@ TEST_P(SearchServiceTest, FindsWhatTheActorMaySee)
         actor = {insert_user(u"nguoi.dung"_s, c.role, center_, {}, {}, c.permissions),
                  u"Người dùng"_s, c.role, center_, c.permissions};
     }
+    store::CommandCounter::reset();
     EXPECT_EQ(shown(SearchService().search(c.keyword, actor)), c.expected);
+    // Every group's reads gathered into one command, then what they read from their answers.
+    EXPECT_LE(store::CommandCounter::count(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "models/class.h"
 #include "models/receipt.h"
 #include "models/tuition_bill.h"
+#include "repositories/class_repository.h"
 #include "repositories/receipt_repository.h"
 #include "repositories/tuition_bill_repository.h"
 #include "services/class_service.h"
@@ -94,7 +95,7 @@ protected:
     }
     std::int64_t paid(const QString &bill_id) const
     {
-        const auto all = receipts_->paid_by_bills({bill_id});
+        const auto all = receipts_->paid_by_bills(center_, {bill_id});
         return all.contains(bill_id) ? all.at(bill_id) : 0;
     }
     std::vector<store::Document> stored_receipts() const
@@ -605,7 +606,8 @@ TEST_F(TuitionServiceTest, ReceiptNumbersGoOnPastPT999999AsNumbers)
         EXPECT_EQ(result.value->number, expected);
     }
     QStringList listed;
-    for (const ReceiptRecord &record : *service_->get_month_receipts(MAY, admin_).value)
+    const auto receipts = service_->get_month_receipts(MAY, admin_);
+    for (const ReceiptRecord &record : *receipts.value)
         listed << record.number;
     EXPECT_EQ(listed, (QStringList{u"PT999998"_s, u"PT999999"_s, u"PT1000000"_s, u"PT1000001"_s}));
 }
@@ -645,6 +647,101 @@ TEST_F(TuitionServiceTest, TheCurrentMonthIsTheServersInTheCentersZone)
     EXPECT_EQ(service_->get_month_receipts(u"2024-06"_s, admin_).value->size(), 1u);
 }
 
+// A bill or a receipt line whose money is no whole amount in range counts in no total and no
+// state; the pages that met one say so.
+TEST_F(TuitionServiceTest, MoneyThatIsNoWholeAmountMovesNoTotal)
+{
+    const QString good = bill_of(student_, klass_);
+    ASSERT_TRUE(service_->collect(receipt({{good, 500'000}}), admin_).ok);
+    const QString skipped = u"1 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s;
+    store::Collection bills = get_database().collection(u"tuition_bills"_s);
+    store::Collection receipts = get_database().collection(u"receipts"_s);
+    const auto expect_only_the_good_bill = [&](const char *where) {
+        SCOPED_TRACE(where);
+        const auto month = service_->get_month(MAY, {}, admin_);
+        ASSERT_TRUE(month.ok);
+        EXPECT_EQ(month.value->bills.size(), 1u);
+        EXPECT_EQ(month.value->amount, FEE);
+        EXPECT_EQ(month.value->paid, 500'000);
+        EXPECT_EQ(month.value->left, FEE - 500'000);
+        EXPECT_EQ(month.message, skipped);
+        const auto debts = service_->get_debts({}, admin_);
+        ASSERT_EQ(debts.value->size(), 1u);
+        EXPECT_EQ(debts.value->front().total, FEE - 500'000);
+        const store::Document overview =
+            DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
+        EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE - 500'000);
+        EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 500'000);
+    };
+    for (const BadMoney &bad : BAD_MONEY) {
+        SCOPED_TRACE(bad.name);
+        for (const QString &field : {u"amount"_s, u"discount"_s}) {
+            store::Document bill = models::build_tuition_bill_doc(
+                center_, student_, add_class(u"X%1"_s.arg(field.size()), FEE), MAY, FEE);
+            put_money(bill, field, bad.value);
+            const store::ObjectId id = bills.insert_one(bill);
+            expect_only_the_good_bill("bill");
+            bills.delete_one(id);
+        }
+        // A valid receipt whose line or total is no money: the bill keeps what it was paid.
+        store::Document paying = models::build_receipt_doc(
+            center_, u"PT000900"_s, receipt({{good, 1}}), admin_.id, fixed_now());
+        paying.set(u"status"_s, models::RECEIPT_VALID);
+        store::Document line = paying.get(u"lines"_s).as_array().at(0).as_document();
+        put_money(line, u"amount"_s, bad.value);
+        paying.set(u"lines"_s, store::Array{line});
+        put_money(paying, u"total"_s, bad.value);
+        const store::ObjectId id = receipts.insert_one(paying);
+        expect_only_the_good_bill("receipt");
+        EXPECT_EQ(service_->get_month_receipts(MAY, admin_).value->size(), 2u);
+        receipts.delete_one(id);
+        ClassRepository().collection().delete_many({{u"code"_s, u"X6"_s}});
+        ClassRepository().collection().delete_many({{u"code"_s, u"X8"_s}});
+    }
+}
+
+// A discount above the amount counts as the amount everywhere; a receipt line counts only for
+// a bill of its own center; a bill naming another center's student shows nothing of them.
+TEST_F(TuitionServiceTest, StrayRecordsCountNowhere)
+{
+    const QString owed = bill_of(student_, klass_);
+    store::Collection bills = get_database().collection(u"tuition_bills"_s);
+    store::Document over =
+        models::build_tuition_bill_doc(center_, student_, add_class(u"TA9"_s, FEE), MAY, 1'000'000);
+    over.set(u"discount"_s, std::int64_t{1'500'000});
+    const QString over_id = bills.insert_one(over).to_hex();
+    const QString elsewhere = insert_student(other_center_, 7, u"Người Nơi Khác"_s);
+    bills.insert_one(
+        models::build_tuition_bill_doc(center_, elsewhere, add_class(u"TA8"_s, FEE), MAY, 700'000));
+    // Lines for a bill that does not exist and, from another center's receipt, for this one's.
+    const auto stray = [&](const QString &center, const QString &number, const QString &bill) {
+        store::Document doc =
+            models::build_receipt_doc(center, number, receipt({{owed, 1}}), admin_.id, fixed_now());
+        doc.set(u"status"_s, models::RECEIPT_VALID);
+        doc.set(u"lines"_s, store::Array{store::Document{{u"bill_id"_s, models::to_object_id(bill)},
+                                                         {u"amount"_s, std::int64_t{300'000}}}});
+        get_database().collection(u"receipts"_s).insert_one(doc);
+    };
+    stray(center_, u"PT000800"_s, models::new_id().to_hex());
+    stray(other_center_, u"PT000801"_s, owed);
+
+    EXPECT_EQ(paid(owed), 0);
+    const auto month = service_->get_month(MAY, {}, admin_);
+    EXPECT_EQ(month.value->paid, 0);
+    EXPECT_EQ(month.value->discount, 1'000'000);
+    for (const BillRow &row : month.value->bills)
+        if (id_text(row.bill.get(u"_id"_s)) == over_id) {
+            EXPECT_EQ(row.state, u"Đã thu"_s);
+        }
+    const auto debts = service_->get_debts({}, admin_);
+    ASSERT_EQ(debts.value->size(), 1u);
+    EXPECT_EQ(debts.value->front().student.text(u"full_name"_s), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(debts.value->front().total, FEE);
+    const store::Document overview =
+        DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
+    EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE + 700'000);
+}
+
 TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
 {
     bill_of(student_, klass_);
@@ -660,6 +757,26 @@ TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
     const QString bills_sheet = sheet(bills_path);
     EXPECT_TRUE(bills_sheet.contains(u"<v>1500000</v>"_s));
     EXPECT_TRUE(bills_sheet.contains(u"<v>45422</v>"_s));
+}
+
+TEST_F(TuitionServiceTest, TheDebtsWorkbookNamesTheClassOfEachOwedMonthAndTotalsThem)
+{
+    bill_of(student_, klass_, u"2024-04"_s);
+    const QString second = add_class(u"TA2"_s, 900'000);
+    insert_enrollment(center_, second, student_, QDate(2024, 5, 1));
+    bill_of(student_, klass_);
+    bill_of(student_, second);
+    const QString sister = insert_student(center_, 2, u"Nguyễn Thị Bình"_s);
+    insert_enrollment(center_, second, sister, QDate(2023, 1, 5));
+    bill_of(sister, second);
+    const QString path = base_dir_.filePath(u"CongNo.xlsx"_s);
+    ASSERT_EQ(*service_->export_debts({}, path, admin_).value, 2);
+    const QString strings = workbook_part(path, u"xl/sharedStrings.xml"_s);
+    for (const QString &text : {u"04/2024 (TA1), 05/2024 (TA1, TA2)"_s, u"05/2024 (TA2)"_s,
+                                u"Tổng cộng"_s, u"2 học sinh"_s})
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+    // 1.500.000 × 2 + 900.000 for An, 900.000 for Bình.
+    EXPECT_TRUE(workbook_part(path, u"xl/worksheets/sheet1.xml"_s).contains(u"<v>4800000</v>"_s));
 }
 
 TEST_F(TuitionServiceTest, StudentsAndClassesWithBillsCannotBeDeleted)
@@ -1204,6 +1321,37 @@ TEST_F(LostReplyTest, AMonthsBillsTriedAgainCountWhatTheFirstTryWrote)
         EXPECT_EQ(service_->make_month_bills(month, {}, admin_).message,
                   u"Không có phiếu học phí mới tháng %1."_s.arg(models::month_label(month)));
     }
+}
+
+TEST_F(LostReplyTest, AChangeOrAVoidTriedAgainFromTheScreenIsDoneOnce)
+{
+    const QString bill = bill_of(student_, klass_);
+    const auto collected = service_->collect(receipt({{bill, 300'000}}), admin_);
+    ASSERT_TRUE(collected.ok);
+    // The bill as the screen showed it, after the collection: its note may still change.
+    const TuitionService::BillChange note{
+        FEE, 0, {}, u"Đóng nốt sau"_s, TuitionService::bill_revision(*bills_->find_by_id(bill))};
+    struct Write
+    {
+        QString collection, done, audit;
+        std::function<Result()> write;
+    };
+    const Write writes[] = {
+        {u"tuition_bills"_s, u"Đã cập nhật phiếu học phí."_s,
+         u"Sửa phiếu học phí Nguyễn Văn An lớp TA1 tháng 05/2024"_s,
+         [&] { return service_->update_bill(bill, note, admin_); }},
+        {u"receipts"_s, u"Đã hủy phiếu thu PT000001."_s, u"Hủy phiếu thu PT000001: Thu nhầm"_s,
+         [&] { return service_->void_receipt(collected.value->id, u"Thu nhầm"_s, admin_); }},
+    };
+    for (const Write &write : writes) {
+        SCOPED_TRACE(write.collection.toStdString());
+        proxy_->lose_reply(u"update"_s, write.collection);
+        EXPECT_EQ(answer(write.write), std::nullopt);
+        EXPECT_EQ(answer(write.write), write.done);
+        EXPECT_EQ(audits_of(write.audit), 1);
+    }
+    EXPECT_EQ(bills_->find_by_id(bill)->text(u"note"_s), u"Đóng nốt sau"_s);
+    EXPECT_EQ(paid(bill), 0);
 }
 
 // While a receipt of a bill is written and not yet confirmed, the bill is being collected: it

@@ -327,7 +327,7 @@ TEST_F(UserServiceTest, AdministratorsUnlockLoginsTheirRightsReach)
         } else {
             EXPECT_EQ(result.message, c.refusal) << c.name;
             EXPECT_EQ(audit_records().size(), audits) << c.name;
-            get_database().collection(u"login_attempts"_s).delete_many({});
+            get_database().collection(u"login_checks"_s).delete_many({});
         }
     }
     EXPECT_EQ(service.unlock_login(u"0123456789abcdef01234567"_s, super_actor(root_)).message,

@@ -75,6 +75,28 @@ TEST_F(ReadBatchTest, GatheredReadsAnswerAsTheyWouldAloneInOneCommand)
     EXPECT_FALSE(gathered.dependent.front().contains(u"__read"_s));
 }
 
+// Two levels: the reads built from answers are gathered too, one command per level, and more
+// levels than the code needs cost nothing.
+TEST_F(ReadBatchTest, ReadsBuiltFromAnswersAreGatheredLevelByLevel)
+{
+    const auto read = [] {
+        Page page = read_page();
+        if (page.one)
+            page.grouped = others().find({{u"n"_s, page.one->get(u"n"_s)}});
+        return page;
+    };
+    const Page alone = read();
+    for (const int levels : {2, 3}) {
+        CommandCounter::reset();
+        const Page gathered = ReadBatch::gathered(read, levels);
+        EXPECT_EQ(CommandCounter::count(), 2u) << levels;
+        EXPECT_EQ(gathered.sorted, alone.sorted);
+        EXPECT_EQ(gathered.dependent, alone.dependent);
+        EXPECT_EQ(gathered.grouped, alone.grouped);
+        EXPECT_EQ(gathered.evens, alone.evens);
+    }
+}
+
 TEST_F(ReadBatchTest, CodeThatFailsWithoutAnswersStillGetsThem)
 {
     CommandCounter::reset();

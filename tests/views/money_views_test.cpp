@@ -142,6 +142,26 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+TEST_F(MoneyViewsTest, ThePayPageFlagsScheduledLessonsWithoutAttendance)
+{
+    // A lesson every day of the week and none marked: every day of the month up to today.
+    QList<models::ClassSlot> every_day;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        every_day.append({weekday, u"07:00"_s, u"08:30"_s, {}});
+    insert_class(center_, u"REN"_s, teacher_, every_day);
+    sign_in(u"ACCOUNTANT"_s, center_);
+    IncomeView view(auth());
+    view.refresh();
+    auto *table = view.findChild<QTableWidget *>(u"payTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    const QString lines = cell(table, 0, CLASSES);
+    const int days = clock::today().day();
+    EXPECT_TRUE(lines.contains(u"⚠ %1 buổi theo lịch chưa điểm danh: 01/%2"_s.arg(days).arg(
+        clock::today().toString(u"MM"_s))))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.endsWith(clock::today().toString(u"dd/MM"_s))) << lines.toStdString();
+}
+
 // The page as wide as beside the sidebar of the smallest window: a closed month's four buttons
 // and the class lines fit without a horizontal scroll bar, also with a second teacher of three
 // classes, and a month not closed has the buttons column as narrow as its two buttons.
@@ -250,6 +270,25 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
 
 // The server stops answering after it stored the entry: the dialog stays with what was typed
 // under the connection box, and saved again it is one entry.
+// An entry another tool stored with its amount as a double is left out; the page says so.
+TEST_F(MoneyViewsTest, TheCashBookSaysWhatItLeftOutForItsMoney)
+{
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    FinanceView view(auth());
+    view.refresh();
+    auto *note = view.findChild<QLabel *>(u"skippedMoneyNote"_s);
+    EXPECT_TRUE(note->isHidden());
+    store::Document entry = models::build_cash_entry_doc(
+        center_, {u"income"_s, u"Thu khác"_s, 1, clock::today(), u"Ghi sổ"_s, models::METHOD_CASH},
+        auth().current_actor().id, clock::now_utc());
+    entry.set(u"amount"_s, 250000.0);
+    get_database().collection(u"cash_entries"_s).insert_one(entry);
+    view.refresh();
+    EXPECT_EQ(view.findChild<QTableWidget *>(u"cashBookTable"_s)->rowCount(), 0);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), u"1 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+}
+
 TEST_F(MoneyViewsTest, AnEntrySavedAgainAfterALostReplyIsOneEntry)
 {
     LostReplyProxy proxy(TestServer::get().host_port());

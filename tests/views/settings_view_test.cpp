@@ -44,9 +44,11 @@ TEST_F(SettingsViewTest, ShowsTheFolderInUseAndTheApplication)
     EXPECT_TRUE(edit(view, u"folderEdit"_s)->isReadOnly());
     EXPECT_EQ(edit(view, u"appNameEdit"_s)->text(), u"Vantora"_s);
     EXPECT_EQ(edit(view, u"versionEdit"_s)->text(), u"1.0.0"_s);
-    // A center's administrator also sees the backups and the recent activity.
+    // A center's administrator also sees the backups, the messages to families and the recent
+    // activity.
     EXPECT_NE(view.findChild<QLabel *>(u"activityLabel"_s), nullptr);
-    EXPECT_EQ(view.findChildren<QGroupBox *>().size(), 4);
+    EXPECT_NE(view.findChild<QGroupBox *>(u"messageSettingsGroup"_s), nullptr);
+    EXPECT_EQ(view.findChildren<QGroupBox *>().size(), 5);
 }
 
 TEST_F(SettingsViewTest, ABrowsedFolderIsOnlyShownUntilTheNextVisit)

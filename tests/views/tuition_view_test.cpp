@@ -1,12 +1,15 @@
 #include "views/account_screen_test.h"
 
 #include "config/database.h"
+#include "models/tuition_bill.h"
+#include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/tuition_service.h"
 #include "store/command_counter.h"
 #include "support/lost_reply_proxy.h"
 #include "support/study_records.h"
 #include "utils/clock.h"
+#include "utils/id_text.h"
 #include "views/tuition/tuition_dialogs.h"
 #include "views/tuition/tuition_view.h"
 #include "widgets/dialog_footer.h"
@@ -238,12 +241,22 @@ TEST_F(TuitionViewTest, ALostReplyKeepsTheDialogAndTheSamePaymentIsCollectedOnce
             if (!stayed)
                 return;
         }
+        // Its confirmation unanswered and the receipt not readable: in doubt, still as typed.
+        proxy.lose_reply(u"update"_s, u"receipts"_s);
+        proxy.lose_reply(u"find"_s, u"receipts"_s);
+        proxy.lose_reply(u"find"_s, u"receipts"_s);
+        dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
+        proxy.clear();
+        stayed = boxes().last() ==
+                     u"Lỗi|Chưa xác nhận được phiếu thu PT000001. Vui lòng xem danh sách phiếu "
+                     u"thu trước khi thu lại."_s &&
+                 dialog.isVisible() && amount->text() == u"500.000"_s;
         dialog.findChild<QPushButton *>(u"collectButton"_s)->click();
     });
     view_->findChild<QPushButton *>(u"collectTuitionButton"_s)->click();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(boxes().last(), u"Thành công|Đã thu 500.000 đ – phiếu thu PT000001."_s);
-    EXPECT_EQ(proxy.lost(), 3);
+    EXPECT_GE(proxy.lost(), 5);
     QTableWidget *receipts = table(u"receiptsTable"_s);
     ASSERT_EQ(receipts->rowCount(), 1);
     EXPECT_EQ(receipts->item(0, R_STATE)->text(), u"Hợp lệ"_s);
@@ -271,6 +284,25 @@ TEST_F(TuitionViewTest, StaffCollectButCannotVoid)
     EXPECT_EQ(button_texts(table(u"receiptsTable"_s), 0, R_ACTIONS),
               QStringList{u"In phiếu thu"_s});
     EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 2);
+}
+
+// A bill another tool stored with its amount as text is left out, and the page says so beside
+// its figures, on the bills and on the debts.
+TEST_F(TuitionViewTest, RecordsWithMoneyThatIsNoAmountAreLeftOutAndCounted)
+{
+    auto bills = get_database().collection(u"tuition_bills"_s);
+    store::Document bill = models::build_tuition_bill_doc(
+        center_, id_text(StudentRepository().find_one({{u"code"_s, u"HS00001"_s}})->get(u"_id"_s)),
+        class_, u"2024-05"_s, 0);
+    bill.set(u"amount"_s, u"1.500.000"_s);
+    bills.insert_one(bill);
+    TuitionView &view = open_as(u"ACCOUNTANT"_s);
+    const QString note = u"1 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s;
+    EXPECT_EQ(table(u"billsTable"_s)->rowCount(), 0);
+    EXPECT_TRUE(view.findChild<QLabel *>(u"tuitionTotals"_s)->text().endsWith(note));
+    view.findChild<QTabWidget *>(u"tuitionTabs"_s)->setCurrentIndex(2);
+    EXPECT_TRUE(view.findChild<QLabel *>(u"debtsTotal"_s)->text().endsWith(note));
+    EXPECT_TRUE(view.findChild<QLabel *>(u"debtsTotal"_s)->text().startsWith(u"0 học sinh"_s));
 }
 
 } // namespace

@@ -352,8 +352,8 @@ TEST_F(UsersViewTest, AnOverviewOfFiveThousandAccountsCostsAFixedNumberOfRoundTr
     view_.emplace(*auth_);
     store::CommandCounter::reset();
     view_->refresh();
-    // Accounts, centers, the server's time and the names that failed logins lock.
-    EXPECT_LE(store::CommandCounter::count(), 5u);
+    // The server's time, then the accounts with the checks of failed logins, then their centers.
+    EXPECT_LE(store::CommandCounter::count(), 3u);
     ASSERT_EQ(table()->rowCount(), 5000);
     EXPECT_EQ(table()->item(0, 0)->text(), u"Trung tâm 00"_s);
     EXPECT_EQ(table()->item(4999, 0)->text(), u"Trung tâm 49"_s);

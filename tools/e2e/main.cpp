@@ -15,6 +15,7 @@
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
+#include "models/message.h"
 #include "repositories/center_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/user_repository.h"
@@ -28,12 +29,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +49,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -618,11 +623,10 @@ void backup_and_audit(const QString &data_folder)
 // in the marking table, a comment in the grade book, and the class's report cards saved as PDF.
 void class_work(const QString &data_folder, const QString &upload)
 {
-    // The page's class chooser: other pages have one of the same name, hidden.
+    // The class chooser of the page on show.
     const auto choose_class = [] {
-        for (auto *combo :
-             window("vantora::MainWindow")->findChildren<QComboBox *>(u"classCombo"_s))
-            if (combo->isVisible())
+        for (auto *combo : window("vantora::MainWindow")->findChildren<QComboBox *>())
+            if (combo->isVisible() && combo->objectName().endsWith(u"ClassCombo"_s))
                 combo->setCurrentIndex(combo->findText(returning.code, Qt::MatchStartsWith));
     };
     const auto page_table = [](const QString &name) {
@@ -740,6 +744,244 @@ void class_work(const QString &data_folder, const QString &upload)
         });
     choose_from_menu(u"learning-print-menu"_s, u"Lưu PDF"_s);
     save_proposed(u"learning-report-cards"_s, data_folder, u"PLL_"_s, u".pdf"_s);
+}
+
+// Admissions: a lead from a phone call with a note, its placement test scheduled today and its
+// result typed, the result sheet saved as PDF, and the lead made a student of the teacher's
+// class.
+void admissions(const QString &data_folder)
+{
+    const auto lead_row_button = [](const QString &text) -> QPushButton * {
+        QWidget *main = window("vantora::MainWindow");
+        auto *leads = main ? main->findChild<QTableWidget *>(u"leadsTable"_s) : nullptr;
+        for (int row = 0; leads && row < leads->rowCount(); ++row)
+            if (leads->item(row, 0) && leads->item(row, 0)->text() == u"Đỗ Gia Hân"_s)
+                return button(leads->cellWidget(row, 6), text);
+        return nullptr;
+    };
+    open_menu(u"admissions-open"_s, u"Tuyển sinh"_s);
+    driver->add(
+        u"admissions-page"_s,
+        [] {
+            return !active_dialog() && button(window("vantora::MainWindow"), u"+  Thêm hồ sơ"_s);
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"admissions-page"_s, main);
+            driver->click(button(main, u"+  Thêm hồ sơ"_s));
+        });
+    fill_dialog(u"admissions-new-lead"_s, u"Thêm hồ sơ tuyển sinh"_s,
+                {{u"Họ tên *"_s, u"Đỗ Gia Hân"_s},
+                 {u"Muốn học"_s, u"Toán 6"_s},
+                 {u"Phụ huynh"_s, u"Đỗ Văn Thành"_s},
+                 {u"Số điện thoại *"_s, u"0868 246 135"_s}},
+                u"Thêm hồ sơ"_s);
+    answer_box(u"admissions-lead-added"_s, u"Thành công"_s, u"Thêm hồ sơ tuyển sinh thành công."_s);
+    driver->add(
+        u"admissions-open-notes"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Ghi chú"_s); },
+        [=] { driver->click(lead_row_button(u"Ghi chú"_s)); });
+    driver->add(
+        u"admissions-note"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Hồ sơ tuyển sinh"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *note = dialog->findChild<QPlainTextEdit *>(u"newNoteEdit"_s);
+            note->setFocus();
+            note->insertPlainText(u"Mẹ gọi hỏi lớp Toán 6 buổi tối, hẹn test sáng nay."_s);
+            driver->click(button(dialog, u"Thêm ghi chú"_s));
+        });
+    driver->add(
+        u"admissions-note-added"_s,
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *notes = dialog ? dialog->findChild<QListWidget *>(u"notesList"_s) : nullptr;
+            return notes && notes->count() == 1;
+        },
+        [] {
+            driver->shot(u"admissions-note-added"_s);
+            driver->click(button(active_dialog(), u"Hủy"_s));
+        });
+    driver->add(
+        u"admissions-test-menu"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Thao tác"_s); },
+        [=] { driver->click(lead_row_button(u"Thao tác"_s)); });
+    choose_from_menu(u"admissions-test-step"_s, u"Lịch test"_s);
+    driver->add(
+        u"admissions-schedule-test"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Xếp lịch test"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            // Early today, so that the week's page shows it whatever the weekday.
+            dialog->findChild<QDateTimeEdit *>(u"testTimeEdit"_s)
+                ->setDateTime(QDateTime(vantora::clock::today(), QTime(7, 30)));
+            auto *examiner = dialog->findChild<QComboBox *>(u"examinerCombo"_s);
+            examiner->setCurrentIndex(examiner->count() - 1);
+            driver->shot(u"admissions-schedule-test"_s);
+            driver->click(button(dialog, u"Xếp lịch"_s));
+        });
+    answer_box(u"admissions-test-scheduled"_s, u"Thành công"_s, u"Đã xếp lịch test Đỗ Gia Hân"_s);
+    open_menu(u"tests-open"_s, u"Test đầu vào"_s);
+    driver->add(
+        u"tests-page"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            return main && !active_dialog() && button(main, u"Nhập kết quả"_s);
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"tests-page"_s, main);
+            driver->click(button(main, u"Nhập kết quả"_s));
+        });
+    driver->add(
+        u"tests-result"_s,
+        [] { return active_dialog() && active_dialog()->windowTitle() == u"Nhập kết quả test"_s; },
+        [] {
+            QWidget *dialog = active_dialog();
+            auto *scores = dialog->findChild<QTableWidget *>(u"scoresTable"_s);
+            for (const auto &[row, mark] :
+                 {std::pair{0, u"8,5"_s}, std::pair{1, u"7"_s}, std::pair{2, u"9.25"_s}})
+                scores->item(row, 1)->setText(mark);
+            dialog->findChild<QComboBox *>(u"levelCombo"_s)->setCurrentText(u"Khá"_s);
+            auto *classes = dialog->findChild<QComboBox *>(u"suggestedClassCombo"_s);
+            classes->setCurrentIndex(classes->findText(u"TOAN6A"_s, Qt::MatchStartsWith));
+            driver->shot(u"tests-result"_s);
+            driver->click(button(dialog, u"Lưu kết quả"_s));
+        });
+    answer_box(u"tests-result-saved"_s, u"Thành công"_s, u"Đã lưu kết quả test."_s);
+    driver->add(
+        u"tests-sheet"_s,
+        [] {
+            return !active_dialog() && button(window("vantora::MainWindow"), u"In phiếu kết quả"_s);
+        },
+        [] { driver->click(button(window("vantora::MainWindow"), u"In phiếu kết quả"_s)); });
+    choose_from_menu(u"tests-sheet-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"tests-sheet-pdf"_s, data_folder, u"KQ_Do_Gia_Han_"_s, u".pdf"_s);
+    open_menu(u"admissions-reopen"_s, u"Tuyển sinh"_s);
+    driver->add(
+        u"admissions-convert-menu"_s,
+        [=] { return !active_dialog() && lead_row_button(u"Thao tác"_s); },
+        [=] { driver->click(lead_row_button(u"Thao tác"_s)); });
+    choose_from_menu(u"admissions-convert-step"_s, u"Chuyển thành học sinh"_s);
+    driver->add(
+        u"admissions-convert"_s,
+        [] {
+            return active_dialog() && active_dialog()->windowTitle() == u"Chuyển thành học sinh"_s;
+        },
+        [] {
+            QWidget *dialog = active_dialog();
+            if (field(dialog, u"Họ tên *"_s)->text() != u"Đỗ Gia Hân"_s) {
+                std::fprintf(stderr,
+                             "e2e failed: the student dialog is not filled from the lead\n");
+                std::_Exit(2);
+            }
+            auto *classes = dialog->findChild<QComboBox *>(u"conversionClassCombo"_s);
+            classes->setCurrentIndex(classes->findText(u"TOAN6A"_s, Qt::MatchStartsWith));
+            driver->shot(u"admissions-convert"_s);
+            driver->click(button(dialog, u"Thêm học sinh"_s));
+        });
+    answer_box(u"admissions-converted"_s, u"Thành công"_s, u"và xếp vào lớp TOAN6A."_s);
+    driver->add(
+        u"admissions-enrolled"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"admissions-enrolled"_s, window("vantora::MainWindow")); });
+}
+
+// Messages to the families: the center's mail server and text-message gateway typed on the
+// settings page, the month's tuition notice of the student's class mailed with its PDF, and the
+// debt it leaves reminded by text message; each waits in the outbox until it reads "Đã gửi".
+void messages_to_parents()
+{
+    const auto main_child = [](const char *type, const QString &name) -> QWidget * {
+        QWidget *main = window("vantora::MainWindow");
+        if (!main)
+            return nullptr;
+        for (QWidget *child : main->findChildren<QWidget *>(name))
+            if (child->inherits(type))
+                return child;
+        return nullptr;
+    };
+    open_menu(u"messages-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"messages-settings"_s,
+        [main_child] {
+            return !active_dialog() && main_child("QLineEdit", u"smtpHostEdit"_s) &&
+                   main_child("QLineEdit", u"smtpHostEdit"_s)->isVisible();
+        },
+        [main_child] {
+            const auto edit = [main_child](const QString &name) {
+                return static_cast<QLineEdit *>(main_child("QLineEdit", name));
+            };
+            type_into(edit(u"smtpHostEdit"_s), u"127.0.0.1"_s);
+            static_cast<QSpinBox *>(main_child("QSpinBox", u"smtpPortSpin"_s))
+                ->setValue(env("E2E_SMTP_PORT").toInt());
+            type_into(edit(u"smtpUserEdit"_s), u"thongbao@anhduong.vn"_s);
+            type_into(edit(u"senderNameEdit"_s), u"Trung tâm Ánh Dương"_s);
+            type_into(edit(u"senderAddressEdit"_s), u"thongbao@anhduong.vn"_s);
+            type_into(edit(u"gatewayUrlEdit"_s),
+                      u"https://127.0.0.1:%1/tin-nhan"_s.arg(env("E2E_SMS_PORT")));
+            auto *body =
+                static_cast<QPlainTextEdit *>(main_child("QPlainTextEdit", u"gatewayBodyEdit"_s));
+            body->setFocus();
+            body->selectAll();
+            body->insertPlainText(uR"({"to": "{phone}", "message": "{text}"})"_s);
+            static_cast<QSpinBox *>(main_child("QSpinBox", u"perMinuteSpin"_s))->setValue(120);
+            QWidget *group = main_child("QGroupBox", u"messageSettingsGroup"_s);
+            for (QWidget *outer = group; outer; outer = outer->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                    area->ensureWidgetVisible(group, 0, 0);
+                    break;
+                }
+            driver->shot(u"messages-settings"_s, window("vantora::MainWindow"));
+            driver->click(button(group, u"Lưu cài đặt tin nhắn"_s));
+        });
+    answer_box(u"messages-settings-saved"_s, u"Thành công"_s, u"Đã lưu cài đặt tin nhắn."_s);
+
+    // Sent from the tuition page for the class of the student whose debt is left; the outbox
+    // opens and sends in the background.
+    const auto send_from_tuition = [main_child](const QString &name, const QString &action,
+                                                const QString &channel, const QString &kind) {
+        open_menu(name + u"-open-tuition"_s, u"Học phí"_s);
+        driver->add(
+            name + u"-tuition"_s,
+            [action] {
+                QPushButton *send = button(window("vantora::MainWindow"), action);
+                return !active_dialog() && send && send->isVisible();
+            },
+            [main_child, action] {
+                auto *classes =
+                    static_cast<QComboBox *>(main_child("QComboBox", u"tuitionClassFilter"_s));
+                classes->setCurrentIndex(classes->findText(u"TOAN9-A"_s));
+                driver->click(button(window("vantora::MainWindow"), action));
+            });
+        answer_choice(name + u"-channel"_s, action, u"qua kênh nào?"_s, channel);
+        answer_box(name + u"-queued"_s, action, u"Đã xếp 1 tin vào hàng gửi"_s, QMessageBox::Yes);
+        driver->add(
+            name + u"-sent"_s,
+            [kind] {
+                QWidget *dialog = active_dialog();
+                auto *table = dialog && dialog->windowTitle() == u"Hộp tin đã gửi"_s
+                                  ? dialog->findChild<QTableWidget *>(u"outboxTable"_s)
+                                  : nullptr;
+                for (int row = 0; table && row < table->rowCount(); ++row)
+                    if (table->item(row, 1)->text() == kind) {
+                        if (table->item(row, 5)->text() == u"Lỗi"_s) {
+                            std::fprintf(stderr, "e2e failed: %s not sent: %s\n", qPrintable(kind),
+                                         qPrintable(table->item(row, 7)->text()));
+                            std::_Exit(2);
+                        }
+                        return table->item(row, 5)->text() == u"Đã gửi"_s;
+                    }
+                return false;
+            },
+            [name] {
+                driver->shot(name + u"-sent"_s);
+                qobject_cast<QDialog *>(active_dialog())->reject();
+            });
+    };
+    send_from_tuition(u"messages-notices"_s, u"Gửi thông báo"_s, u"Email"_s,
+                      vantora::models::message_kind_title(vantora::models::MESSAGE_TUITION_NOTICE));
+    send_from_tuition(u"messages-reminder"_s, u"Nhắc nợ"_s, u"Tin nhắn"_s,
+                      vantora::models::message_kind_title(vantora::models::MESSAGE_DEBT_REMINDER));
 }
 
 void script()
@@ -931,7 +1173,8 @@ void script()
                  {u"Trường"_s, u"THCS Lê Quý Đôn"_s},
                  {u"Khối lớp"_s, u"7"_s},
                  {u"Họ tên phụ huynh"_s, u"Phạm Văn Hùng"_s},
-                 {u"SĐT phụ huynh"_s, u"0912345678"_s}},
+                 {u"SĐT phụ huynh"_s, u"0912345678"_s},
+                 {u"Email phụ huynh"_s, u"hung.pham@gmail.com"_s}},
                 u"Thêm học sinh"_s);
     answer_box(u"student-added"_s, u"Thành công"_s, u"Thêm học sinh thành công."_s);
     driver->add(
@@ -951,8 +1194,8 @@ void script()
         },
         [] { driver->shot(u"student-found"_s, window("vantora::MainWindow")); });
 
-    // A class for the teacher with two weekly lessons, the student enrolled from its roster, and
-    // the teachers page.
+    // A class for the teacher with two weekly lessons, the student enrolled from its roster,
+    // and the teachers page.
     open_menu(u"open-classes"_s, u"Lớp học"_s);
     driver->add(
         u"classes-page"_s,
@@ -1257,8 +1500,8 @@ void script()
                 driver->click(button(dialog, u"Thu tiền"_s));
             });
     };
-    // The paper receipt for the parent, saved as PDF from the collection's own message; then the
-    // notice of what is left, with its QR code, from the student's bill.
+    // The paper receipt for the parent, saved as PDF from the collection's own message; then
+    // the notice of what is left, with its QR code, from the student's bill.
     collect(u"tuition-collect-part"_s, u"500.000"_s);
     answer_choice(u"tuition-collected-part"_s, u"Thành công"_s,
                   u"Đã thu 500.000 đ – phiếu thu PT000001."_s, u"Lưu PDF"_s);
@@ -1332,9 +1575,9 @@ void script()
         },
         [] { driver->shot(u"tuition-debts"_s, window("vantora::MainWindow")); });
 
-    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and paid;
-    // an expense in the cash book beside the paid pay and the valid receipt; the dashboard's money
-    // figures.
+    // The lesson just saved is the teacher's pay: a rate, the month closed with a bonus and
+    // paid; an expense in the cash book beside the paid pay and the valid receipt; the
+    // dashboard's money figures.
     open_menu(u"open-income"_s, u"Thu nhập"_s);
     const auto pay_rows = [] {
         QWidget *main = window("vantora::MainWindow");
@@ -1449,6 +1692,8 @@ void script()
     import_students_from_the_sample();
     backup_and_audit(data_folder);
     class_work(data_folder, upload);
+    admissions(data_folder);
+    messages_to_parents();
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,

@@ -192,6 +192,8 @@ void AdmissionsView::_show_page(int page)
     for (int row = 0; row < table_->rowCount(); ++row)
         _fill_row(row, page_.rows[std::size_t(row)]);
     fit_columns_to_contents(table_, {CONTACT, SOURCE, STATUS, NEXT_CONTACT});
+    // The parent and the phone stand on two lines: every row as tall as its text and buttons.
+    table_->resizeRowsToContents();
     const LeadQuery query = _query(page);
     const bool filtered = !query.search.isEmpty() || !query.status.isEmpty() ||
                           !query.source.isEmpty() || !query.consultant_id.isEmpty() ||

@@ -29,11 +29,12 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 
 AssignmentDialog::AssignmentDialog(const QString &class_id, const QString &class_label,
-                                   const QDate &today, Save save, QWidget *parent)
+                                   const QDate &today, const std::optional<store::Document> &stored,
+                                   Save save, QWidget *parent)
     : QDialog(parent)
     , class_id_(class_id)
 {
-    setWindowTitle(u"Giao bài"_s);
+    setWindowTitle(stored ? u"Sửa bài"_s : u"Giao bài"_s);
     style_dialog(this);
     size_within_window(this, QSize(720, 700));
     QVBoxLayout *body = add_scrolled_dialog_body(this, u"assignmentDialogContent"_s);
@@ -98,7 +99,25 @@ AssignmentDialog::AssignmentDialog(const QString &class_id, const QString &class
     connect(add, &QPushButton::clicked, this, &AssignmentDialog::_add_file);
     connect(remove, &QPushButton::clicked, this, [this] { delete files_->currentItem(); });
 
-    auto *footer = new DialogFooter(u"Hủy"_s, u"Giao bài"_s, DialogFooter::Look::dialog, 140, this);
+    if (stored) {
+        const auto day = [&](const QString &key) {
+            const auto value = stored->get(key).as_date();
+            return value ? std::optional(value->to_qdate()) : std::nullopt;
+        };
+        title_->setText(stored->text(u"title"_s));
+        kind_->setCurrentIndex(std::max(0, kind_->findData(stored->text(u"kind"_s))));
+        assigned_on_->setDate(day(u"assigned_on"_s).value_or(today));
+        due_on_->set_date(day(u"due_on"_s));
+        const auto max = models::max_score_of(*stored);
+        max_score_->setText(max ? marks::format(*max) : QString());
+        weight_->setValue(stored->get(u"weight"_s).as_double());
+        description_->setPlainText(stored->text(u"description"_s));
+        // The files of a stored item are opened from the list, not changed here.
+        attachments->hide();
+    }
+
+    auto *footer = new DialogFooter(u"Hủy"_s, stored ? u"Lưu"_s : u"Giao bài"_s,
+                                    DialogFooter::Look::dialog, 140, this);
     footer->set_banded();
     footer->connect_save(
         this, [this, save = std::move(save)] { return save(get_data(), attachment_paths()); });

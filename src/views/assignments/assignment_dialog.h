@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/assignment.h"
+#include "store/document.h"
 #include "utils/result.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -19,8 +21,9 @@ namespace vantora {
 
 class OptionalDateEdit;
 
-// "Giao bài": a new item of the class with its files. The service judges every value and copies
-// the files; the dialog stays open until `save` accepts them, so a refusal keeps what was typed.
+// "Giao bài": a new item of the class with its files, or "Sửa bài": the stored one's details
+// (its files stay as they are). The service judges every value and copies the files; the dialog
+// stays open until `save` accepts them, so a refusal keeps what was typed.
 class AssignmentDialog : public QDialog
 {
     Q_OBJECT
@@ -29,7 +32,8 @@ public:
     using Save = std::function<Result(const models::AssignmentData &, const QStringList &)>;
 
     AssignmentDialog(const QString &class_id, const QString &class_label, const QDate &today,
-                     Save save, QWidget *parent = nullptr);
+                     const std::optional<store::Document> &stored, Save save,
+                     QWidget *parent = nullptr);
 
     // A max score that is not a mark comes back as -1, for the service to refuse.
     models::AssignmentData get_data() const;

@@ -9,6 +9,7 @@
 #include "views/assignments/assignment_dialog.h"
 #include "views/assignments/marking_dialog.h"
 #include "widgets/action_cell.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/filter_row.h"
 #include "widgets/message_box.h"
@@ -77,6 +78,7 @@ AssignmentsView::AssignmentsView(AuthService &auth, QWidget *parent)
     table_ = make_data_table(HEADERS, TITLE, u"assignmentsTable"_s, content_);
     table_->setToolTip(u"Nhấn đúp để chấm bài"_s);
     table_->verticalHeader()->hide();
+    columns_ = new ColumnFit(table_, {KIND, GIVEN, DUE, DONE, AVERAGE, STATUS}, {TITLE});
     body->addWidget(table_, 1);
     layout->addWidget(content_, 1);
 
@@ -154,12 +156,13 @@ void AssignmentsView::_fill_table()
             connect(button, &QPushButton::clicked, this,
                     guarded([this, id, button] { _show_files(id, button); }));
         }
+        actions->add_button(u"Sửa"_s, u"outline"_s, guarded([this, item] { _edit(item); }));
         actions->add_button(closed ? u"Mở lại"_s : u"Đóng"_s, u"outline"_s,
                             guarded([this, item] { _toggle_closed(item); }));
         actions->add_button(u"Xóa"_s, u"danger"_s, guarded([this, item] { _delete(item); }));
         actions->place_in(table_, row, ACTIONS);
     }
-    fit_columns_to_contents(table_, {KIND, GIVEN, DUE, DONE, AVERAGE, STATUS});
+    columns_->apply();
 }
 
 void AssignmentsView::open_marking(const QString &assignment_id)
@@ -186,7 +189,7 @@ void AssignmentsView::_give()
         return;
     const QString class_id = id_text(page_.class_doc->get(u"_id"_s));
     AssignmentDialog dialog(
-        class_id, class_label(*page_.class_doc), clock::today(),
+        class_id, class_label(*page_.class_doc), clock::today(), std::nullopt,
         [this](const models::AssignmentData &data, const QStringList &files) -> Result {
             const auto created = service_.create_assignment(auth_.current_actor(), data, files);
             return {created.ok, created.message};
@@ -194,6 +197,20 @@ void AssignmentsView::_give()
         this);
     if (dialog.exec() == QDialog::Accepted)
         _load(class_id);
+}
+
+void AssignmentsView::_edit(const store::Document &item)
+{
+    if (!page_.class_doc)
+        return;
+    AssignmentDialog dialog(
+        id_text(item.get(u"class_id"_s)), class_label(*page_.class_doc), clock::today(), item,
+        [this, item](const models::AssignmentData &data, const QStringList &) {
+            return service_.update_assignment(auth_.current_actor(), item, data);
+        },
+        this);
+    if (dialog.exec() == QDialog::Accepted)
+        _load(_chosen_class_id());
 }
 
 void AssignmentsView::_toggle_closed(const store::Document &item)

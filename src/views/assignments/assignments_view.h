@@ -11,10 +11,11 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 
 // "Bài tập": a class's items (homework and tests), newest given first, with how many handed in
-// and the mean mark; "+ Giao bài", and per item "Chấm bài", "Đóng" (or "Mở lại"), "Xóa" and its
-// files.
+// and the mean mark; "+ Giao bài", and per item "Chấm bài", its files, "Sửa", "Đóng" (or "Mở
+// lại") and "Xóa".
 class AssignmentsView : public Page
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ private:
     void _load(const QString &class_id);
     void _fill_table();
     void _give();
+    void _edit(const store::Document &item);
     void _toggle_closed(const store::Document &item);
     void _delete(const store::Document &item);
     void _show_files(const QString &assignment_id, QWidget *anchor);
@@ -42,6 +44,7 @@ private:
     QLabel *empty_label_;
     QWidget *content_;
     QTableWidget *table_;
+    ColumnFit *columns_;
     QPushButton *give_button_;
 };
 

@@ -1,5 +1,7 @@
 #include "views/attendance/attendance_view.h"
 
+#include "views/messages/send_messages.h"
+
 #include "services/auth_service.h"
 #include "utils/clock.h"
 #include "utils/guarded.h"
@@ -353,7 +355,9 @@ void AttendanceView::_save()
     input.note = lesson_note_->text();
     input.marks = roster_->marks();
     const QString start = input.start;
-    if (show_result(this, service_.save_attendance(auth_.current_actor(), input))) {
+    const ResultWith<QString> saved = service_.save_attendance(auth_.current_actor(), input);
+    if (show_result(this, saved)) {
+        alert_absences(this, auth_, *saved.value);
         _load(input.class_id);
         // Stay on the lesson just saved.
         for (int i = 0; sheet_ && i < sheet_->sessions.size(); ++i)

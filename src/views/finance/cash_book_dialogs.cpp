@@ -2,6 +2,7 @@
 
 #include "models/cash_entry.h"
 #include "utils/clock.h"
+#include "utils/guarded.h"
 #include "utils/money.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
@@ -118,11 +119,12 @@ DrawerCountDialog::DrawerCountDialog(Check check, Record record, QWidget *parent
     record_button_->setEnabled(false);
     footer->connect_cancel(this);
     layout->addWidget(footer);
-    connect(check_button, &QPushButton::clicked, this, &DrawerCountDialog::check);
-    connect(counted_, &QLineEdit::returnPressed, this, &DrawerCountDialog::check);
+    connect(check_button, &QPushButton::clicked, this, guarded(this, &DrawerCountDialog::check));
+    connect(counted_, &QLineEdit::returnPressed, this, guarded(this, &DrawerCountDialog::check));
     connect(counted_, &QLineEdit::textEdited, this, &DrawerCountDialog::_forget);
     connect(day_, &QDateEdit::dateChanged, this, &DrawerCountDialog::_forget);
-    connect(record_button_, &QPushButton::clicked, this, &DrawerCountDialog::_record);
+    connect(record_button_, &QPushButton::clicked, this,
+            guarded(this, &DrawerCountDialog::_record));
 }
 
 void DrawerCountDialog::check()

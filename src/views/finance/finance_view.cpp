@@ -3,6 +3,7 @@
 #include "models/cash_entry.h"
 #include "services/auth_service.h"
 #include "services/server_time.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/finance/cash_book_dialogs.h"
@@ -143,6 +144,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     books_->setTextFormat(Qt::RichText);
     books_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(TEXT_SECONDARY));
     layout->addWidget(books_);
+    // Records another tool wrote with money that is no amount, left out of the book.
+    skipped_note_ = new QLabel(this);
+    skipped_note_->setObjectName(u"skippedMoneyNote"_s);
+    skipped_note_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(DANGER_COLOR));
+    skipped_note_->hide();
+    layout->addWidget(skipped_note_);
 
     tables_ = new QBoxLayout(QBoxLayout::LeftToRight);
     tables_->setSpacing(16);
@@ -199,12 +206,15 @@ void FinanceView::refresh()
     table_->setRowCount(0);
     categories_->setRowCount(0);
     books_->clear();
+    skipped_note_->hide();
     if (!book.ok) {
         for (StatCard *card : {opening_card_, income_card_, expense_card_})
             card->set_value(u"—"_s);
         closing_card_->set_value(book.message);
         return;
     }
+    skipped_note_->setText(book.message);
+    skipped_note_->setVisible(!book.message.isEmpty());
     const PeriodTotals &totals = book_.totals;
     opening_card_->set_value(money::format(book_.opening));
     income_card_->set_value(money::format(totals.income));
@@ -331,10 +341,12 @@ void FinanceView::void_entry(int row)
 void FinanceView::export_xlsx()
 {
     const Period chosen = period();
-    const QString path =
-        choose_xlsx_path(this, u"Xuất sổ thu chi"_s,
-                         u"so_thu_chi_%1_%2.xlsx"_s.arg(chosen.first.toString(u"yyyyMMdd"_s),
-                                                        chosen.last.toString(u"yyyyMMdd"_s)));
+    // In the order of the book chooser: both, cash, transfer.
+    static const QStringList book_stems{QString(), u"_TienMat"_s, u"_ChuyenKhoan"_s};
+    const QString path = choose_xlsx_path(
+        this, u"Xuất sổ thu chi"_s,
+        export_file_name(u"SoThuChi"_s + book_stems.value(book_choice_->currentIndex()), chosen,
+                         u"xlsx"_s));
     if (path.isEmpty())
         return;
     show_result(this, service_.export_book(chosen, path, auth_.current_actor(),

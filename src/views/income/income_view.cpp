@@ -4,6 +4,7 @@
 #include "services/auth_service.h"
 #include "services/cash_book_service.h"
 #include "services/server_time.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
@@ -284,8 +285,8 @@ void IncomeView::pay(int row)
 
 void IncomeView::export_xlsx()
 {
-    const QString path = choose_xlsx_path(this, u"Xuất bảng lương"_s,
-                                          u"bang_luong_%1.xlsx"_s.arg(month_->month_key()));
+    const QString path = choose_xlsx_path(
+        this, u"Xuất bảng lương"_s, export_file_name(u"BangLuong"_s, month_->period(), u"xlsx"_s));
     if (path.isEmpty())
         return;
     show_result(this, service_.export_month(month_->month_key(), path, auth_.current_actor()));

@@ -15,6 +15,7 @@ class QTableWidget;
 namespace vantora {
 
 class AuthService;
+class ColumnFit;
 class MonthEdit;
 
 // "Học tập": the grade book of a class for a month (or its whole year): students by given name
@@ -50,9 +51,11 @@ private:
     QLabel *empty_label_;
     QWidget *content_;
     QTableWidget *table_;
+    ColumnFit *columns_ = nullptr;
     QLabel *hint_;
     QPushButton *save_button_;
     QPushButton *print_button_;
+    QPushButton *send_button_;
     QPushButton *export_button_;
 };
 

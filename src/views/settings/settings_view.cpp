@@ -4,6 +4,7 @@
 #include "services/backup_service.h"
 #include "utils/guarded.h"
 #include "views/audit/audit_view.h"
+#include "views/messages/message_settings_group.h"
 #include "views/settings/backup_group.h"
 #include "widgets/file_chooser.h"
 #include "widgets/form_rows.h"
@@ -82,6 +83,11 @@ SettingsView::SettingsView(AuthService &auth, QWidget *parent)
         layout->addWidget(backups_);
     }
 
+    if (auth_.current_actor().role == UserRole::CENTER_ADMIN) {
+        messages_ = new MessageSettingsGroup(auth_, content);
+        layout->addWidget(messages_);
+    }
+
     // The permission is read once: the page is built anew at every sign-in.
     if (auth_.has_permission(u"audit"_s)) {
         auto *activity_group = new QGroupBox(u"Nhật ký hoạt động gần đây"_s, content);
@@ -116,6 +122,8 @@ void SettingsView::refresh()
     folder_->setText(info.data_folder);
     if (backups_)
         backups_->refresh();
+    if (messages_)
+        messages_->refresh();
 
     if (!activity_)
         return;

@@ -14,9 +14,11 @@ namespace vantora {
 
 class AuthService;
 class BackupGroup;
+class MessageSettingsGroup;
 
 // This computer's data folder, the application's name and version, for the administrators the
-// backups, and for holders of the "audit" permission the recent activity and the audit page.
+// backups, for the center's administrator the messages to families, and for holders of the
+// "audit" permission the recent activity and the audit page.
 class SettingsView : public Page
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ private:
     QLineEdit *version_ = nullptr;
     QLabel *activity_ = nullptr;     // only with the "audit" permission
     BackupGroup *backups_ = nullptr; // only for the administrators
+    MessageSettingsGroup *messages_ = nullptr; // only for the center's administrator
 };
 
 } // namespace vantora

@@ -2,6 +2,8 @@
 
 #include "services/auth_service.h"
 #include "services/student_import.h"
+#include "utils/clock.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -297,7 +299,7 @@ void StudentsView::export_xlsx()
         return;
     const QString proposed =
         QDir(documents_folder())
-            .filePath(u"hoc_sinh_%1.xlsx"_s.arg(QDate::currentDate().toString(u"yyyyMMdd"_s)));
+            .filePath(export_file_name(u"HocSinh"_s, {clock::today(), clock::today()}, u"xlsx"_s));
     QString path = file_chooser().save_file(this, u"Xuất danh sách học sinh"_s, proposed,
                                             u"Sổ tính Excel (*.xlsx)"_s);
     if (path.isEmpty())

@@ -235,11 +235,13 @@ void CollectDialog::_collect()
     tried_ = data;
     const auto result = service_.collect(data, actor_);
     if (!result.ok) {
-        // Answered without a receipt in doubt: what is tried next is a collection of its own.
-        if (!result.value)
-            tried_ = {};
         show_result(this, result);
-        // What is left may have changed (another installation collected meanwhile).
+        // A receipt in doubt: the payment stays as typed, to be tried again under its id.
+        if (result.value)
+            return;
+        // Answered: what is tried next is a collection of its own, and what is left may have
+        // changed (another installation collected meanwhile).
+        tried_ = {};
         choose_student(student_id_);
         return;
     }

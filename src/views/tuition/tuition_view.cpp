@@ -1,11 +1,15 @@
 #include "views/tuition/tuition_view.h"
 
+#include "services/message_service.h"
+#include "views/messages/send_messages.h"
+
 #include "documents/print_records.h"
 #include "models/tuition_bill.h"
 #include "services/auth_service.h"
 #include "services/bank_account_service.h"
 #include "services/server_time.h"
 #include "utils/clock.h"
+#include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -38,6 +42,12 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 
 namespace {
+
+// A line of figures with what the read left out (records another tool wrote) after it.
+QString with_note(const QString &figures, const QString &note)
+{
+    return note.isEmpty() ? figures : figures + u"   ·   "_s + note;
+}
 
 enum BillColumn {
     B_CODE,
@@ -150,6 +160,29 @@ TuitionView::TuitionView(AuthService &auth, QWidget *parent)
                                                   auth_.current_actor()));
     });
     row->addWidget(notices);
+    // The same notices to the families by e-mail (the PDF with its QR code) or text message.
+    auto *send_notices = new QPushButton(u"Gửi thông báo"_s, filters);
+    send_notices->setObjectName(u"sendNoticesButton"_s);
+    style_outline_button(send_notices, 130);
+    connect(send_notices, &QPushButton::clicked, this, guarded([this] {
+                queue_and_offer_sending(this, auth_, u"Gửi thông báo"_s, [this](const QString &channel) {
+                    return MessageService().queue_tuition_notices(
+                        month(), class_filter_->currentData().toString(), channel,
+                        auth_.current_actor());
+                });
+            }));
+    row->addWidget(send_notices);
+    auto *remind = new QPushButton(u"Nhắc nợ"_s, filters);
+    remind->setObjectName(u"remindDebtsButton"_s);
+    remind->setToolTip(u"Nhắc mọi phụ huynh còn nợ học phí của lớp đang chọn (hoặc cả trung tâm)."_s);
+    style_outline_button(remind, 100);
+    connect(remind, &QPushButton::clicked, this, guarded([this] {
+                queue_and_offer_sending(this, auth_, u"Nhắc nợ"_s, [this](const QString &channel) {
+                    return MessageService().queue_debt_reminders(
+                        class_filter_->currentData().toString(), channel, auth_.current_actor());
+                });
+            }));
+    row->addWidget(remind);
     auto *receipts = new QPushButton(u"In tất cả phiếu thu"_s, filters);
     receipts->setObjectName(u"printMonthReceiptsButton"_s);
     style_outline_button(receipts, 170);
@@ -258,9 +291,11 @@ void TuitionView::_load_month()
     }
     TuitionMonth &data = *result.value;
     _fill_class_filter(data.classes);
-    totals_->setText(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
-        money::format(data.amount), money::format(data.discount), money::format(data.paid),
-        money::format(data.left)));
+    totals_->setText(
+        with_note(u"Phải thu: %1   ·   Giảm trừ: %2   ·   Đã thu: %3   ·   Còn nợ: %4"_s.arg(
+                      money::format(data.amount), money::format(data.discount),
+                      money::format(data.paid), money::format(data.left)),
+                  result.message));
     // Moved, not copied: a month of 5,000 bills carries as many documents.
     bill_rows_ = std::move(data.bills);
     receipt_rows_ = std::move(data.receipts);
@@ -325,7 +360,8 @@ void TuitionView::_fill_receipts(int page)
                                  make_table_item(receipt.number, valid ? QString() : TEXT_MUTED));
         receipts_table_->setItem(
             row, R_TIME,
-            make_table_item(receipt.paid_at.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s)));
+            make_table_item(
+                receipt.paid_at.toTimeZone(clock::center_zone()).toString(u"dd/MM/yyyy HH:mm"_s)));
         receipts_table_->setItem(row, R_STUDENT, make_table_item(receipt.student_name));
         receipts_table_->setItem(row, R_TOTAL,
                                  money_item(receipt.total, valid ? QString() : TEXT_MUTED));
@@ -369,8 +405,10 @@ void TuitionView::_load_debts()
     std::int64_t total = 0;
     for (const DebtRow &debt : debt_rows_)
         total += debt.total;
-    debts_total_->setText(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
-                              .arg(money::format(total), server_today().toString(u"MM/yyyy"_s)));
+    debts_total_->setText(
+        with_note(u"%1 học sinh còn nợ, tổng %2 (đến tháng %3)"_s.arg(debt_rows_.size())
+                      .arg(money::format(total), server_today().toString(u"MM/yyyy"_s)),
+                  result.message));
     _fill_debts(std::min(debts_pager_->page(),
                          Pager::pages_for(std::int64_t(debt_rows_.size()), PAGE_SIZE)));
 }
@@ -556,9 +594,9 @@ void TuitionView::_void_receipt(const ReceiptRecord &receipt)
 void TuitionView::_export()
 {
     const bool debts = tabs_->currentIndex() == DEBTS_TAB;
-    const QString name = debts
-                             ? u"cong_no_%1.xlsx"_s.arg(clock::today().toString(u"yyyyMMdd"_s))
-                             : u"hoc_phi_%1.xlsx"_s.arg(month_edit_->date().toString(u"yyyyMM"_s));
+    const QString name =
+        debts ? export_file_name(u"CongNo"_s, {clock::today(), clock::today()}, u"xlsx"_s)
+              : export_file_name(u"HocPhi"_s, Period::month_of(month_edit_->date()), u"xlsx"_s);
     const QString path = file_chooser().save_file(
         this, u"Xuất Excel"_s,
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name),

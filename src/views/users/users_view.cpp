@@ -109,8 +109,9 @@ void UsersView::refresh()
         create_button_->hide();
         role_filter_->show();
         _set_columns(OVERVIEW_COLUMNS);
-        overview_ = user_service_.list_all_users();
-        locked_logins_ = user_service_.locked_logins(overview_);
+        UserService::Accounts accounts = user_service_.list_all_accounts();
+        overview_ = std::move(accounts.users);
+        locked_logins_ = std::move(accounts.login_locked);
         _apply_filter();
     } else if (role == UserRole::CENTER_ADMIN) {
         mode_ = Mode::center;
@@ -119,10 +120,10 @@ void UsersView::refresh()
         create_button_->show();
         role_filter_->hide();
         _set_columns(CENTER_COLUMNS);
-        const std::vector<store::Document> users =
-            user_service_.list_manageable_users(role, auth_.get_center_id());
-        locked_logins_ = user_service_.locked_logins(users);
-        _fill_table(users);
+        UserService::Accounts accounts =
+            user_service_.list_manageable_accounts(role, auth_.get_center_id());
+        locked_logins_ = std::move(accounts.login_locked);
+        _fill_table(accounts.users);
     } else {
         mode_ = Mode::none;
         table_->setRowCount(0);
