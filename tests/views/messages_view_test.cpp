@@ -13,7 +13,6 @@
 #include "support/widget_lookup.h"
 #include "utils/id_text.h"
 #include "views/classes/classes_view.h"
-#include "views/classes/roster_dialog.h"
 #include "views/messages/custom_message_dialog.h"
 #include "views/messages/message_settings_group.h"
 #include "views/messages/outbox_dialog.h"
@@ -287,13 +286,9 @@ TEST_F(MessagesViewTest, TheCentersOwnMessageToAClassIsQueuedOncePerDialog)
             ->setPlainText(u"Kính mời phụ huynh em {ten_hoc_sinh} họp lớp {lop} thứ bảy."_s);
         find_button(dialog, u"Xếp vào hàng gửi"_s)->click();
     });
-    script.on<RosterDialog>([](RosterDialog &roster) { roster.reject(); });
-    UiScript roster_script;
-    roster_script.on<RosterDialog>([](RosterDialog &roster) {
-        roster.findChild<QPushButton *>(u"messageParentsButton"_s)->click();
-    });
-    find_button(*table->cellWidget(0, 8), u"Học sinh"_s)->click();
-    ASSERT_EQ(roster_script.pending(), 0);
+    QPushButton *message = find_button(*table->cellWidget(0, 8), u"Nhắn tin"_s);
+    ASSERT_NE(message, nullptr);
+    message->click();
     ASSERT_EQ(script.pending(), 0);
     EXPECT_EQ(box_texts(),
               (QStringList{u"Lỗi: Vui lòng nhập nội dung tin nhắn."_s,

@@ -58,7 +58,7 @@ RosterDialog::RosterDialog(ClassService &service, const store::Document &klass, 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 24, 24, 16);
     body->setSpacing(12);
-    auto *top = top_ = new QHBoxLayout;
+    auto *top = new QHBoxLayout;
     auto *title = new QLabel(u"%1 (%2)"_s.arg(klass.text(u"name"_s), code_), this);
     title->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
     top->addWidget(title);
@@ -125,15 +125,6 @@ void RosterDialog::reload()
         cell->place_in(table_, row, ACTIONS);
     }
     fit_columns_to_contents(table_, {CODE, BORN, PARENT_PHONE, JOINED});
-}
-
-QPushButton *RosterDialog::add_action(const QString &text, const QString &object_name)
-{
-    auto *action = new QPushButton(text, this);
-    action->setObjectName(object_name);
-    style_outline_button(action, 140);
-    top_->insertWidget(top_->indexOf(enroll_button_), action);
-    return action;
 }
 
 void RosterDialog::_enroll()

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -28,8 +27,6 @@ public:
                  bool read_only, QWidget *parent = nullptr);
 
     void reload();
-    // A button of the caller's beside "+  Xếp lớp" (the class's other actions).
-    QPushButton *add_action(const QString &text, const QString &object_name);
     // Whether anything was written while the dialog was open.
     bool changed() const { return changed_; }
     QTableWidget *table() const { return table_; }
@@ -46,7 +43,6 @@ private:
     bool changed_ = false;
     std::int64_t seats_left_ = 0;
     QLabel *summary_;
-    QHBoxLayout *top_;
     QPushButton *enroll_button_;
     QTableWidget *table_;
 };
