@@ -3,11 +3,13 @@
 #include "models/base.h"
 #include "models/cash_entry.h"
 #include "models/class.h"
+#include "models/stored_money.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
 #include "utils/clean_text.h"
+#include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -96,14 +98,15 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
     if (payslip) {
         record.payslip_id = id_text(payslip->get(u"_id"_s));
         record.status = payslip->text(u"status"_s);
-        record.bonus = payslip->get(u"bonus"_s).as_int64();
-        record.deduction = payslip->get(u"deduction"_s).as_int64();
+        // Money another tool stored as no amount counts nothing (the page says so).
+        record.bonus = models::stored_money(payslip->get(u"bonus"_s)).value_or(0);
+        record.deduction = models::stored_money(payslip->get(u"deduction"_s)).value_or(0);
         record.note = payslip->text(u"note"_s);
         if (record.status == models::PAYSLIP_PAID) {
             record.method = payslip->text(u"method"_s);
             lines = models::pay_lines(payslip->get(u"lines"_s));
             if (const auto at = payslip->get(u"paid_at"_s).as_datetime())
-                record.paid_at = at->to_qdatetime().toLocalTime();
+                record.paid_at = at->to_qdatetime().toTimeZone(clock::center_zone());
             if (!same_lessons(lines, computed)) {
                 record.changed_since_paid = true;
                 record.lessons_now = lessons_of(computed);
@@ -114,7 +117,7 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
     record.lines = line_records(lines, classes);
     record.lessons = lessons_of(lines);
     record.total = record.status == models::PAYSLIP_PAID
-                       ? payslip->get(u"total"_s).as_int64()
+                       ? models::stored_money(payslip->get(u"total"_s)).value_or(0)
                        : lines_amount(lines) + record.bonus - record.deduction;
     return record;
 }
@@ -205,7 +208,7 @@ std::optional<QString> PayService::_check(const QString &teacher_id, const QStri
     if (!period)
         return u"Tháng không hợp lệ."_s;
     now = server_now();
-    if (period->first > now.toLocalTime().date())
+    if (period->first > now.toTimeZone(clock::center_zone()).date())
         return u"Chưa đến tháng %1, chưa thể tính lương."_s.arg(period->label());
     teacher = _teacher(teacher_id, actor);
     if (!teacher)
@@ -226,20 +229,24 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     for (const store::Document &teacher : teachers)
         teacher_ids << id_text(teacher.get(u"_id"_s));
     const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
-    const std::vector<LessonRepository::Taught> taught =
-        lessons_.taught_in(actor.center_id, *period, teacher_ids);
+    const LessonRepository::MonthLessons lessons =
+        lessons_.taught_and_held(actor.center_id, *period, teacher_ids);
+    const std::vector<LessonRepository::Taught> &taught = lessons.taught;
     const PayslipRepository::RatesAndPayslips stored =
         payslips_.find_with_rates(actor.center_id, {month});
-    const RateBook rates(stored.rates);
+    QStringList skipped;
+    const RateBook rates(stored.rates, &skipped);
     QHash<QString, store::Document> payslips;
-    for (const store::Document &payslip : stored.payslips)
+    for (const store::Document &payslip : stored.payslips) {
         payslips.insert(id_text(payslip.get(u"teacher_id"_s)), payslip);
+        if (!payslip_money_valid(payslip))
+            skipped << id_text(payslip.get(u"_id"_s));
+    }
     QSet<QString> taught_by;
     for (const LessonRepository::Taught &row : taught)
         taught_by.insert(row.teacher_id);
     const QHash<QString, QList<QDate>> unmarked =
-        unmarked_lessons(classes, lessons_.held_in(actor.center_id, *period), *period,
-                         server_now().toLocalTime().date());
+        unmarked_lessons(classes, lessons.held, *period, server_today());
 
     std::stable_sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
         return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));
@@ -259,7 +266,8 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
         sheet.teachers.back().unmarked = unmarked.value(id);
         sheet.total += sheet.teachers.back().total;
     }
-    return ResultWith<PaySheet>::success({}, std::move(sheet));
+    return ResultWith<PaySheet>::success(
+        models::skipped_money_message(u"payslips and rates"_s, skipped), std::move(sheet));
 }
 
 ResultWith<PayslipRecord> PayService::get_payslip(const QString &teacher_id, const QString &month,
@@ -470,7 +478,7 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
 bool PayService::month_has_ended(const QString &month) const
 {
     const auto period = Period::from_month_key(month);
-    return period && period->last < server_now().toLocalTime().date();
+    return period && period->last < server_now().toTimeZone(clock::center_zone()).date();
 }
 
 ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,

@@ -7,6 +7,7 @@
 #include "models/pay.h"
 #include "repositories/payslip_repository.h"
 #include "services/pay_service.h"
+#include "services/server_time.h"
 #include "store/client.h"
 #include "store/command_counter.h"
 #include "store/database.h"
@@ -81,11 +82,13 @@ void expect_lines(const PayslipRecord &record, const QList<ExpectedLine> &expect
     }
 }
 
-TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInSixRoundTrips)
+TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrips)
 {
+    // The server's day is read at most every few minutes, not on each refresh.
+    server_today();
     store::CommandCounter::reset();
     const auto sheet = service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 6u);
+    EXPECT_LE(store::CommandCounter::count(), 4u);
     ASSERT_TRUE(sheet.ok);
     ASSERT_EQ(sheet.value->teachers.size(), 2u);
 
@@ -113,7 +116,39 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInSixRoundTrips
                           start);
     store::CommandCounter::reset();
     service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 6u);
+    EXPECT_LE(store::CommandCounter::count(), 4u);
+}
+
+// A rate or a payslip another tool stored with money that is no whole amount in range counts
+// nothing, and the page says how many it left out.
+TEST_F(PayServiceTest, MoneyThatIsNoWholeAmountIsLeftOutOfThePayAndSaid)
+{
+    store::Collection rates = get_database().collection(u"pay_rates"_s);
+    const store::Document fallback = *rates.find_one(
+        {{u"teacher_id"_s, models::to_object_id(lan_)}, {u"per_lesson"_s, std::int64_t{100'000}}});
+    const store::Value rate_id = fallback.get(u"_id"_s);
+    const QString payslip = insert_paid_payslip(minh_, APRIL, 1, local(QDate(2024, 4, 30), 10));
+    store::Collection payslips = get_database().collection(u"payslips"_s);
+    for (const BadMoney &bad : BAD_MONEY) {
+        SCOPED_TRACE(bad.name);
+        store::Document rate = fallback;
+        put_money(rate, u"per_lesson"_s, bad.value);
+        rate.remove(u"_id"_s);
+        rates.replace_one({{u"_id"_s, rate_id}}, rate);
+        store::Document paid = *payslips.find_one({{u"_id"_s, models::to_object_id(payslip)}});
+        put_money(paid, u"total"_s, bad.value);
+        paid.remove(u"_id"_s);
+        payslips.replace_one({{u"_id"_s, models::to_object_id(payslip)}}, paid);
+
+        const auto sheet = service_->month_sheet(APRIL, accountant());
+        ASSERT_TRUE(sheet.ok);
+        EXPECT_EQ(sheet.message, u"2 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+        ASSERT_EQ(sheet.value->teachers.size(), 2u);
+        // Lan's lesson standing in had only the default rate; Minh's payslip counts nothing.
+        EXPECT_EQ(sheet.value->teachers[0].total, 2'000'000);
+        EXPECT_EQ(sheet.value->teachers[1].total, 0);
+        EXPECT_EQ(sheet.value->total, 2'000'000);
+    }
 }
 
 TEST_F(PayServiceTest, ScheduledLessonsWithoutAttendanceAreListedByDay)
@@ -196,8 +231,12 @@ TEST_F(PayServiceTest, AMonthHasEndedByTheServersDay)
          {std::pair{u"2024-04"_s, true}, std::pair{u"2024-05"_s, false},
           std::pair{u"2024-06"_s, false}, std::pair{u"04/2024"_s, false}})
         EXPECT_EQ(service_->month_has_ended(month), ended) << month.toStdString();
-    const ServerClockScope server([] { return QDateTime(QDate(2024, 4, 30), QTime(23, 0)); });
+    // The last evening of April at the center, whatever this computer's zone: not yet ended.
+    const ServerClockScope server([] { return local(QDate(2024, 4, 30), 23); });
     EXPECT_FALSE(service_->month_has_ended(u"2024-04"_s));
+    // Already May at the center while still April on a computer on UTC.
+    const ServerClockScope later([] { return local(QDate(2024, 5, 1), 0, 30); });
+    EXPECT_TRUE(service_->month_has_ended(u"2024-04"_s));
 }
 
 TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)
