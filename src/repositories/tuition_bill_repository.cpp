@@ -243,19 +243,34 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
                                           {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
                doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0)))})
         pipeline.push_back(stage);
-    if (collected_in)
-        pipeline.push_back(doc1(
-            u"$unionWith"_s,
-            Document{{u"coll"_s, u"receipts"_s},
-                     {u"pipeline"_s,
-                      Array{doc1(u"$match"_s,
-                                 Document{{u"center_id"_s, *center},
-                                          {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
-                                                                  {u"$lt"_s, collected_in->to}}},
-                                          {u"status"_s, models::RECEIPT_VALID},
-                                          {u"$and"_s, models::valid_money({u"total"_s})}}),
-                            doc1(u"$project"_s,
-                                 Document{{u"_id"_s, 0}, {u"collected"_s, u"$total"_s}})}}}));
+    // What was collected in the span counts by the lines paying a bill of this center: the
+    // center's bills (any month, any state) meet the span's lines by bill, and a line whose bill
+    // is missing or another center's has no bill to meet.
+    if (collected_in) {
+        const Array lines{
+            doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                       {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
+                                                               {u"$lt"_s, collected_in->to}}},
+                                       {u"status"_s, models::RECEIPT_VALID},
+                                       {u"$and"_s, models::valid_money({u"total"_s})}}),
+            doc1(u"$unwind"_s, u"$lines"_s),
+            doc1(u"$match"_s, doc1(u"$and"_s, models::valid_money({u"lines.amount"_s}))),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                         {u"bill"_s, u"$lines.bill_id"_s},
+                                         {u"collected"_s, u"$lines.amount"_s}})};
+        const Array known_bills{
+            doc1(u"$match"_s, doc1(u"center_id"_s, *center)),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}}),
+            doc1(u"$addFields"_s, doc1(u"known"_s, std::int64_t{1})),
+            doc1(u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, lines}}),
+            doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                       {u"known"_s, doc1(u"$sum"_s, u"$known"_s)},
+                                       {u"collected"_s, doc1(u"$sum"_s, u"$collected"_s)}}),
+            doc1(u"$match"_s, doc1(u"known"_s, doc1(u"$gt"_s, 0))),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0}, {u"collected"_s, 1}})};
+        pipeline.push_back(doc1(u"$unionWith"_s, Document{{u"coll"_s, u"tuition_bills"_s},
+                                                          {u"pipeline"_s, known_bills}}));
+    }
     pipeline.push_back(
         doc1(u"$group"_s, Document{{u"_id"_s, store::Null{}},
                                    {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},

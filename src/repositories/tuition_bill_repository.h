@@ -58,8 +58,8 @@ public:
     std::int64_t move_revisions(const std::map<QString, std::int64_t> &seen) const;
 
     // The amounts, discounts and valid payments of the center's open bills of months up to this
-    // one, in one aggregation over the bills and the receipts' lines; with a span, also the
-    // total of the valid receipts paid within it (the same aggregation).
+    // one, in one aggregation over the bills and the receipts' lines; with a span, also what the
+    // valid receipts paid within it paid to bills of the center (the same aggregation).
     struct Outstanding
     {
         std::int64_t amount = 0;

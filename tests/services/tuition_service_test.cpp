@@ -740,6 +740,8 @@ TEST_F(TuitionServiceTest, StrayRecordsCountNowhere)
     const store::Document overview =
         DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
     EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE + 700'000);
+    // The line paying no bill of the center is no tuition collected either.
+    EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 0);
 }
 
 TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)
