@@ -14,6 +14,7 @@
 #include "store/document.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vantora {
 
@@ -49,6 +50,7 @@ private:
         std::vector<std::int64_t> revenue;
         std::vector<std::int64_t> expense;
         std::vector<std::int64_t> teacher_income;
+        QStringList skipped; // records left out for their money
     };
     // This year's months.
     MoneyByMonth _money_by_month(const QString &center_id, const QDate &today) const;

@@ -9,6 +9,7 @@
 #include "repositories/finance_figures.h"
 #include "services/cash_book_service.h"
 #include "services/dashboard_service.h"
+#include "services/report_service.h"
 #include "store/command_counter.h"
 #include "store/database.h"
 #include "support/study_records.h"
@@ -364,6 +365,11 @@ TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
         EXPECT_EQ(service->cash_book(APRIL, accountant()).message,
                   u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
         EXPECT_EQ(DashboardService().get_chart_data(admin).get(u"teacher_income"_s), pay);
+        // The payslip is met both as an expense and as pay: one record.
+        EXPECT_EQ(DashboardService().get_overview(admin).text(u"skipped_money"_s),
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+        EXPECT_EQ(ReportService().build({2024, 4}, admin).message,
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
         for (const auto &[collection, id] :
              {std::pair{u"cash_entries"_s, entry}, std::pair{u"receipts"_s, paid},
               std::pair{u"payslips"_s, payslip}})
