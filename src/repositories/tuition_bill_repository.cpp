@@ -322,4 +322,26 @@ TuitionBillRepository::figures_by_class(const QString &center_id, const QString 
     return figures;
 }
 
+QStringList TuitionBillRepository::invalid_money_ids(const QString &center_id,
+                                                     const QString &first_month,
+                                                     const QString &last_month) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    Document months = doc1(u"$lte"_s, last_month);
+    if (!first_month.isEmpty())
+        months.set(u"$gte"_s, first_month);
+    QStringList ids;
+    for (const Document &bill : collection().find(
+             {{u"center_id"_s, *center},
+              {u"month"_s, months},
+              {u"status"_s, models::BILL_OPEN},
+              {u"$nor"_s,
+               Array{doc1(u"$and"_s, models::valid_money({u"amount"_s, u"discount"_s}))}}},
+             {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"_id"_s, 1}}}))
+        ids << id_text(bill.get(u"_id"_s));
+    return ids;
+}
+
 } // namespace vantora

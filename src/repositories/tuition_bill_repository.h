@@ -3,6 +3,8 @@
 #include "models/tuition_bill.h"
 #include "repositories/base_repository.h"
 
+#include <QStringList>
+
 #include <map>
 #include <optional>
 
@@ -75,6 +77,10 @@ public:
     std::map<QString, Outstanding> figures_by_class(const QString &center_id,
                                                     const QString &first_month,
                                                     const QString &last_month) const;
+    // The ids of the center's open bills of the months from first (empty: the first ever) to last
+    // whose amount or discount is no money, which the sums above leave out: one query.
+    QStringList invalid_money_ids(const QString &center_id, const QString &first_month,
+                                  const QString &last_month) const;
 };
 
 } // namespace vantora

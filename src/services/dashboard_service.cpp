@@ -68,7 +68,8 @@ DashboardService::Tuition DashboardService::_tuition(const QString &center_id,
     const QDate first = today.addDays(1 - today.day());
     const auto figures = bills_.outstanding_up_to(center_id, models::month_key(first),
                                                   models::center_month_span(first));
-    return {figures.collected, std::max<std::int64_t>(0, figures.left())};
+    return {figures.collected, std::max<std::int64_t>(0, figures.left()),
+            bills_.invalid_money_ids(center_id, {}, models::month_key(first))};
 }
 
 DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &center_id,
@@ -177,8 +178,8 @@ store::Document DashboardService::_overview(const Actor &actor, const QDate &tod
             overview.set(u"teacher_income"_s, money.teacher_income[now]);
             overview.set(u"revenue_by_month"_s, monthly_series(money.revenue));
             overview.set(u"expense_by_month"_s, monthly_series(money.expense));
-            if (const QString note =
-                    models::skipped_money_message(u"dashboard records"_s, money.skipped);
+            if (const QString note = models::skipped_money_message(u"dashboard records"_s,
+                                                                   tuition.skipped + money.skipped);
                 !note.isEmpty())
                 overview.set(u"skipped_money"_s, note);
         } else {

@@ -70,6 +70,7 @@ private:
     {
         std::int64_t collected = 0;
         std::int64_t pending = 0;
+        QStringList skipped; // bills left out for their money
     };
     // This month's valid receipts and what is left on open bills of months up to this one, in
     // one aggregation.

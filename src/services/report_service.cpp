@@ -342,7 +342,9 @@ ResultWith<Report> ReportService::_build(const ReportRequest &request, const Act
     report.tables.append(per_teacher_table(
         u"Giáo viên – số buổi dạy"_s, teachers, months,
         study_.lessons_by_teacher_in_each(actor.center_id, months), &Cell::number));
-    QStringList skipped = finance_.invalid_money_in(actor.center_id, whole);
+    QStringList skipped = finance_.invalid_money_in(actor.center_id, whole) +
+                          bills_.invalid_money_ids(actor.center_id, months.front().month_key(),
+                                                   months.back().month_key());
     report.tables.append(per_teacher_table(
         u"Giáo viên – tiền lương"_s, teachers, months,
         _pay_by_teacher(actor.center_id, months, teachers, skipped), &Cell::money));

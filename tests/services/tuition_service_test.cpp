@@ -11,6 +11,7 @@
 #include "repositories/tuition_bill_repository.h"
 #include "services/class_service.h"
 #include "services/dashboard_service.h"
+#include "services/report_service.h"
 #include "services/student_service.h"
 #include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
@@ -672,6 +673,8 @@ TEST_F(TuitionServiceTest, MoneyThatIsNoWholeAmountMovesNoTotal)
             DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
         EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE - 500'000);
         EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 500'000);
+        EXPECT_EQ(overview.text(u"skipped_money"_s), skipped);
+        EXPECT_EQ(ReportService().build({2024, 5}, admin_).message, skipped);
     };
     for (const BadMoney &bad : BAD_MONEY) {
         SCOPED_TRACE(bad.name);
