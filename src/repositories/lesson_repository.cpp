@@ -86,23 +86,43 @@ LessonRepository::taught_in(const QString &center_id, const Period &period,
     return taught_in_each(center_id, {period}, teacher_ids).front();
 }
 
-namespace {
-
-using TeacherIds = std::vector<std::pair<QString, store::ObjectId>>;
-
-TeacherIds teacher_object_ids(const QStringList &teacher_ids)
+std::vector<LessonRepository::Held> LessonRepository::held_in(const QString &center_id,
+                                                              const Period &period) const
 {
-    TeacherIds teachers;
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return {};
+    std::vector<Held> held;
+    for (const store::Document &lesson :
+         collection().find({{u"center_id"_s, *center}, {u"date"_s, period.day_filter()}},
+                           {.sort = {},
+                           .skip = 0,
+                           .limit = 0,
+                           .projection = {{u"class_id"_s, 1}, {u"date"_s, 1}}}))
+        if (const auto day = lesson.get(u"date"_s).as_date())
+            held.push_back({id_text(lesson.get(u"class_id"_s)), day->to_qdate()});
+    return held;
+}
+
+std::vector<std::vector<LessonRepository::Taught>>
+LessonRepository::taught_in_each(const QString &center_id, const std::vector<Period> &periods,
+                                 const QStringList &teacher_ids) const
+{
+    const auto center = models::to_object_id(center_id);
+    std::vector<std::vector<Taught>> each(periods.size());
+    std::vector<std::pair<QString, store::ObjectId>> teachers;
     for (const QString &id : teacher_ids)
         if (const auto teacher = models::to_object_id(id))
             teachers.emplace_back(id, *teacher);
-    return teachers;
-}
-
-// The test server, like older servers, has no date operators and groups by one stored field
-// only: one facet per period and teacher, grouping by class.
-store::Document taught_facets(const std::vector<Period> &periods, const TeacherIds &teachers)
-{
+    if (!center || periods.empty() || teachers.empty())
+        return each;
+    Period span = periods.front();
+    for (const Period &period : periods) {
+        span.first = std::min(span.first, period.first);
+        span.last = std::max(span.last, period.last);
+    }
+    // The test server, like older servers, has no date operators and groups by one stored field
+    // only: one facet per period and teacher, grouping by class.
     store::Document facets;
     for (std::size_t p = 0; p < periods.size(); ++p)
         for (std::size_t t = 0; t < teachers.size(); ++t)
@@ -116,78 +136,24 @@ store::Document taught_facets(const std::vector<Period> &periods, const TeacherI
                         {u"$group"_s, store::Document{{u"_id"_s, u"$class_id"_s},
                                                       {u"n"_s, store::Document{{u"$sum"_s, 1}}}}}},
                 });
-    return facets;
-}
-
-std::vector<std::vector<LessonRepository::Taught>>
-taught_of(const store::Document &reply, std::size_t periods, const TeacherIds &teachers)
-{
-    std::vector<std::vector<LessonRepository::Taught>> each(periods);
-    for (std::size_t p = 0; p < periods; ++p)
-        for (std::size_t t = 0; t < teachers.size(); ++t)
-            for (const store::Value &group : reply.get(u"p%1t%2"_s.arg(p).arg(t)).as_array())
-                each[p].push_back({teachers[t].first, id_text(group.as_document().get(u"_id"_s)),
-                                   group.as_document().get(u"n"_s).as_int64()});
-    return each;
-}
-
-const store::Document LESSON_FIELDS{
-    {u"$project"_s, store::Document{{u"teacher_id"_s, 1}, {u"class_id"_s, 1}, {u"date"_s, 1}}}};
-
-} // namespace
-
-LessonRepository::MonthLessons
-LessonRepository::taught_and_held(const QString &center_id, const Period &period,
-                                  const QStringList &teacher_ids) const
-{
-    const auto center = models::to_object_id(center_id);
-    if (!center || !period.is_valid())
-        return {};
-    const TeacherIds teachers = teacher_object_ids(teacher_ids);
-    store::Document facets = taught_facets({period}, teachers);
-    facets.set(u"held"_s, store::Array{LESSON_FIELDS});
-    const std::vector<store::Document> reply = collection().aggregate({
-        store::Document{{u"$match"_s, store::Document{{u"center_id"_s, *center},
-                                                      {u"date"_s, period.day_filter()}}}},
-        LESSON_FIELDS,
-        store::Document{{u"$facet"_s, facets}},
-    });
-    MonthLessons lessons;
-    if (reply.empty())
-        return lessons;
-    lessons.taught = taught_of(reply.front(), 1, teachers).front();
-    for (const store::Value &item : reply.front().get(u"held"_s).as_array()) {
-        const store::Document &lesson = item.as_document();
-        if (const auto day = lesson.get(u"date"_s).as_date())
-            lessons.held.push_back({id_text(lesson.get(u"class_id"_s)), day->to_qdate()});
-    }
-    return lessons;
-}
-
-std::vector<std::vector<LessonRepository::Taught>>
-LessonRepository::taught_in_each(const QString &center_id, const std::vector<Period> &periods,
-                                 const QStringList &teacher_ids) const
-{
-    const auto center = models::to_object_id(center_id);
-    std::vector<std::vector<Taught>> each(periods.size());
-    const TeacherIds teachers = teacher_object_ids(teacher_ids);
-    if (!center || periods.empty() || teachers.empty())
-        return each;
-    Period span = periods.front();
-    for (const Period &period : periods) {
-        span.first = std::min(span.first, period.first);
-        span.last = std::max(span.last, period.last);
-    }
     const std::vector<store::Document> reply = collection().aggregate({
         store::Document{{u"$match"_s, store::Document{{u"center_id"_s, *center},
                                                       {u"date"_s, span.day_filter()},
                                                       {u"teacher_id"_s, in_ids(teacher_ids)}}}},
-        LESSON_FIELDS,
-        store::Document{{u"$facet"_s, taught_facets(periods, teachers)}},
+        store::Document{
+            {u"$project"_s,
+             store::Document{{u"teacher_id"_s, 1}, {u"class_id"_s, 1}, {u"date"_s, 1}}}},
+        store::Document{{u"$facet"_s, facets}},
     });
     if (reply.empty())
         return each;
-    return taught_of(reply.front(), periods.size(), teachers);
+    for (std::size_t p = 0; p < periods.size(); ++p)
+        for (std::size_t t = 0; t < teachers.size(); ++t)
+            for (const store::Value &group :
+                 reply.front().get(u"p%1t%2"_s.arg(p).arg(t)).as_array())
+                each[p].push_back({teachers[t].first, id_text(group.as_document().get(u"_id"_s)),
+                                   group.as_document().get(u"n"_s).as_int64()});
+    return each;
 }
 
 } // namespace vantora

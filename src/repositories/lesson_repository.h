@@ -46,22 +46,15 @@ public:
     // The center's lessons of the period taught by each of the teachers, per class: one
     // aggregation. (One facet per teacher grouping by class: servers without expression
     // operators do not group by a pair of fields.)
-    // The class and day of a lesson stored.
+    // The class and day of each lesson stored in the center over the period: one query.
     struct Held
     {
         QString class_id;
         QDate date;
     };
+    std::vector<Held> held_in(const QString &center_id, const Period &period) const;
     std::vector<Taught> taught_in(const QString &center_id, const Period &period,
                                   const QStringList &teacher_ids) const;
-    // Both of a month's page: what the teachers taught and every lesson held, one aggregation.
-    struct MonthLessons
-    {
-        std::vector<Taught> taught;
-        std::vector<Held> held;
-    };
-    MonthLessons taught_and_held(const QString &center_id, const Period &period,
-                                 const QStringList &teacher_ids) const;
     // The same for each of the periods, in their order: one aggregation.
     std::vector<std::vector<Taught>> taught_in_each(const QString &center_id,
                                                     const std::vector<Period> &periods,

@@ -82,13 +82,13 @@ void expect_lines(const PayslipRecord &record, const QList<ExpectedLine> &expect
     }
 }
 
-TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrips)
+TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInTwoRoundTrips)
 {
-    // The server's day is read at most every few minutes, not on each refresh.
+    // The server's day, read every few minutes, is read already.
     server_today();
     store::CommandCounter::reset();
     const auto sheet = service_->month_sheet(APRIL, accountant());
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     ASSERT_TRUE(sheet.ok);
     ASSERT_EQ(sheet.value->teachers.size(), 2u);
 
@@ -116,7 +116,7 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInFourRoundTrip
                           start);
     store::CommandCounter::reset();
     service_->month_sheet(APRIL, accountant());
-    EXPECT_LE(store::CommandCounter::count(), 4u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
 }
 
 // A rate or a payslip another tool stored with money that is no whole amount in range counts

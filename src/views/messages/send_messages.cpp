@@ -19,8 +19,13 @@ void queue_and_offer_sending(
                                {u"Email"_s, u"Tin nhắn"_s, u"Hủy"_s});
     if (channel != 0 && channel != 1)
         return;
-    const ResultWith<QueueOutcome> queued =
-        queue(channel == 0 ? models::CHANNEL_EMAIL : models::CHANNEL_SMS);
+    offer_sending(parent, auth, what,
+                  queue(channel == 0 ? models::CHANNEL_EMAIL : models::CHANNEL_SMS));
+}
+
+void offer_sending(QWidget *parent, AuthService &auth, const QString &what,
+                   const ResultWith<QueueOutcome> &queued)
+{
     if (!queued.ok) {
         show_result(parent, queued);
         return;
