@@ -270,6 +270,23 @@ TEST_F(CashBookTest, EntriesFollowTheServersClock)
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
+// 00:30 on 1 May at the center is still 30 April on a computer on UTC: "today" is the center's.
+TEST_F(CashBookTest, TodayIsTheCentersDayWhateverThisComputersZone)
+{
+    const QDateTime server = local(QDate(2024, 5, 1), 0, 30);
+    ServerClockScope at([&] { return server; });
+    clock::set_clock_for_tests([&] { return server; });
+    for (const auto &[day, accepted] :
+         {std::pair{QDate(2024, 5, 1), true}, std::pair{QDate(2024, 5, 2), false}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        CashEntryInput input = expense(u"Marketing"_s, u"100000"_s);
+        input.date = day;
+        EXPECT_EQ(service->add_entry(input, admin()).ok, accepted);
+        EXPECT_EQ(service->count_drawer(day, u"0"_s, admin()).ok, accepted);
+    }
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+}
+
 TEST_F(CashBookTest, TheExportHoldsTheLinesWithAmountsAsNumbers)
 {
     QTemporaryDir folder;
