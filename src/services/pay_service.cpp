@@ -363,35 +363,43 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                                  {u"deduction"_s, *deduction},
                                  {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
-    const auto closed = [&] {
-        audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()),
-                   MODULE,
-                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                    {u"month"_s, month},
-                    {u"total"_s, total}},
-                   actor.center_id);
+    // The record's id goes with the write, so that a close tried again finds it.
+    const store::ObjectId audit_id = models::new_id();
+    store::Document written_fields = fields;
+    written_fields.set(u"close_audit_id"_s, audit_id);
+    const auto closed = [&](const std::optional<store::ObjectId> &logged_as) {
+        // A close from before its record's id was kept has its record already.
+        if (logged_as)
+            audit_.log_once(*logged_as, actor.id, actor.name,
+                            u"Chốt lương %1 tháng %2"_s.arg(name, period->label()), MODULE,
+                            {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                             {u"month"_s, month},
+                             {u"total"_s, total}},
+                            actor.center_id);
         return Result::success(
             u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
     };
-    if (shown && !shows(*shown, draft)) {
-        // The same close tried again after its reply was lost: the draft holds what it writes.
-        if (draft && models::holds(*draft, fields))
-            return closed();
+    // The same close tried again (after its reply was lost, or from a screen that did not see
+    // it): the draft holds what it writes, and its record is the one already kept.
+    if (draft && models::holds(*draft, fields))
+        return closed(draft->get(u"close_audit_id"_s).as_object_id());
+    if (shown && !shows(*shown, draft))
         return changed_elsewhere();
-    }
     // From a screen that showed no payslip, only a new one may be written.
     bool written = false;
     if (draft || !shown)
         written = payslips_.update_draft(
-            teacher_id, month, fields,
+            teacher_id, month, written_fields,
             shown ? draft_fields(shown->bonus, shown->deduction, shown->note) : store::Document{});
     if (!written && shown && draft)
         return changed_elsewhere();
     if (!written) {
         try {
-            payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, clean_text(note),
-                                                       total));
+            store::Document payslip =
+                models::build_payslip_doc(actor.center_id, teacher_id, month, lines, *bonus,
+                                          *deduction, clean_text(note), total);
+            payslip.set(u"close_audit_id"_s, audit_id);
+            payslips_.insert(payslip);
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
@@ -400,12 +408,12 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                 return changed_elsewhere();
             // Another installation stored the month first: the draft it made is updated,
             // unless it has been paid meanwhile.
-            written = payslips_.update_draft(teacher_id, month, fields);
+            written = payslips_.update_draft(teacher_id, month, written_fields);
         }
     }
     if (!written)
         return paid_refusal();
-    return closed();
+    return closed(audit_id);
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,

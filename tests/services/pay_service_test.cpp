@@ -201,17 +201,26 @@ TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
     EXPECT_EQ(closed.message, u"Đã chốt lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
     std::vector<store::Document> stored = payslips();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(
-        stored[0].keys(),
-        (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
-                              u"teacher_id"_s, u"month"_s, u"lines"_s, u"bonus"_s, u"deduction"_s,
-                              u"note"_s, u"total"_s, u"status"_s, u"paid_at"_s, u"paid_by"_s}));
+    EXPECT_EQ(stored[0].keys(),
+              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                    u"teacher_id"_s, u"month"_s, u"lines"_s, u"bonus"_s,
+                                    u"deduction"_s, u"note"_s, u"total"_s, u"status"_s,
+                                    u"paid_at"_s, u"paid_by"_s, u"close_audit_id"_s}));
     EXPECT_EQ(stored[0].text(u"status"_s), u"draft"_s);
     EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 2'300'000);
     EXPECT_EQ(stored[0].text(u"note"_s), u"Thưởng chuyên cần"_s);
     EXPECT_EQ(models::pay_lines(stored[0].get(u"lines"_s)).size(), 3);
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Chốt lương Trần Thị Lan tháng 04/2024"_s);
     EXPECT_EQ(audit_records().back().text(u"module"_s), u"income"_s);
+    // The same close again (its reply lost, or from a screen that missed it): done, one record,
+    // kept under the id the payslip names.
+    const std::size_t records = audit_records().size();
+    EXPECT_TRUE(service_
+                    ->close_month(lan_, APRIL, u"300.000"_s, u"100000"_s, u"Thưởng chuyên cần"_s,
+                                  admin(), nullptr)
+                    .ok);
+    EXPECT_EQ(audit_records().size(), records);
+    EXPECT_EQ(audit_records().back().get(u"_id"_s), payslips()[0].get(u"close_audit_id"_s));
 
     // A lesson saved later in the month: the draft follows it, on screen and when closed again.
     insert_lesson(math_, QDate(2024, 4, 25), lan_);
