@@ -424,22 +424,26 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(entry->text(u"kind"_s)), entry->text(u"category"_s),
                                  money::format(entry->get(u"amount"_s).as_int64()));
-    const auto voided = [&] {
-        audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
-                   {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
-                   actor.center_id);
+    const auto voided = [&](const std::optional<store::ObjectId> &audit_id) {
+        // A void from before its record's id was kept has its record already.
+        if (audit_id)
+            audit_.log_once(*audit_id, actor.id, actor.name, u"Hủy "_s + what, MODULE,
+                            {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
+                            actor.center_id);
         return Result::success(u"Đã hủy "_s + what + u'.');
     };
     const QString already = u"Khoản thu chi này đã được hủy."_s;
     if (entry->text(u"status"_s) != models::ENTRY_VALID) {
-        // The same void tried again after its reply was lost: void for this very reason.
+        // The same void tried again after its reply was lost: void for this very reason, logged
+        // under the id the first try stored.
         if (entry->text(u"status"_s) == models::ENTRY_VOID && entry->text(u"void_reason"_s) == why)
-            return voided();
+            return voided(entry->get(u"void_audit_id"_s).as_object_id());
         return Result::failure(already);
     }
-    if (!entries_.void_entry(entry_id, why, server_now()))
+    const store::ObjectId audit_id = models::new_id();
+    if (!entries_.void_entry(entry_id, why, server_now(), audit_id))
         return Result::failure(already);
-    return voided();
+    return voided(audit_id);
 }
 
 Result CashBookService::export_book(const Period &period, const QString &path, const Actor &actor,
