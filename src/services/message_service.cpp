@@ -213,7 +213,8 @@ ResultWith<QueueOutcome> MessageService::queue_debt_reminders(const QString &cla
                               today,
                               {{u"thang"_s, months.join(u", "_s)},
                                {u"so_tien"_s, money::format(debt.total)},
-                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}}});
+                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}},
+                              {}});
     }
     return queue(models::MESSAGE_DEBT_REMINDER, channel, recipients, actor);
 }
@@ -245,7 +246,8 @@ ResultWith<QueueOutcome> MessageService::queue_absence_alerts(const QString &les
             {student,
              lesson_id,
              {{u"lop"_s, stored_class ? stored_class->text(u"code"_s) : QString()},
-              {u"ngay"_s, day ? day->to_qdate().toString(u"dd/MM/yyyy"_s) : QString()}}});
+              {u"ngay"_s, day ? day->to_qdate().toString(u"dd/MM/yyyy"_s) : QString()}},
+             {}});
     return queue(models::MESSAGE_ABSENCE, settings->data.absence_channel, recipients, actor);
 }
 
@@ -272,7 +274,8 @@ ResultWith<QueueOutcome> MessageService::queue_custom(const QString &class_id,
         recipients.push_back({enrolled.student,
                               send_id,
                               {{u"lop"_s, stored_class->text(u"code"_s)},
-                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}}});
+                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}},
+                              {}});
     return queue(models::MESSAGE_CUSTOM, channel, recipients, actor, words);
 }
 

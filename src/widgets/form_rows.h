@@ -1,7 +1,11 @@
 #pragma once
 
+#include "utils/study_constants.h"
+
+#include <QList>
 #include <QString>
 
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -16,6 +20,12 @@ QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QS
 // A line edit that masks what is typed.
 QLineEdit *add_password_row(QFormLayout *form, const QString &caption);
 QLineEdit *add_read_only_row(QFormLayout *form, const QString &caption, const QString &text = {});
+// A line edit row whose field carries an object name (the tests and the end-to-end run find it).
+QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                         const QString &text = {});
+// A combo box of the options' labels with their values as data, `current` chosen (else the first).
+QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                          const QList<StatusOption> &options, const QString &current);
 // A fixed value shown as a label, optionally in weight 600.
 QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &text,
                       bool bold = false);

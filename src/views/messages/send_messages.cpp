@@ -15,7 +15,7 @@ void queue_and_offer_sending(
     QWidget *parent, AuthService &auth, const QString &what,
     const std::function<ResultWith<QueueOutcome>(const QString &channel)> &queue)
 {
-    const int channel = choose(parent, what, u"Gửi %1 qua kênh nào?"_s.arg(what.toLower()),
+    const int channel = choose(parent, what, u"%1 qua kênh nào?"_s.arg(what),
                                {u"Email"_s, u"Tin nhắn"_s, u"Hủy"_s});
     if (channel != 0 && channel != 1)
         return;
