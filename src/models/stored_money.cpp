@@ -59,8 +59,11 @@ bool receipt_money_valid(const store::Document &receipt)
     return true;
 }
 
-QString skipped_money_message(const QString &what, const QStringList &ids)
+QString skipped_money_message(const QString &what, const QStringList &found)
 {
+    // A record met by two of a page's reads is one record left out.
+    QStringList ids = found;
+    ids.removeDuplicates();
     if (ids.isEmpty())
         return {};
     qCWarning(lcStoredMoney).noquote()

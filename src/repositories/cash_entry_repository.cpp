@@ -8,14 +8,16 @@ using namespace Qt::StringLiterals;
 namespace vantora {
 
 bool CashEntryRepository::void_entry(const QString &entry_id, const QString &reason,
-                                     const QDateTime &at) const
+                                     const QDateTime &at, const store::ObjectId &audit_id) const
 {
     const auto id = models::to_object_id(entry_id);
     if (!id)
         return false;
     const store::DateTime now = store::DateTime::from_qdatetime(at);
-    const store::Document changes{
-        {u"status"_s, models::ENTRY_VOID}, {u"void_reason"_s, reason}, {u"updated_at"_s, now}};
+    const store::Document changes{{u"status"_s, models::ENTRY_VOID},
+                                  {u"void_reason"_s, reason},
+                                  {u"updated_at"_s, now},
+                                  {u"void_audit_id"_s, audit_id}};
     // A voided count no longer holds its key: the same count may be recorded again.
     return collection()
                .update_many(

@@ -80,11 +80,13 @@ CashBookLine line_of(const Document &doc)
 } // namespace
 
 Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Period &period,
-                                       bool valid_money_only)
+                                       Money money)
 {
-    const auto match = [valid_money_only](Document filter, const QString &money) {
-        if (valid_money_only)
-            filter.set(u"$and"_s, models::valid_money({money}));
+    const auto match = [money](Document filter, const QString &field) {
+        if (money == Money::valid)
+            filter.set(u"$and"_s, models::valid_money({field}));
+        else if (money == Money::invalid)
+            filter.set(u"$nor"_s, Array{Document{{u"$and"_s, models::valid_money({field})}}});
         return Document{{u"$match"_s, filter}};
     };
     // A receipt not yet confirmed by its collection is stored void: only valid ones are money.
@@ -125,9 +127,10 @@ std::vector<CashBookLine> FinanceFigures::cash_book(const QString &center_id, co
         return {};
     // The lines are read whole anyway: the money is judged here, so the page can say what it
     // left out.
-    const std::vector<Document> found = get_database()
-                                            .collection(u"cash_entries"_s)
-                                            .aggregate(sources_pipeline(*center, period, false));
+    const std::vector<Document> found =
+        get_database()
+            .collection(u"cash_entries"_s)
+            .aggregate(sources_pipeline(*center, period, Money::any));
     std::vector<CashBookLine> lines;
     lines.reserve(found.size());
     for (const Document &doc : found) {
@@ -213,6 +216,19 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
         }
     }
     return each;
+}
+
+QStringList FinanceFigures::invalid_money_in(const QString &center_id, const Period &period) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center || !period.is_valid())
+        return {};
+    Array pipeline = sources_pipeline(*center, period, Money::invalid);
+    pipeline.push_back(Document{{u"$project"_s, Document{{u"_id"_s, 1}}}});
+    QStringList ids;
+    for (const Document &doc : get_database().collection(u"cash_entries"_s).aggregate(pipeline))
+        ids << id_text(doc.get(u"_id"_s));
+    return ids;
 }
 
 PeriodTotals FinanceFigures::totals(const QString &center_id, const Period &period) const

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -71,11 +72,16 @@ public:
     std::vector<std::int64_t> balance_in_each(const QString &center_id,
                                               const std::vector<MethodSpan> &spans) const;
 
+    // The ids of the period's records whose money is no whole amount in range, which every
+    // total above leaves out: one aggregation.
+    QStringList invalid_money_in(const QString &center_id, const Period &period) const;
+
 private:
-    // With `valid_money_only`, the server leaves out records whose money is no amount, as
-    // every sum must.
+    // Which records the sources give by their money: those sums may count (as every sum must),
+    // all of them, or those no sum counts.
+    enum class Money { valid, any, invalid };
     static store::Array sources_pipeline(const store::ObjectId &center, const Period &period,
-                                         bool valid_money_only = true);
+                                         Money money = Money::valid);
 };
 
 } // namespace vantora

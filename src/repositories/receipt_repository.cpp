@@ -182,14 +182,18 @@ std::int64_t ReceiptRepository::valid_total_between(const QString &center_id,
 }
 
 bool ReceiptRepository::void_valid(const QString &receipt_id, const QString &reason,
-                                   const QString &voided_by, const store::DateTime &at) const
+                                   const QString &voided_by, const store::DateTime &at,
+                                   const store::ObjectId &audit_id) const
 {
     const auto id = models::to_object_id(receipt_id);
     if (!id)
         return false;
+    Document update = void_update(reason, voided_by, at);
+    Document fields = update.get(u"$set"_s).as_document();
+    fields.set(u"void_audit_id"_s, audit_id);
+    update.set(u"$set"_s, fields);
     return collection()
-               .update_many({{u"_id"_s, *id}, {u"status"_s, models::RECEIPT_VALID}},
-                            void_update(reason, voided_by, at))
+               .update_many({{u"_id"_s, *id}, {u"status"_s, models::RECEIPT_VALID}}, update)
                .matched > 0;
 }
 

@@ -42,9 +42,10 @@ public:
     // The total of the center's valid receipts with paid_at in [from, to): one aggregation.
     std::int64_t valid_total_between(const QString &center_id, const store::DateTime &from,
                                      const store::DateTime &to) const;
-    // Marks a valid receipt void; false when it is gone or already void.
+    // Marks a valid receipt void, keeping the id of its audit record (chosen before the write,
+    // so that a retry after a lost reply logs it once); false when it is gone or already void.
     bool void_valid(const QString &receipt_id, const QString &reason, const QString &voided_by,
-                    const store::DateTime &at) const;
+                    const store::DateTime &at, const store::ObjectId &audit_id) const;
 };
 
 } // namespace vantora

@@ -243,19 +243,34 @@ TuitionBillRepository::outstanding_up_to(const QString &center_id, const QString
                                           {u"paid"_s, doc1(u"$sum"_s, u"$paid"_s)}}),
                doc1(u"$match"_s, doc1(u"bills"_s, doc1(u"$gt"_s, 0)))})
         pipeline.push_back(stage);
-    if (collected_in)
-        pipeline.push_back(doc1(
-            u"$unionWith"_s,
-            Document{{u"coll"_s, u"receipts"_s},
-                     {u"pipeline"_s,
-                      Array{doc1(u"$match"_s,
-                                 Document{{u"center_id"_s, *center},
-                                          {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
-                                                                  {u"$lt"_s, collected_in->to}}},
-                                          {u"status"_s, models::RECEIPT_VALID},
-                                          {u"$and"_s, models::valid_money({u"total"_s})}}),
-                            doc1(u"$project"_s,
-                                 Document{{u"_id"_s, 0}, {u"collected"_s, u"$total"_s}})}}}));
+    // What was collected in the span counts by the lines paying a bill of this center: the
+    // center's bills (any month, any state) meet the span's lines by bill, and a line whose bill
+    // is missing or another center's has no bill to meet.
+    if (collected_in) {
+        const Array lines{
+            doc1(u"$match"_s, Document{{u"center_id"_s, *center},
+                                       {u"paid_at"_s, Document{{u"$gte"_s, collected_in->from},
+                                                               {u"$lt"_s, collected_in->to}}},
+                                       {u"status"_s, models::RECEIPT_VALID},
+                                       {u"$and"_s, models::valid_money({u"total"_s})}}),
+            doc1(u"$unwind"_s, u"$lines"_s),
+            doc1(u"$match"_s, doc1(u"$and"_s, models::valid_money({u"lines.amount"_s}))),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0},
+                                         {u"bill"_s, u"$lines.bill_id"_s},
+                                         {u"collected"_s, u"$lines.amount"_s}})};
+        const Array known_bills{
+            doc1(u"$match"_s, doc1(u"center_id"_s, *center)),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0}, {u"bill"_s, u"$_id"_s}}),
+            doc1(u"$addFields"_s, doc1(u"known"_s, std::int64_t{1})),
+            doc1(u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, lines}}),
+            doc1(u"$group"_s, Document{{u"_id"_s, u"$bill"_s},
+                                       {u"known"_s, doc1(u"$sum"_s, u"$known"_s)},
+                                       {u"collected"_s, doc1(u"$sum"_s, u"$collected"_s)}}),
+            doc1(u"$match"_s, doc1(u"known"_s, doc1(u"$gt"_s, 0))),
+            doc1(u"$project"_s, Document{{u"_id"_s, 0}, {u"collected"_s, 1}})};
+        pipeline.push_back(doc1(u"$unionWith"_s, Document{{u"coll"_s, u"tuition_bills"_s},
+                                                          {u"pipeline"_s, known_bills}}));
+    }
     pipeline.push_back(
         doc1(u"$group"_s, Document{{u"_id"_s, store::Null{}},
                                    {u"amount"_s, doc1(u"$sum"_s, u"$bills"_s)},
@@ -305,6 +320,28 @@ TuitionBillRepository::figures_by_class(const QString &center_id, const QString 
             figures[klass] = {sums.get(u"amount"_s).as_int64(), sums.get(u"discount"_s).as_int64(),
                               sums.get(u"paid"_s).as_int64(), 0};
     return figures;
+}
+
+QStringList TuitionBillRepository::invalid_money_ids(const QString &center_id,
+                                                     const QString &first_month,
+                                                     const QString &last_month) const
+{
+    const auto center = models::to_object_id(center_id);
+    if (!center)
+        return {};
+    Document months = doc1(u"$lte"_s, last_month);
+    if (!first_month.isEmpty())
+        months.set(u"$gte"_s, first_month);
+    QStringList ids;
+    for (const Document &bill : collection().find(
+             {{u"center_id"_s, *center},
+              {u"month"_s, months},
+              {u"status"_s, models::BILL_OPEN},
+              {u"$nor"_s,
+               Array{doc1(u"$and"_s, models::valid_money({u"amount"_s, u"discount"_s}))}}},
+             {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"_id"_s, 1}}}))
+        ids << id_text(bill.get(u"_id"_s));
+    return ids;
 }
 
 } // namespace vantora

@@ -3,6 +3,8 @@
 #include "models/tuition_bill.h"
 #include "repositories/base_repository.h"
 
+#include <QStringList>
+
 #include <map>
 #include <optional>
 
@@ -58,8 +60,8 @@ public:
     std::int64_t move_revisions(const std::map<QString, std::int64_t> &seen) const;
 
     // The amounts, discounts and valid payments of the center's open bills of months up to this
-    // one, in one aggregation over the bills and the receipts' lines; with a span, also the
-    // total of the valid receipts paid within it (the same aggregation).
+    // one, in one aggregation over the bills and the receipts' lines; with a span, also what the
+    // valid receipts paid within it paid to bills of the center (the same aggregation).
     struct Outstanding
     {
         std::int64_t amount = 0;
@@ -75,6 +77,10 @@ public:
     std::map<QString, Outstanding> figures_by_class(const QString &center_id,
                                                     const QString &first_month,
                                                     const QString &last_month) const;
+    // The ids of the center's open bills of the months from first (empty: the first ever) to last
+    // whose amount or discount is no money, which the sums above leave out: one query.
+    QStringList invalid_money_ids(const QString &center_id, const QString &first_month,
+                                  const QString &last_month) const;
 };
 
 } // namespace vantora

@@ -9,6 +9,7 @@
 #include "store/object_id.h"
 #include "store/read_batch.h"
 #include "utils/clean_text.h"
+#include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -268,7 +269,7 @@ Result CashBookService::set_opening(const QString &method, const QString &amount
     if (!as_of.isValid())
         return Result::failure(u"Ngày không hợp lệ."_s);
     const QDateTime now = server_now();
-    if (as_of > now.toLocalTime().date())
+    if (as_of > now.toTimeZone(clock::center_zone()).date())
         return Result::failure(u"Ngày của số dư đầu kỳ không được sau hôm nay."_s);
     const Result changed_elsewhere = Result::failure(
         u"Số dư đầu kỳ %1 vừa được thay đổi ở máy khác. Vui lòng tải lại."_s.arg(label));
@@ -312,7 +313,7 @@ ResultWith<DrawerCount> CashBookService::count_drawer(const QDate &day, const QS
         return ResultWith<DrawerCount>::failure(no_access());
     if (!day.isValid())
         return ResultWith<DrawerCount>::failure(u"Ngày không hợp lệ."_s);
-    if (day > server_now().toLocalTime().date())
+    if (day > server_now().toTimeZone(clock::center_zone()).date())
         return ResultWith<DrawerCount>::failure(u"Ngày kiểm quỹ không được sau hôm nay."_s);
     const auto amount = money::parse(counted);
     if (!amount)
@@ -378,9 +379,9 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
         return Result::failure(u"Số tiền phải lớn hơn 0."_s);
     if (!input.date.isValid())
         return Result::failure(u"Ngày không hợp lệ."_s);
-    // Today by the server's clock, in this computer's time zone, like the stored times below.
+    // Today by the server's clock in the center's zone, as the cash book reads its days.
     const QDateTime now = server_now();
-    if (input.date > now.toLocalTime().date())
+    if (input.date > now.toTimeZone(clock::center_zone()).date())
         return Result::failure(u"Ngày thu chi không được sau hôm nay."_s);
     if (payment_method_label(input.method).isEmpty())
         return Result::failure(invalid_method());
@@ -423,22 +424,26 @@ Result CashBookService::void_entry(const QString &entry_id, const QString &reaso
     const QString what =
         u"khoản %1 %2: %3"_s.arg(kind_word(entry->text(u"kind"_s)), entry->text(u"category"_s),
                                  money::format(entry->get(u"amount"_s).as_int64()));
-    const auto voided = [&] {
-        audit_.log(actor.id, actor.name, u"Hủy "_s + what, MODULE,
-                   {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
-                   actor.center_id);
+    const auto voided = [&](const std::optional<store::ObjectId> &audit_id) {
+        // A void from before its record's id was kept has its record already.
+        if (audit_id)
+            audit_.log_once(*audit_id, actor.id, actor.name, u"Hủy "_s + what, MODULE,
+                            {{u"entry_id"_s, models::to_object_id(entry_id)}, {u"reason"_s, why}},
+                            actor.center_id);
         return Result::success(u"Đã hủy "_s + what + u'.');
     };
     const QString already = u"Khoản thu chi này đã được hủy."_s;
     if (entry->text(u"status"_s) != models::ENTRY_VALID) {
-        // The same void tried again after its reply was lost: void for this very reason.
+        // The same void tried again after its reply was lost: void for this very reason, logged
+        // under the id the first try stored.
         if (entry->text(u"status"_s) == models::ENTRY_VOID && entry->text(u"void_reason"_s) == why)
-            return voided();
+            return voided(entry->get(u"void_audit_id"_s).as_object_id());
         return Result::failure(already);
     }
-    if (!entries_.void_entry(entry_id, why, server_now()))
+    const store::ObjectId audit_id = models::new_id();
+    if (!entries_.void_entry(entry_id, why, server_now(), audit_id))
         return Result::failure(already);
-    return voided();
+    return voided(audit_id);
 }
 
 Result CashBookService::export_book(const Period &period, const QString &path, const Actor &actor,

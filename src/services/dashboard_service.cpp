@@ -1,6 +1,7 @@
 #include "services/dashboard_service.h"
 
 #include "models/base.h"
+#include "models/stored_money.h"
 #include "models/tuition_bill.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
@@ -67,7 +68,8 @@ DashboardService::Tuition DashboardService::_tuition(const QString &center_id,
     const QDate first = today.addDays(1 - today.day());
     const auto figures = bills_.outstanding_up_to(center_id, models::month_key(first),
                                                   models::center_month_span(first));
-    return {figures.collected, std::max<std::int64_t>(0, figures.left())};
+    return {figures.collected, std::max<std::int64_t>(0, figures.left()),
+            bills_.invalid_money_ids(center_id, {}, models::month_key(first))};
 }
 
 DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &center_id,
@@ -92,8 +94,10 @@ DashboardService::MoneyByMonth DashboardService::_money_by_month(const QString &
     for (const store::Document &teacher :
          users_.find_by_role(role_value(UserRole::TEACHER), center_id))
         teachers << teacher.get(u"_id"_s).as_object_id()->to_hex();
+    money.skipped =
+        figures_.invalid_money_in(center_id, Period{months.front().first, months.back().last});
     money.teacher_income = pay_totals(keys, lessons_.taught_in_each(center_id, months, teachers),
-                                      stored.rates, stored.payslips);
+                                      stored.rates, stored.payslips, &money.skipped);
     return money;
 }
 
@@ -174,6 +178,10 @@ store::Document DashboardService::_overview(const Actor &actor, const QDate &tod
             overview.set(u"teacher_income"_s, money.teacher_income[now]);
             overview.set(u"revenue_by_month"_s, monthly_series(money.revenue));
             overview.set(u"expense_by_month"_s, monthly_series(money.expense));
+            if (const QString note = models::skipped_money_message(u"dashboard records"_s,
+                                                                   tuition.skipped + money.skipped);
+                !note.isEmpty())
+                overview.set(u"skipped_money"_s, note);
         } else {
             for (const QString &key : MONEY_FIGURES)
                 overview.remove(key);

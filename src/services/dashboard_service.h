@@ -14,6 +14,7 @@
 #include "store/document.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vantora {
 
@@ -49,6 +50,7 @@ private:
         std::vector<std::int64_t> revenue;
         std::vector<std::int64_t> expense;
         std::vector<std::int64_t> teacher_income;
+        QStringList skipped; // records left out for their money
     };
     // This year's months.
     MoneyByMonth _money_by_month(const QString &center_id, const QDate &today) const;
@@ -68,6 +70,7 @@ private:
     {
         std::int64_t collected = 0;
         std::int64_t pending = 0;
+        QStringList skipped; // bills left out for their money
     };
     // This month's valid receipts and what is left on open bills of months up to this one, in
     // one aggregation.

@@ -18,12 +18,19 @@ QString rate_key(const QString &teacher_id, const QString &class_id)
 
 } // namespace
 
-RateBook::RateBook(const std::vector<store::Document> &rate_documents)
+RateBook::RateBook(const std::vector<store::Document> &rate_documents, QStringList *skipped)
 {
-    for (const store::Document &rate : rate_documents)
+    for (const store::Document &rate : rate_documents) {
+        const auto per_lesson = models::stored_money(rate.get(u"per_lesson"_s));
+        if (!per_lesson) {
+            if (skipped)
+                *skipped << id_text(rate.get(u"_id"_s));
+            continue;
+        }
         rates_.insert(
             rate_key(id_text(rate.get(u"teacher_id"_s)), id_text(rate.get(u"class_id"_s))),
-            rate.get(u"per_lesson"_s).as_int64());
+            *per_lesson);
+    }
 }
 
 std::optional<std::int64_t> RateBook::stored(const QString &teacher_id,
@@ -67,11 +74,26 @@ std::int64_t lines_amount(const QList<models::PayLine> &lines)
     return sum;
 }
 
-std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
-    const QStringList &months, const std::vector<std::vector<LessonRepository::Taught>> &taught,
-    const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
+bool payslip_money_valid(const store::Document &payslip)
 {
-    const RateBook book(rates);
+    const bool paid = payslip.text(u"status"_s) == models::PAYSLIP_PAID;
+    return models::stored_money(payslip.get(u"bonus"_s)) &&
+           models::stored_money(payslip.get(u"deduction"_s)) &&
+           (!(paid || payslip.contains(u"total"_s)) ||
+            models::stored_money(payslip.get(u"total"_s)));
+}
+
+std::vector<QHash<QString, std::int64_t>>
+pay_by_teacher(const QStringList &months,
+               const std::vector<std::vector<LessonRepository::Taught>> &taught,
+               const std::vector<store::Document> &rates,
+               const std::vector<store::Document> &payslips, QStringList *skipped)
+{
+    const RateBook book(rates, skipped);
+    if (skipped)
+        for (const store::Document &payslip : payslips)
+            if (months.contains(payslip.text(u"month"_s)) && !payslip_money_valid(payslip))
+                *skipped << id_text(payslip.get(u"_id"_s));
     std::vector<QHash<QString, std::int64_t>> owed(std::size_t(months.size()));
     for (qsizetype m = 0; m < months.size(); ++m) {
         QHash<QString, const store::Document *> stored;
@@ -107,11 +129,12 @@ std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
 std::vector<std::int64_t>
 pay_totals(const QStringList &months,
            const std::vector<std::vector<LessonRepository::Taught>> &taught,
-           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips)
+           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips,
+           QStringList *skipped)
 {
     std::vector<std::int64_t> totals;
     for (const QHash<QString, std::int64_t> &month :
-         pay_by_teacher(months, taught, rates, payslips)) {
+         pay_by_teacher(months, taught, rates, payslips, skipped)) {
         std::int64_t total = 0;
         for (const std::int64_t amount : month)
             total += amount;

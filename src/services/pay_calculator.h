@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,9 @@ namespace vantora {
 class RateBook
 {
 public:
-    explicit RateBook(const std::vector<store::Document> &rate_documents);
+    // A rate whose per-lesson amount is no money is left out, its id added to `skipped`.
+    explicit RateBook(const std::vector<store::Document> &rate_documents,
+                      QStringList *skipped = nullptr);
 
     std::optional<std::int64_t> rate_for(const QString &teacher_id, const QString &class_id) const;
     // The rate stored for exactly this class (empty: the default), if any.
@@ -37,16 +40,23 @@ QList<models::PayLine> pay_lines_for(const QString &teacher_id,
                                      const RateBook &rates);
 std::int64_t lines_amount(const QList<models::PayLine> &lines);
 
+// Whether a payslip's bonus, deduction and total are money (a draft may have no total yet).
+bool payslip_money_valid(const store::Document &payslip);
+
 // What the center owes its teachers for each month, paid or not: a paid payslip's total, else
 // the lessons times today's rates with the draft's bonus and deduction. taught holds each
 // month's lessons per teacher and class, in the order of the months ("YYYY-MM").
 // The same per teacher: for each month, teacher id -> what the center owes that teacher.
-std::vector<QHash<QString, std::int64_t>> pay_by_teacher(
-    const QStringList &months, const std::vector<std::vector<LessonRepository::Taught>> &taught,
-    const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips);
+// Payslips and rates whose money is no money count nothing, their ids added to `skipped`.
+std::vector<QHash<QString, std::int64_t>>
+pay_by_teacher(const QStringList &months,
+               const std::vector<std::vector<LessonRepository::Taught>> &taught,
+               const std::vector<store::Document> &rates,
+               const std::vector<store::Document> &payslips, QStringList *skipped = nullptr);
 std::vector<std::int64_t>
 pay_totals(const QStringList &months,
            const std::vector<std::vector<LessonRepository::Taught>> &taught,
-           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips);
+           const std::vector<store::Document> &rates, const std::vector<store::Document> &payslips,
+           QStringList *skipped = nullptr);
 
 } // namespace vantora

@@ -3,12 +3,14 @@
 #include "models/base.h"
 #include "models/cash_entry.h"
 #include "models/class.h"
+#include "models/stored_money.h"
 #include "models/user.h"
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
 #include "store/read_batch.h"
 #include "utils/clean_text.h"
+#include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
@@ -97,14 +99,15 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
     if (payslip) {
         record.payslip_id = id_text(payslip->get(u"_id"_s));
         record.status = payslip->text(u"status"_s);
-        record.bonus = payslip->get(u"bonus"_s).as_int64();
-        record.deduction = payslip->get(u"deduction"_s).as_int64();
+        // Money another tool stored as no amount counts nothing (the page says so).
+        record.bonus = models::stored_money(payslip->get(u"bonus"_s)).value_or(0);
+        record.deduction = models::stored_money(payslip->get(u"deduction"_s)).value_or(0);
         record.note = payslip->text(u"note"_s);
         if (record.status == models::PAYSLIP_PAID) {
             record.method = payslip->text(u"method"_s);
             lines = models::pay_lines(payslip->get(u"lines"_s));
             if (const auto at = payslip->get(u"paid_at"_s).as_datetime())
-                record.paid_at = at->to_qdatetime().toLocalTime();
+                record.paid_at = at->to_qdatetime().toTimeZone(clock::center_zone());
             if (!same_lessons(lines, computed)) {
                 record.changed_since_paid = true;
                 record.lessons_now = lessons_of(computed);
@@ -115,7 +118,7 @@ PayslipRecord pay_record(const store::Document &teacher, const QString &month,
     record.lines = line_records(lines, classes);
     record.lessons = lessons_of(lines);
     record.total = record.status == models::PAYSLIP_PAID
-                       ? payslip->get(u"total"_s).as_int64()
+                       ? models::stored_money(payslip->get(u"total"_s)).value_or(0)
                        : lines_amount(lines) + record.bonus - record.deduction;
     return record;
 }
@@ -206,7 +209,7 @@ std::optional<QString> PayService::_check(const QString &teacher_id, const QStri
     if (!period)
         return u"Tháng không hợp lệ."_s;
     now = server_now();
-    if (period->first > now.toLocalTime().date())
+    if (period->first > now.toTimeZone(clock::center_zone()).date())
         return u"Chưa đến tháng %1, chưa thể tính lương."_s.arg(period->label());
     teacher = _teacher(teacher_id, actor);
     if (!teacher)
@@ -244,10 +247,14 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     const std::vector<LessonRepository::Taught> taught =
         lessons_.taught_in(actor.center_id, *period, teacher_ids);
     const PayslipRepository::RatesAndPayslips &stored = read.stored;
-    const RateBook rates(stored.rates);
+    QStringList skipped;
+    const RateBook rates(stored.rates, &skipped);
     QHash<QString, store::Document> payslips;
-    for (const store::Document &payslip : stored.payslips)
+    for (const store::Document &payslip : stored.payslips) {
         payslips.insert(id_text(payslip.get(u"teacher_id"_s)), payslip);
+        if (!payslip_money_valid(payslip))
+            skipped << id_text(payslip.get(u"_id"_s));
+    }
     QSet<QString> taught_by;
     for (const LessonRepository::Taught &row : taught)
         taught_by.insert(row.teacher_id);
@@ -272,7 +279,8 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
         sheet.teachers.back().unmarked = unmarked.value(id);
         sheet.total += sheet.teachers.back().total;
     }
-    return ResultWith<PaySheet>::success({}, std::move(sheet));
+    return ResultWith<PaySheet>::success(
+        models::skipped_money_message(u"payslips and rates"_s, skipped), std::move(sheet));
 }
 
 ResultWith<PayslipRecord> PayService::get_payslip(const QString &teacher_id, const QString &month,
@@ -355,35 +363,43 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                                  {u"deduction"_s, *deduction},
                                  {u"note"_s, clean_text(note)},
                                  {u"total"_s, total}};
-    const auto closed = [&] {
-        audit_.log(actor.id, actor.name, u"Chốt lương %1 tháng %2"_s.arg(name, period->label()),
-                   MODULE,
-                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                    {u"month"_s, month},
-                    {u"total"_s, total}},
-                   actor.center_id);
+    // The record's id goes with the write, so that a close tried again finds it.
+    const store::ObjectId audit_id = models::new_id();
+    store::Document written_fields = fields;
+    written_fields.set(u"close_audit_id"_s, audit_id);
+    const auto closed = [&](const std::optional<store::ObjectId> &logged_as) {
+        // A close from before its record's id was kept has its record already.
+        if (logged_as)
+            audit_.log_once(*logged_as, actor.id, actor.name,
+                            u"Chốt lương %1 tháng %2"_s.arg(name, period->label()), MODULE,
+                            {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                             {u"month"_s, month},
+                             {u"total"_s, total}},
+                            actor.center_id);
         return Result::success(
             u"Đã chốt lương %1 tháng %2: %3."_s.arg(name, period->label(), money::format(total)));
     };
-    if (shown && !shows(*shown, draft)) {
-        // The same close tried again after its reply was lost: the draft holds what it writes.
-        if (draft && models::holds(*draft, fields))
-            return closed();
+    // The same close tried again (after its reply was lost, or from a screen that did not see
+    // it): the draft holds what it writes, and its record is the one already kept.
+    if (draft && models::holds(*draft, fields))
+        return closed(draft->get(u"close_audit_id"_s).as_object_id());
+    if (shown && !shows(*shown, draft))
         return changed_elsewhere();
-    }
     // From a screen that showed no payslip, only a new one may be written.
     bool written = false;
     if (draft || !shown)
         written = payslips_.update_draft(
-            teacher_id, month, fields,
+            teacher_id, month, written_fields,
             shown ? draft_fields(shown->bonus, shown->deduction, shown->note) : store::Document{});
     if (!written && shown && draft)
         return changed_elsewhere();
     if (!written) {
         try {
-            payslips_.insert(models::build_payslip_doc(actor.center_id, teacher_id, month, lines,
-                                                       *bonus, *deduction, clean_text(note),
-                                                       total));
+            store::Document payslip =
+                models::build_payslip_doc(actor.center_id, teacher_id, month, lines, *bonus,
+                                          *deduction, clean_text(note), total);
+            payslip.set(u"close_audit_id"_s, audit_id);
+            payslips_.insert(payslip);
             written = true;
         } catch (const store::DatabaseError &error) {
             if (error.kind() != store::DatabaseError::Kind::duplicate_key)
@@ -392,12 +408,12 @@ Result PayService::close_month(const QString &teacher_id, const QString &month,
                 return changed_elsewhere();
             // Another installation stored the month first: the draft it made is updated,
             // unless it has been paid meanwhile.
-            written = payslips_.update_draft(teacher_id, month, fields);
+            written = payslips_.update_draft(teacher_id, month, written_fields);
         }
     }
     if (!written)
         return paid_refusal();
-    return closed();
+    return closed(audit_id);
 }
 
 Result PayService::pay_month(const QString &teacher_id, const QString &month, const Actor &actor,
@@ -483,7 +499,7 @@ Result PayService::pay_month(const QString &teacher_id, const QString &month, co
 bool PayService::month_has_ended(const QString &month) const
 {
     const auto period = Period::from_month_key(month);
-    return period && period->last < server_now().toLocalTime().date();
+    return period && period->last < server_now().toTimeZone(clock::center_zone()).date();
 }
 
 ResultWith<TeacherRates> PayService::get_rates(const QString &teacher_id,

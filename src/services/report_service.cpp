@@ -1,6 +1,7 @@
 #include "services/report_service.h"
 
 #include "models/cash_entry.h"
+#include "models/stored_money.h"
 #include "services/pay_calculator.h"
 #include "store/read_batch.h"
 #include "utils/id_text.h"
@@ -221,7 +222,8 @@ void ReportService::_add_money(Report &report, const std::vector<Period> &months
 
 std::vector<std::map<QString, std::int64_t>>
 ReportService::_pay_by_teacher(const QString &center_id, const std::vector<Period> &months,
-                               const std::vector<store::Document> &teachers) const
+                               const std::vector<store::Document> &teachers,
+                               QStringList &skipped) const
 {
     QStringList keys, teacher_ids;
     for (const Period &month : months)
@@ -232,7 +234,7 @@ ReportService::_pay_by_teacher(const QString &center_id, const std::vector<Perio
     std::vector<std::map<QString, std::int64_t>> owed;
     for (const QHash<QString, std::int64_t> &month :
          pay_by_teacher(keys, lessons_.taught_in_each(center_id, months, teacher_ids), stored.rates,
-                        stored.payslips))
+                        stored.payslips, &skipped))
         owed.emplace_back(month.constKeyValueBegin(), month.constKeyValueEnd());
     return owed;
 }
@@ -340,11 +342,15 @@ ResultWith<Report> ReportService::_build(const ReportRequest &request, const Act
     report.tables.append(per_teacher_table(
         u"Giáo viên – số buổi dạy"_s, teachers, months,
         study_.lessons_by_teacher_in_each(actor.center_id, months), &Cell::number));
-    report.tables.append(per_teacher_table(u"Giáo viên – tiền lương"_s, teachers, months,
-                                           _pay_by_teacher(actor.center_id, months, teachers),
-                                           &Cell::money));
+    QStringList skipped = finance_.invalid_money_in(actor.center_id, whole) +
+                          bills_.invalid_money_ids(actor.center_id, months.front().month_key(),
+                                                   months.back().month_key());
+    report.tables.append(per_teacher_table(
+        u"Giáo viên – tiền lương"_s, teachers, months,
+        _pay_by_teacher(actor.center_id, months, teachers, skipped), &Cell::money));
 
-    return R::success({}, std::move(report));
+    return R::success(models::skipped_money_message(u"report records"_s, skipped),
+                      std::move(report));
 }
 
 Result ReportService::export_xlsx(const Report &report, const QString &path, const Actor &actor)

@@ -13,6 +13,8 @@
 #include "services/report.h"
 #include "utils/result.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace vantora {
@@ -49,7 +51,7 @@ private:
     // What each teacher was owed in each month: paid payslips as paid, the rest from lessons.
     std::vector<std::map<QString, std::int64_t>>
     _pay_by_teacher(const QString &center_id, const std::vector<Period> &months,
-                    const std::vector<store::Document> &teachers) const;
+                    const std::vector<store::Document> &teachers, QStringList &skipped) const;
 
     CenterRepository centers_;
     ClassRepository classes_;

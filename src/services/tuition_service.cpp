@@ -770,20 +770,25 @@ Result TuitionService::void_receipt(const QString &receipt_id, const QString &re
     if (why.isEmpty())
         return Result::failure(u"Vui lòng nhập lý do hủy."_s);
     const QString number = receipt->text(u"number"_s);
-    const auto voided = [&] {
-        audit_.log(actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
-                   {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
+    const auto voided = [&](const std::optional<store::ObjectId> &audit_id) {
+        // A void from before its record's id was kept has its record already.
+        if (audit_id)
+            audit_.log_once(
+                *audit_id, actor.id, actor.name, u"Hủy phiếu thu %1: %2"_s.arg(number, why), MODULE,
+                {{u"receipt_id"_s, receipt_id}, {u"number"_s, number}}, actor.center_id);
         return Result::success(u"Đã hủy phiếu thu %1."_s.arg(number));
     };
-    // The same void tried again after its reply was lost: voided by this user for this reason.
+    // The same void tried again after its reply was lost (or after it succeeded): voided by this
+    // user for this reason, logged under the id the first try stored.
     if (receipt->text(u"status"_s) == models::RECEIPT_VOID &&
         receipt->get(u"voided_at"_s).as_datetime() &&
         id_text(receipt->get(u"voided_by"_s)) == actor.id && receipt->text(u"void_reason"_s) == why)
-        return voided();
+        return voided(receipt->get(u"void_audit_id"_s).as_object_id());
+    const store::ObjectId audit_id = models::new_id();
     if (!receipts_.void_valid(receipt_id, why, actor.id,
-                              store::DateTime::from_qdatetime(server_now())))
+                              store::DateTime::from_qdatetime(server_now()), audit_id))
         return Result::failure(u"Phiếu thu đã bị hủy."_s);
-    return voided();
+    return voided(audit_id);
 }
 
 ResultWith<ReceiptRecord> TuitionService::get_receipt(const QString &receipt_id,

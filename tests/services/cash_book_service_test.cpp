@@ -9,6 +9,7 @@
 #include "repositories/finance_figures.h"
 #include "services/cash_book_service.h"
 #include "services/dashboard_service.h"
+#include "services/report_service.h"
 #include "store/command_counter.h"
 #include "store/database.h"
 #include "support/study_records.h"
@@ -269,6 +270,23 @@ TEST_F(CashBookTest, EntriesFollowTheServersClock)
     clock::set_clock_for_tests(&ServiceTest::fixed_now);
 }
 
+// 00:30 on 1 May at the center is still 30 April on a computer on UTC: "today" is the center's.
+TEST_F(CashBookTest, TodayIsTheCentersDayWhateverThisComputersZone)
+{
+    const QDateTime server = local(QDate(2024, 5, 1), 0, 30);
+    ServerClockScope at([&] { return server; });
+    clock::set_clock_for_tests([&] { return server; });
+    for (const auto &[day, accepted] :
+         {std::pair{QDate(2024, 5, 1), true}, std::pair{QDate(2024, 5, 2), false}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        CashEntryInput input = expense(u"Marketing"_s, u"100000"_s);
+        input.date = day;
+        EXPECT_EQ(service->add_entry(input, admin()).ok, accepted);
+        EXPECT_EQ(service->count_drawer(day, u"0"_s, admin()).ok, accepted);
+    }
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+}
+
 TEST_F(CashBookTest, TheExportHoldsTheLinesWithAmountsAsNumbers)
 {
     QTemporaryDir folder;
@@ -364,6 +382,11 @@ TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
         EXPECT_EQ(service->cash_book(APRIL, accountant()).message,
                   u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
         EXPECT_EQ(DashboardService().get_chart_data(admin).get(u"teacher_income"_s), pay);
+        // The payslip is met both as an expense and as pay: one record.
+        EXPECT_EQ(DashboardService().get_overview(admin).text(u"skipped_money"_s),
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+        EXPECT_EQ(ReportService().build({2024, 4}, admin).message,
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
         for (const auto &[collection, id] :
              {std::pair{u"cash_entries"_s, entry}, std::pair{u"receipts"_s, paid},
               std::pair{u"payslips"_s, payslip}})

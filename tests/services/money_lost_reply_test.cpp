@@ -105,6 +105,7 @@ TEST_F(MoneyLostReplyTest, AVoidTriedAgainIsDoneOnce)
     EXPECT_EQ(tried(u"update"_s, u"cash_entries"_s, void_it), (Answers{std::nullopt, done, done}));
     EXPECT_EQ(service.void_entry(entry, u"Lý do khác"_s, admin()).message,
               u"Khoản thu chi này đã được hủy."_s);
+    EXPECT_EQ(audits_of(u"Hủy khoản chi Điện nước: 900.000 đ"_s), 1);
 }
 
 TEST_F(MoneyLostReplyTest, AClosingTriedAgainFromTheScreenIsNotTakenForAnotherInstallations)
@@ -128,6 +129,8 @@ TEST_F(MoneyLostReplyTest, AClosingTriedAgainFromTheScreenIsNotTakenForAnotherIn
     }
     EXPECT_EQ(PayslipRepository().find_month(lan_, u"2024-04"_s)->get(u"bonus"_s).as_int64(),
               100'000);
+    // The two closes tried again and the one between them: a record each.
+    EXPECT_EQ(audits_of(u"Chốt lương Trần Thị Lan tháng 04/2024"_s), 3);
 }
 
 TEST_F(MoneyLostReplyTest, APaymentTriedAgainFromTheScreenIsPaidOnce)

@@ -119,6 +119,38 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInTwoRoundTrips
     EXPECT_EQ(store::CommandCounter::count(), 2u);
 }
 
+// A rate or a payslip another tool stored with money that is no whole amount in range counts
+// nothing, and the page says how many it left out.
+TEST_F(PayServiceTest, MoneyThatIsNoWholeAmountIsLeftOutOfThePayAndSaid)
+{
+    store::Collection rates = get_database().collection(u"pay_rates"_s);
+    const store::Document fallback = *rates.find_one(
+        {{u"teacher_id"_s, models::to_object_id(lan_)}, {u"per_lesson"_s, std::int64_t{100'000}}});
+    const store::Value rate_id = fallback.get(u"_id"_s);
+    const QString payslip = insert_paid_payslip(minh_, APRIL, 1, local(QDate(2024, 4, 30), 10));
+    store::Collection payslips = get_database().collection(u"payslips"_s);
+    for (const BadMoney &bad : BAD_MONEY) {
+        SCOPED_TRACE(bad.name);
+        store::Document rate = fallback;
+        put_money(rate, u"per_lesson"_s, bad.value);
+        rate.remove(u"_id"_s);
+        rates.replace_one({{u"_id"_s, rate_id}}, rate);
+        store::Document paid = *payslips.find_one({{u"_id"_s, models::to_object_id(payslip)}});
+        put_money(paid, u"total"_s, bad.value);
+        paid.remove(u"_id"_s);
+        payslips.replace_one({{u"_id"_s, models::to_object_id(payslip)}}, paid);
+
+        const auto sheet = service_->month_sheet(APRIL, accountant());
+        ASSERT_TRUE(sheet.ok);
+        EXPECT_EQ(sheet.message, u"2 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+        ASSERT_EQ(sheet.value->teachers.size(), 2u);
+        // Lan's lesson standing in had only the default rate; Minh's payslip counts nothing.
+        EXPECT_EQ(sheet.value->teachers[0].total, 2'000'000);
+        EXPECT_EQ(sheet.value->teachers[1].total, 0);
+        EXPECT_EQ(sheet.value->total, 2'000'000);
+    }
+}
+
 TEST_F(PayServiceTest, ScheduledLessonsWithoutAttendanceAreListedByDay)
 {
     const auto classes = get_database().collection(u"classes"_s);
@@ -169,17 +201,26 @@ TEST_F(PayServiceTest, ClosingStoresADraftThatIsRecomputedUntilPaid)
     EXPECT_EQ(closed.message, u"Đã chốt lương Trần Thị Lan tháng 04/2024: 2.300.000 đ."_s);
     std::vector<store::Document> stored = payslips();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(
-        stored[0].keys(),
-        (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
-                              u"teacher_id"_s, u"month"_s, u"lines"_s, u"bonus"_s, u"deduction"_s,
-                              u"note"_s, u"total"_s, u"status"_s, u"paid_at"_s, u"paid_by"_s}));
+    EXPECT_EQ(stored[0].keys(),
+              (std::vector<QString>{u"_id"_s, u"created_at"_s, u"updated_at"_s, u"center_id"_s,
+                                    u"teacher_id"_s, u"month"_s, u"lines"_s, u"bonus"_s,
+                                    u"deduction"_s, u"note"_s, u"total"_s, u"status"_s,
+                                    u"paid_at"_s, u"paid_by"_s, u"close_audit_id"_s}));
     EXPECT_EQ(stored[0].text(u"status"_s), u"draft"_s);
     EXPECT_EQ(stored[0].get(u"total"_s).as_int64(), 2'300'000);
     EXPECT_EQ(stored[0].text(u"note"_s), u"Thưởng chuyên cần"_s);
     EXPECT_EQ(models::pay_lines(stored[0].get(u"lines"_s)).size(), 3);
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Chốt lương Trần Thị Lan tháng 04/2024"_s);
     EXPECT_EQ(audit_records().back().text(u"module"_s), u"income"_s);
+    // The same close again (its reply lost, or from a screen that missed it): done, one record,
+    // kept under the id the payslip names.
+    const std::size_t records = audit_records().size();
+    EXPECT_TRUE(service_
+                    ->close_month(lan_, APRIL, u"300.000"_s, u"100000"_s, u"Thưởng chuyên cần"_s,
+                                  admin(), nullptr)
+                    .ok);
+    EXPECT_EQ(audit_records().size(), records);
+    EXPECT_EQ(audit_records().back().get(u"_id"_s), payslips()[0].get(u"close_audit_id"_s));
 
     // A lesson saved later in the month: the draft follows it, on screen and when closed again.
     insert_lesson(math_, QDate(2024, 4, 25), lan_);
@@ -199,8 +240,12 @@ TEST_F(PayServiceTest, AMonthHasEndedByTheServersDay)
          {std::pair{u"2024-04"_s, true}, std::pair{u"2024-05"_s, false},
           std::pair{u"2024-06"_s, false}, std::pair{u"04/2024"_s, false}})
         EXPECT_EQ(service_->month_has_ended(month), ended) << month.toStdString();
-    const ServerClockScope server([] { return QDateTime(QDate(2024, 4, 30), QTime(23, 0)); });
+    // The last evening of April at the center, whatever this computer's zone: not yet ended.
+    const ServerClockScope server([] { return local(QDate(2024, 4, 30), 23); });
     EXPECT_FALSE(service_->month_has_ended(u"2024-04"_s));
+    // Already May at the center while still April on a computer on UTC.
+    const ServerClockScope later([] { return local(QDate(2024, 5, 1), 0, 30); });
+    EXPECT_TRUE(service_->month_has_ended(u"2024-04"_s));
 }
 
 TEST_F(PayServiceTest, PayingFreezesThePayslipAndALaterLessonIsReportedNotPaid)

@@ -11,6 +11,7 @@
 #include "repositories/tuition_bill_repository.h"
 #include "services/class_service.h"
 #include "services/dashboard_service.h"
+#include "services/report_service.h"
 #include "services/student_service.h"
 #include "services/tuition_notice_service.h"
 #include "services/tuition_service.h"
@@ -361,6 +362,10 @@ TEST_F(TuitionServiceTest, VoidingKeepsTheNumberAndTheBillOwesAgain)
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Hủy phiếu thu PT000001: Thu nhầm"_s);
     EXPECT_EQ(service_->void_receipt(receipt_id, u"Lần nữa"_s, admin_).message,
               u"Phiếu thu đã bị hủy."_s);
+    // Tried again as if its reply had been lost: done, and still one record.
+    const std::size_t records = audit_records().size();
+    EXPECT_TRUE(service_->void_receipt(receipt_id, u"Thu nhầm"_s, accountant_).ok);
+    EXPECT_EQ(audit_records().size(), records);
     EXPECT_EQ(paid(bill), 0);
     EXPECT_EQ(service_->get_open_bills(student_, admin_).value->front().left, FEE);
 
@@ -371,6 +376,24 @@ TEST_F(TuitionServiceTest, VoidingKeepsTheNumberAndTheBillOwesAgain)
     EXPECT_FALSE(stored.get(u"voided_at"_s).is_null());
     // The next receipt takes the next number; the void one keeps its own.
     EXPECT_EQ(service_->collect(receipt({{bill, FEE}}), admin_).value->number, u"PT000002"_s);
+}
+
+// The void written, its reply lost: the retry finds it and logs it once, under the id stored.
+TEST_F(TuitionServiceTest, AVoidRetriedAfterALostReplyIsLoggedOnce)
+{
+    const QString bill = bill_of(student_, klass_);
+    const QString receipt_id = service_->collect(receipt({{bill, FEE}}), admin_).value->id;
+    const std::size_t records = audit_records().size();
+    const store::ObjectId audit_id = models::new_id();
+    ASSERT_TRUE(receipts_->void_valid(receipt_id, u"Thu nhầm"_s, accountant_.id,
+                                      store::DateTime::from_qdatetime(fixed_now()), audit_id));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Result voided = service_->void_receipt(receipt_id, u"Thu nhầm"_s, accountant_);
+        EXPECT_EQ(voided.message, u"Đã hủy phiếu thu PT000001."_s);
+    }
+    ASSERT_EQ(audit_records().size(), records + 1);
+    EXPECT_EQ(*audit_records().back().get(u"_id"_s).as_object_id(), audit_id);
+    EXPECT_EQ(audit_records().back().text(u"action"_s), u"Hủy phiếu thu PT000001: Thu nhầm"_s);
 }
 
 TEST_F(TuitionServiceTest, BillsChangeOnlyWhileNothingIsPaid)
@@ -672,6 +695,8 @@ TEST_F(TuitionServiceTest, MoneyThatIsNoWholeAmountMovesNoTotal)
             DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
         EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE - 500'000);
         EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 500'000);
+        EXPECT_EQ(overview.text(u"skipped_money"_s), skipped);
+        EXPECT_EQ(ReportService().build({2024, 5}, admin_).message, skipped);
     };
     for (const BadMoney &bad : BAD_MONEY) {
         SCOPED_TRACE(bad.name);
@@ -740,6 +765,8 @@ TEST_F(TuitionServiceTest, StrayRecordsCountNowhere)
     const store::Document overview =
         DashboardService().get_overview(role_actor(UserRole::CENTER_ADMIN, center_));
     EXPECT_EQ(overview.get(u"tuition_pending"_s).as_int64(), FEE + 700'000);
+    // The line paying no bill of the center is no tuition collected either.
+    EXPECT_EQ(overview.get(u"tuition_collected"_s).as_int64(), 0);
 }
 
 TEST_F(TuitionServiceTest, WorkbooksHoldNumbersAndDates)

@@ -118,6 +118,12 @@ DashboardView::DashboardView(AuthService &auth, QWidget *parent)
         u"color: %1; font-size: 14px; background: transparent;"_s.arg(TEXT_SECONDARY));
     layout->addWidget(subtitle);
 
+    skipped_note_ = new QLabel(content);
+    skipped_note_->setObjectName(u"skippedMoneyNote"_s);
+    skipped_note_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(DANGER_COLOR));
+    skipped_note_->hide();
+    layout->addWidget(skipped_note_);
+
     _build_quick_actions();
     layout->addWidget(quick_actions_);
 
@@ -199,6 +205,8 @@ void DashboardView::refresh()
     const bool super_admin_overview = overview.get(u"is_super_admin"_s).as_bool();
     quick_actions_->setVisible(super_admin_overview || role == SUPER_ADMIN_ROLE);
     _show_cards(overview);
+    skipped_note_->setText(overview.text(u"skipped_money"_s));
+    skipped_note_->setVisible(!skipped_note_->text().isEmpty());
     admissions_->refresh(auth_.current_actor());
     _show_charts(overview);
 }

@@ -43,6 +43,7 @@ private:
     AuthService &auth_;
     DashboardService dashboard_service_;
     QLabel *greeting_ = nullptr;
+    QLabel *skipped_note_ = nullptr;
     QFrame *quick_actions_ = nullptr;
     QGridLayout *card_grid_ = nullptr;
     AdmissionsTodayPanel *admissions_ = nullptr;

@@ -1,7 +1,7 @@
 #include "views/finance/cash_book_dialogs.h"
 
 #include "models/cash_entry.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "widgets/dialog_footer.h"
@@ -25,11 +25,11 @@ namespace {
 
 QDateEdit *make_day_edit(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(clock::today(), parent);
+    auto *edit = new QDateEdit(server_today(), parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(u"dd/MM/yyyy"_s);
     edit->setCalendarPopup(true);
-    edit->setMaximumDate(clock::today());
+    edit->setMaximumDate(server_today());
     return edit;
 }
 
@@ -83,7 +83,7 @@ void OpeningDialog::_show_book()
 {
     const CashOpening &opening = _shown();
     amount_->setText(opening.set ? money::group_thousands(opening.amount) : QString());
-    as_of_->setDate(opening.set ? opening.as_of : clock::today());
+    as_of_->setDate(opening.set ? opening.as_of : server_today());
 }
 
 DrawerCountDialog::DrawerCountDialog(Check check, Record record, QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "models/base.h"
 #include "models/cash_entry.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
@@ -38,11 +38,11 @@ CashEntryDialog::CashEntryDialog(const QString &kind, Save save, QWidget *parent
     amount_ = add_line_edit_row(form, u"Số tiền (đ) *"_s);
     amount_->setObjectName(u"amountEdit"_s);
     amount_->setPlaceholderText(u"1.500.000"_s);
-    date_ = new QDateEdit(clock::today(), this);
+    date_ = new QDateEdit(server_today(), this);
     date_->setObjectName(u"entryDateEdit"_s);
     date_->setDisplayFormat(u"dd/MM/yyyy"_s);
     date_->setCalendarPopup(true);
-    date_->setMaximumDate(clock::today());
+    date_->setMaximumDate(server_today());
     form->addRow(u"Ngày *"_s, date_);
     method_ = new QComboBox(this);
     method_->setObjectName(u"methodCombo"_s);

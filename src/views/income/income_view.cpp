@@ -152,8 +152,12 @@ void IncomeView::refresh()
         return;
     }
     message_label_->hide();
-    total_label_->setText(
-        u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(), money::format(sheet_.total)));
+    QString total =
+        u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(), money::format(sheet_.total));
+    // What the read left out (records another tool wrote) follows the figure.
+    if (!sheet.message.isEmpty())
+        total += u"   ·   "_s + sheet.message;
+    total_label_->setText(total);
     table_->setRowCount(int(sheet_.teachers.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];

@@ -224,7 +224,8 @@ void ReportsView::refresh()
         delete item->widget();
         delete item;
     }
-    message_->setVisible(!result.ok);
+    // A failure, or what the report left out (records another tool wrote).
+    message_->setVisible(!result.message.isEmpty());
     message_->setText(result.message);
     if (report_)
         _show(*report_);
