@@ -119,18 +119,24 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
     const std::vector<CashBookLine> lines = figures_.cash_book(actor.center_id, period);
     QStringList student_ids;
     QStringList teacher_ids;
+    QStringList staff_ids;
     for (const CashBookLine &line : lines) {
         if (line.source == CashBookLine::Source::receipt)
             student_ids << line.person_id;
         else if (line.source == CashBookLine::Source::payslip)
             teacher_ids << line.person_id;
+        else if (line.source == CashBookLine::Source::staff_payslip)
+            staff_ids << line.person_id;
     }
     student_ids.removeDuplicates();
     teacher_ids.removeDuplicates();
+    staff_ids.removeDuplicates();
     const QHash<QString, QString> students =
         names_by_id(students_.find_by_ids(student_ids), u"full_name"_s);
     const QHash<QString, QString> teachers =
         names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s);
+    const QHash<QString, QString> staff =
+        names_by_id(staff_records_.find_by_ids(staff_ids), u"full_name"_s);
 
     CashBook book;
     book.period = period;
@@ -162,6 +168,11 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         case CashBookLine::Source::payslip:
             row.source = u"Phiếu lương %1"_s.arg(month_label(line.reference));
             row.description = u"Lương %1 tháng %2"_s.arg(teachers.value(line.person_id),
+                                                         month_label(line.reference));
+            break;
+        case CashBookLine::Source::staff_payslip:
+            row.source = u"Phiếu lương nhân viên %1"_s.arg(month_label(line.reference));
+            row.description = u"Lương %1 tháng %2"_s.arg(staff.value(line.person_id),
                                                          month_label(line.reference));
             break;
         case CashBookLine::Source::entry:
@@ -344,6 +355,8 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
 {
     if (!can_read(actor))
         return Result::failure(no_access());
+    if (input.kind == models::CASH_EXPENSE && input.category == models::STAFF_PAY_CATEGORY)
+        return Result::failure(u"Lương nhân viên được ghi từ trang Nhân sự."_s);
     if (!models::manual_categories(input.kind).contains(input.category))
         return Result::failure(u"Danh mục không hợp lệ."_s);
     const auto amount = money::parse(input.amount);
