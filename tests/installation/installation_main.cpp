@@ -15,6 +15,8 @@
 //       TEXT
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID send-outbox
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID link-staff USER_ID NAME
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID close-staff STAFF_ID MONTH BONUS SEEN
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID pay-staff STAFF_ID MONTH SEEN PAYER_ID
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID restore ARCHIVE BACKUPS_FOLDER
 //       (as the system administrator)
 
@@ -28,6 +30,7 @@
 #include "services/class_service.h"
 #include "services/learning_service.h"
 #include "services/outbox_sender.h"
+#include "services/staff_pay_service.h"
 #include "services/staff_service.h"
 
 #include <QCoreApplication>
@@ -108,6 +111,17 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
         data.start_on = QDate(2024, 1, 1);
         const auto created = vantora::StaffService().create_record(data, actor);
         return {created.ok, created.message};
+    }
+    if (command == u"close-staff"_s)
+        return vantora::StaffPayService().close_month(args.value(1), args.value(2),
+                                                      {{}, {}, args.value(3), {}, {}},
+                                                      args.value(4).toLongLong(), actor);
+    if (command == u"pay-staff"_s) {
+        // Two people paying at once: the payer's own account.
+        vantora::Actor payer = actor;
+        payer.id = args.value(4);
+        return vantora::StaffPayService().pay_month(args.value(1), args.value(2),
+                                                    args.value(3).toLongLong(), u"cash"_s, payer);
     }
     if (command == u"restore"_s) {
         const vantora::Actor super_admin{actor.id, actor.name, vantora::UserRole::SUPER_ADMIN, {}};
