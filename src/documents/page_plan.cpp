@@ -79,18 +79,11 @@ qreal break_at(const QList<Span> &units, qreal start, qreal limit)
 
 } // namespace
 
-qreal PageSlice::height() const
-{
-    qreal total = bottom - top;
-    for (const Strip &strip : repeated)
-        total += strip.bottom - strip.top;
-    return total;
-}
-
 QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qreal closing_top)
 {
     const QAbstractTextDocumentLayout &layout = *body.documentLayout();
     const qreal end = layout.documentSize().height();
+    page_height = std::max(page_height, 1.0);
 
     QList<Span> units;
     // A one-line paragraph standing right before a table (a section's title) goes with it.
@@ -156,7 +149,6 @@ QList<PageSlice> PagePlan::plan(const QTextDocument &body, qreal page_height, qr
     }
 
     QList<PageSlice> pages;
-    page_height = std::max(page_height, 1.0);
     qreal start = 0;
     while (true) {
         PageSlice page{start, end, {}};

@@ -19,8 +19,6 @@ struct PageSlice
     qreal top = 0;
     qreal bottom = 0;
     QList<Strip> repeated;
-
-    qreal height() const;
 };
 
 // Cuts a body into pages of a height without cutting through what must stay whole: a line, a

@@ -79,15 +79,4 @@ MessageSettingsData message_settings_from(const store::Document &doc)
     return data;
 }
 
-store::Document build_message_settings_doc(const QString &center_id,
-                                           const MessageSettingsData &data)
-{
-    store::Document doc = base_fields(center_id);
-    const store::Document fields = message_settings_fields(data);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        doc.set(fields.key_at(i), fields.value_at(i));
-    doc.set(u"revision"_s, std::int64_t(1));
-    return doc;
-}
-
 } // namespace vantora::models

@@ -41,7 +41,5 @@ const QList<MessageTemplate> &default_templates();
 
 store::Document message_settings_fields(const MessageSettingsData &data);
 MessageSettingsData message_settings_from(const store::Document &doc);
-store::Document build_message_settings_doc(const QString &center_id,
-                                           const MessageSettingsData &data);
 
 } // namespace vantora::models

@@ -15,6 +15,12 @@ public:
     std::optional<store::Document> update_if_revision(const QString &center_id,
                                                       std::int64_t revision,
                                                       const store::Document &fields) const;
+    // A save from a screen that read `revision`: the center's first document (revision 1) when
+    // it read none (0), else the update above. None when another save came first (the unique
+    // center_id refuses a second first document).
+    std::optional<store::Document> save_at_revision(const QString &center_id,
+                                                    std::int64_t revision,
+                                                    const store::Document &fields) const;
 
 protected:
     using BaseRepository::BaseRepository;

@@ -81,33 +81,39 @@ CashBookLine line_of(const Document &doc)
 
 } // namespace
 
-Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Period &period)
+Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Period &period,
+                                       bool valid_money_only)
 {
+    const auto match = [valid_money_only](Document filter, const QString &money) {
+        if (valid_money_only)
+            filter.set(u"$and"_s, models::valid_money({money}));
+        return Document{{u"$match"_s, filter}};
+    };
     // A receipt not yet confirmed by its collection is stored void: only valid ones are money.
     const Array receipts{
-        Document{{u"$match"_s, Document{{u"center_id"_s, center},
-                                        {u"status"_s, models::RECEIPT_VALID},
-                                        {u"paid_at"_s, period.instant_filter()},
-                                        {u"$and"_s, models::valid_money({u"total"_s})}}}},
+        match({{u"center_id"_s, center},
+               {u"status"_s, models::RECEIPT_VALID},
+               {u"paid_at"_s, period.instant_filter()}},
+              u"total"_s),
         Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
         tagged(RECEIPT),
     };
     // Teacher and staff payslips alike: paid, with a total that is money.
     const auto paid_payslips = [&](const QString &source) {
         return Array{
-            Document{{u"$match"_s, Document{{u"center_id"_s, center},
-                                            {u"status"_s, models::PAYSLIP_PAID},
-                                            {u"paid_at"_s, period.instant_filter()},
-                                            {u"$and"_s, models::valid_money({u"total"_s})}}}},
+            match({{u"center_id"_s, center},
+                   {u"status"_s, models::PAYSLIP_PAID},
+                   {u"paid_at"_s, period.instant_filter()}},
+                  u"total"_s),
             Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
             tagged(source),
         };
     };
     return {
-        Document{{u"$match"_s, Document{{u"center_id"_s, center},
-                                        {u"status"_s, models::ENTRY_VALID},
-                                        {u"date"_s, period.day_filter()},
-                                        {u"$and"_s, models::valid_money({u"amount"_s})}}}},
+        match({{u"center_id"_s, center},
+               {u"status"_s, models::ENTRY_VALID},
+               {u"date"_s, period.day_filter()}},
+              u"amount"_s),
         tagged(ENTRY),
         Document{
             {u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, receipts}}}},
@@ -118,18 +124,28 @@ Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Peri
     };
 }
 
-std::vector<CashBookLine> FinanceFigures::cash_book(const QString &center_id,
-                                                    const Period &period) const
+std::vector<CashBookLine> FinanceFigures::cash_book(const QString &center_id, const Period &period,
+                                                    QStringList *skipped) const
 {
     const auto center = models::to_object_id(center_id);
     if (!center || !period.is_valid())
         return {};
-    const std::vector<Document> found =
-        get_database().collection(u"cash_entries"_s).aggregate(sources_pipeline(*center, period));
+    // The lines are read whole anyway: the money is judged here, so the page can say what it
+    // left out.
+    const std::vector<Document> found = get_database()
+                                            .collection(u"cash_entries"_s)
+                                            .aggregate(sources_pipeline(*center, period, false));
     std::vector<CashBookLine> lines;
     lines.reserve(found.size());
-    for (const Document &doc : found)
+    for (const Document &doc : found) {
+        const QString money = doc.text(SOURCE) == ENTRY ? u"amount"_s : u"total"_s;
+        if (!models::stored_money(doc.get(money))) {
+            if (skipped)
+                *skipped << id_text(doc.get(u"_id"_s));
+            continue;
+        }
         lines.push_back(line_of(doc));
+    }
     std::stable_sort(lines.begin(), lines.end(), [](const CashBookLine &a, const CashBookLine &b) {
         return a.date != b.date ? a.date < b.date : a.at < b.at;
     });

@@ -51,8 +51,10 @@ struct PeriodTotals
 class FinanceFigures
 {
 public:
-    // The period's lines, by day and time: one aggregation.
-    std::vector<CashBookLine> cash_book(const QString &center_id, const Period &period) const;
+    // The period's lines, by day and time: one aggregation. Records whose money is no whole
+    // amount in range (written by another tool) are left out, their ids added to `skipped`.
+    std::vector<CashBookLine> cash_book(const QString &center_id, const Period &period,
+                                        QStringList *skipped = nullptr) const;
     // The totals of each period, in their order: one aggregation whatever the number of periods
     // and documents.
     std::vector<PeriodTotals> totals_in_each(const QString &center_id,
@@ -71,7 +73,10 @@ public:
                                               const std::vector<MethodSpan> &spans) const;
 
 private:
-    static store::Array sources_pipeline(const store::ObjectId &center, const Period &period);
+    // With `valid_money_only`, the server leaves out records whose money is no amount, as
+    // every sum must.
+    static store::Array sources_pipeline(const store::ObjectId &center, const Period &period,
+                                         bool valid_money_only = true);
 };
 
 } // namespace vantora

@@ -101,12 +101,11 @@ BaseRepository::Page LeadRepository::find_list_page(const LeadListFilter &filter
 std::vector<Document> LeadRepository::find_by_phone(const QString &center_id, const QString &phone,
                                                     const QString &exclude_id) const
 {
-    const auto digits = phone_digits_pattern(clean_text(phone));
-    if (!digits)
+    const auto pattern = whole_phone_pattern(clean_text(phone));
+    if (!pattern)
         return {};
-    Document query{
-        {u"center_id"_s, models::to_object_id(center_id)},
-        {u"parent_phone"_s, Document{{u"$regex"_s, u"^[^0-9]*"_s + *digits + u"[^0-9]*$"_s}}}};
+    Document query{{u"center_id"_s, models::to_object_id(center_id)},
+                   {u"parent_phone"_s, Document{{u"$regex"_s, *pattern}}}};
     if (const auto excluded = models::to_object_id(exclude_id))
         query.set(u"_id"_s, Document{{u"$ne"_s, *excluded}});
     return collection().find(

@@ -9,6 +9,7 @@
 #include "utils/clean_text.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
+#include "utils/literal_pattern.h"
 #include "utils/text_order.h"
 #include "utils/validators.h"
 
@@ -173,10 +174,15 @@ std::optional<QString> AdmissionService::duplicate_phone_question(const QString 
     for (const store::Document &lead : leads)
         if (id_text(lead.get(u"student_id"_s)).isEmpty())
             return ask(u"hồ sơ tuyển sinh"_s, lead.text(u"full_name"_s));
-    StudentListFilter filter{actor.center_id, clean_text(phone), {}, std::nullopt};
-    const BaseRepository::Page students = students_.find_list_page(filter, 0, 1);
-    if (!students.rows.empty())
-        return ask(u"học sinh"_s, students.rows.front().text(u"full_name"_s));
+    // The student's own number or the parent's, digit for digit.
+    if (const auto pattern = whole_phone_pattern(clean_text(phone))) {
+        const store::Document same{{u"$regex"_s, *pattern}};
+        if (const auto student = students_.find_one(
+                {{u"center_id"_s, models::to_object_id(actor.center_id)},
+                 {u"$or"_s, store::Array{store::Document{{u"phone"_s, same}},
+                                         store::Document{{u"parent_phone"_s, same}}}}}))
+            return ask(u"học sinh"_s, student->text(u"full_name"_s));
+    }
     if (!leads.empty())
         return ask(u"hồ sơ tuyển sinh"_s, leads.front().text(u"full_name"_s));
     return std::nullopt;

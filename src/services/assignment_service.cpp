@@ -408,12 +408,23 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
                           1, SubmissionRepository::revision(*mark, SubmissionRepository::REVISION))
                     : 0;
     };
+    // A row already stored as it is given (a save tried again after its reply was lost, or
+    // the same mark from another installation) is neither stale nor written again.
+    const auto stored_as_given = [&](const MarkInput &mark) {
+        const store::Document *current = stored_of.value(mark.student_id);
+        if (!current)
+            return mark.status.isEmpty();
+        const bool handed_in = mark.status == SUBMISSION_DONE || mark.status == SUBMISSION_LATE;
+        return current->text(u"status"_s) == mark.status &&
+               models::score_of(*current) == (handed_in ? mark.score : std::nullopt) &&
+               current->text(u"comment"_s) == clean_text(mark.comment);
+    };
     // Everything is checked against what is stored before anything is written.
     for (const MarkInput &mark : marks) {
         if (!enrolled.contains(mark.student_id) && !stored_of.contains(mark.student_id))
             return R::failure(u"Có học sinh không thuộc danh sách lớp ngày %1."_s.arg(
                 given.toString(DAY_FORMAT)));
-        if (revision_of(mark.student_id) != mark.seen)
+        if (!stored_as_given(mark) && revision_of(mark.student_id) != mark.seen)
             return R::failure(STALE_SHEET);
     }
 
@@ -421,6 +432,13 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
     int written = 0;
     bool stale = false;
     for (const MarkInput &mark : marks) {
+        if (stored_as_given(mark)) {
+            // This user's own write whose reply was lost: the save is done now, and audited.
+            if (const store::Document *current = stored_of.value(mark.student_id);
+                current && id_text(current->get(u"marked_by"_s)) == actor.id)
+                ++written;
+            continue;
+        }
         const store::Document *current = stored_of.value(mark.student_id);
         if (mark.status.isEmpty()) {
             if (!current)
@@ -470,7 +488,7 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
     }
     if (stale)
         return R::failure(STALE_SHEET);
-    return R::success(u"Đã lưu kết quả %1 học sinh."_s.arg(written), written);
+    return R::success(u"Đã lưu kết quả %1 học sinh."_s.arg(marks.size()), written);
 }
 
 std::optional<store::Document>

@@ -171,7 +171,10 @@ std::int64_t remove_written(const BackupRepository &repository, const QString &a
 {
     const ZipReader zip(archive);
     std::int64_t removed = 0;
-    for (const auto &[collection, count] : written) {
+    for (const auto &entry : written) {
+        const QString &collection = entry.first;
+        // A name of its own: a structured binding cannot be captured by the lambda below.
+        const std::int64_t count = entry.second;
         const store::Collection target = repository.collection(collection);
         store::JsonLineBatch batch;
         std::int64_t seen = 0;

@@ -1,8 +1,6 @@
 #include "services/bank_account_service.h"
 
 #include "models/base.h"
-#include "store/database_error.h"
-#include "utils/duplicate_key.h"
 #include "utils/vietqr.h"
 
 using namespace Qt::StringLiterals;
@@ -78,24 +76,10 @@ ResultWith<BankAccount> BankAccountService::save_account(const models::BankAccou
     if (clean.account_name.size() > MAX_NAME_LENGTH)
         return R::failure(NAME_TOO_LONG);
 
-    std::optional<store::Document> saved;
-    if (revision <= 0) {
-        try {
-            const store::Document doc =
-                models::build_bank_account_doc(actor.center_id, clean, bank->name);
-            accounts_.insert(doc);
-            saved = doc;
-        } catch (const store::DatabaseError &error) {
-            if (is_duplicate_key_on(error, u"center_id"_s))
-                return R::failure(CHANGED_ELSEWHERE);
-            throw;
-        }
-    } else {
-        saved = accounts_.update_if_revision(actor.center_id, revision,
-                                             models::bank_account_fields(clean, bank->name));
-        if (!saved)
-            return R::failure(CHANGED_ELSEWHERE);
-    }
+    const std::optional<store::Document> saved = accounts_.save_at_revision(
+        actor.center_id, revision, models::bank_account_fields(clean, bank->name));
+    if (!saved)
+        return R::failure(CHANGED_ELSEWHERE);
     audit_.log(actor.id, actor.name,
                u"Sửa tài khoản nhận tiền: %1 %2"_s.arg(bank->name, clean.account_number),
                TUITION_MODULE, {}, actor.center_id);

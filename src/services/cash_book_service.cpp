@@ -2,6 +2,7 @@
 
 #include "models/base.h"
 #include "models/cash_opening.h"
+#include "models/stored_money.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
 #include "store/date.h"
@@ -116,7 +117,8 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         return ResultWith<CashBook>::failure(u"Khoảng thời gian không hợp lệ."_s);
     if (!method.isEmpty() && payment_method_label(method).isEmpty())
         return ResultWith<CashBook>::failure(invalid_method());
-    const std::vector<CashBookLine> lines = figures_.cash_book(actor.center_id, period);
+    QStringList skipped;
+    const std::vector<CashBookLine> lines = figures_.cash_book(actor.center_id, period, &skipped);
     QStringList student_ids;
     QStringList teacher_ids;
     QStringList staff_ids;
@@ -189,7 +191,8 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         neither != book.by_method.end() && neither->second.opening == 0 &&
         neither->second.income == 0 && neither->second.expense == 0)
         book.by_method.erase(neither);
-    return ResultWith<CashBook>::success({}, std::move(book));
+    return ResultWith<CashBook>::success(
+        models::skipped_money_message(u"cash book records"_s, skipped), std::move(book));
 }
 
 std::vector<CashOpening> CashBookService::openings(const QString &center_id) const

@@ -169,12 +169,20 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
     QHash<QString, store::Document> stored;
     for (store::Document &review : reviews_.find_month(id, month))
         stored.insert(id_text(review.get(u"student_id"_s)), std::move(review));
+    // A comment already stored as it is given (a save tried again after its reply was lost) is
+    // neither stale nor written again.
+    const auto stored_as_given = [&](const CommentInput &input) {
+        const auto current = stored.find(input.student_id);
+        return current == stored.end() ? clean_text(input.comment).isEmpty()
+                                       : current->text(u"comment"_s) == clean_text(input.comment);
+    };
     for (const CommentInput &input : comments) {
         if (!students.contains(input.student_id) && !stored.contains(input.student_id))
             return R::failure(
                 u"Có học sinh không thuộc lớp trong tháng %1."_s.arg(month_label(month)));
         const auto current = stored.find(input.student_id);
-        if ((current == stored.end() ? 0 : stored_revision(*current)) != input.seen)
+        if (!stored_as_given(input) &&
+            (current == stored.end() ? 0 : stored_revision(*current)) != input.seen)
             return R::failure(STALE_COMMENTS);
     }
 
@@ -182,6 +190,11 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
     bool stale = false;
     for (const CommentInput &input : comments) {
         const auto current = stored.find(input.student_id);
+        if (stored_as_given(input)) {
+            // This user's own write whose reply was lost: the save is done now, and audited.
+            written += current != stored.end() && id_text(current->get(u"by"_s)) == actor.id;
+            continue;
+        }
         if (current == stored.end()) {
             try {
                 reviews_.insert(models::build_learning_review_doc(
@@ -211,7 +224,7 @@ ResultWith<int> LearningService::save_comments(const Actor &actor, const QString
                    MODULE, {{u"class_id"_s, id}, {u"month"_s, month}}, actor.center_id);
     if (stale)
         return R::failure(STALE_COMMENTS);
-    return R::success(u"Đã lưu nhận xét %1 học sinh."_s.arg(written), written);
+    return R::success(u"Đã lưu nhận xét %1 học sinh."_s.arg(comments.size()), written);
 }
 
 ResultWith<std::vector<ReportCardRecord>>

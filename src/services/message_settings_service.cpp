@@ -2,9 +2,7 @@
 
 #include "config/settings.h"
 #include "models/message.h"
-#include "store/database_error.h"
 #include "utils/clean_text.h"
-#include "utils/duplicate_key.h"
 #include "utils/message_template.h"
 #include "utils/validators.h"
 
@@ -108,23 +106,10 @@ MessageSettingsService::save_settings(const models::MessageSettingsData &data,
     if (!checked.ok)
         return R::failure(checked.message);
 
-    std::optional<store::Document> saved;
-    if (revision <= 0) {
-        try {
-            const store::Document doc = models::build_message_settings_doc(actor.center_id, clean);
-            settings_.insert(doc);
-            saved = doc;
-        } catch (const store::DatabaseError &error) {
-            if (is_duplicate_key_on(error, u"center_id"_s))
-                return R::failure(CHANGED_ELSEWHERE);
-            throw;
-        }
-    } else {
-        saved = settings_.update_if_revision(actor.center_id, revision,
-                                             models::message_settings_fields(clean));
-        if (!saved)
-            return R::failure(CHANGED_ELSEWHERE);
-    }
+    const std::optional<store::Document> saved = settings_.save_at_revision(
+        actor.center_id, revision, models::message_settings_fields(clean));
+    if (!saved)
+        return R::failure(CHANGED_ELSEWHERE);
     audit_.log(actor.id, actor.name, u"Sửa cài đặt tin nhắn"_s, SETTINGS_MODULE, {},
                actor.center_id);
     return R::success(u"Đã lưu cài đặt tin nhắn."_s, from_doc(*saved));

@@ -27,6 +27,9 @@ namespace {
 const QString TESTS_MODULE = u"tests"_s;
 const QString NO_RIGHT = u"Bạn không có quyền quản lý test đầu vào."_s;
 const QString TIME_FORMAT = u"HH:mm"_s;
+// The center's counter of changes to who teaches or examines when (also moved by classes).
+const QString SCHEDULE_REVISION = u"schedule_revision"_s;
+constexpr int MAX_BOOKING_ATTEMPTS = 5;
 
 QString user_name(const store::Document &user)
 {
@@ -151,14 +154,27 @@ ResultWith<QString> PlacementTestService::schedule_test(const models::PlacementT
         return id_text(stored->get(u"center_id"_s)) == actor.center_id
                    ? R::success(u"Đã xếp lịch test."_s, id)
                    : R::failure(NOT_FOUND);
-    if (const auto clash = _check_examiner(data, actor, id))
-        return R::failure(*clash);
-
     store::Document document{{u"_id"_s, *chosen}};
     const store::Document built = models::build_placement_test_doc(actor.center_id, data);
     for (std::size_t i = 0; i < built.size(); ++i)
         document.set(built.key_at(i), built.value_at(i));
-    tests_.insert(document);
+    // The examiner's time holds against other installations as a class's slots do: the test is
+    // written, then the center's schedule revision read before the check is moved on; when
+    // another booking moved it first, the test is taken back and checked again.
+    for (int attempt = 0;; ++attempt) {
+        const auto center = centers_.find_by_id(actor.center_id);
+        const std::int64_t revision =
+            center ? BaseRepository::revision(*center, SCHEDULE_REVISION) : 0;
+        if (const auto clash = _check_examiner(data, actor, id))
+            return R::failure(*clash);
+        if (attempt == MAX_BOOKING_ATTEMPTS)
+            return R::failure(u"Lịch vừa thay đổi ở máy khác. Vui lòng thử lại."_s);
+        tests_.insert(document);
+        if (data.examiner_id.isEmpty() ||
+            centers_.update_at_revision(actor.center_id, SCHEDULE_REVISION, revision))
+            break;
+        tests_.remove(id);
+    }
     const QString when = data.scheduled_at.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
     audit_.log(actor.id, actor.name, u"Xếp lịch test %1 %2"_s.arg(*name, when), TESTS_MODULE,
                {{u"test_id"_s, id}}, actor.center_id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/placement_test.h"
+#include "repositories/center_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/lead_repository.h"
@@ -94,6 +95,7 @@ private:
     std::vector<PlacementTestRow> _rows(std::vector<store::Document> tests) const;
 
     PlacementTestRepository tests_;
+    CenterRepository centers_;
     LeadRepository leads_;
     StudentRepository students_;
     UserRepository users_;

@@ -96,4 +96,12 @@ std::optional<QString> phone_digits_pattern(const QString &text)
     return pattern;
 }
 
+std::optional<QString> whole_phone_pattern(const QString &text)
+{
+    const auto digits = phone_digits_pattern(text);
+    if (!digits)
+        return std::nullopt;
+    return u"^[^0-9]*"_s + *digits + u"[^0-9]*$"_s;
+}
+
 } // namespace vantora

@@ -20,5 +20,7 @@ QString case_insensitive_pattern(const QString &text);
 // digits in order with any separators between them, so "0912345678" finds "0912 345 678" and
 // "0912.345.678" finds "0912345678". Nothing for any other text.
 std::optional<QString> phone_digits_pattern(const QString &text);
+// The same for a whole stored number: those digits and no others, separators anywhere.
+std::optional<QString> whole_phone_pattern(const QString &text);
 
 } // namespace vantora

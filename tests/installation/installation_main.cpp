@@ -9,6 +9,7 @@
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID record-count YYYY-MM-DD BOOK COUNTED
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID convert-lead LEAD_ID [CLASS_ID]
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID save-lead LEAD_ID REVISION INTEREST
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID schedule-test LEAD_ID EXAMINER_ID ISO_TIME
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID mark ASSIGNMENT_ID STUDENT_ID STATUS
 //       SCORE SEEN
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
@@ -30,6 +31,7 @@
 #include "services/class_service.h"
 #include "services/learning_service.h"
 #include "services/outbox_sender.h"
+#include "services/placement_test_service.h"
 #include "services/staff_pay_service.h"
 #include "services/staff_service.h"
 
@@ -68,6 +70,16 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
                                                   args.value(2).toLongLong(),
                                                   args.value(3).toLongLong()},
                                                  actor);
+    if (command == u"schedule-test"_s) {
+        const vantora::models::PlacementTestData data{
+            args.value(1),
+            {},
+            QDateTime::fromString(args.value(3), Qt::ISODate),
+            u"Toán"_s,
+            args.value(2)};
+        const auto scheduled = vantora::PlacementTestService().schedule_test(data, actor);
+        return {scheduled.ok, scheduled.message};
+    }
     if (command == u"convert-lead"_s || command == u"save-lead"_s) {
         vantora::AdmissionService admissions;
         const auto lead = admissions.get_lead(args.value(1), actor);

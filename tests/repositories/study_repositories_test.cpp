@@ -148,7 +148,7 @@ TEST_F(StudyRepositoriesTest, ClassesComeInNaturalCodeOrderAlsoWhenStoredBeforeI
     EXPECT_EQ(codes, (QStringList{u"L9C"_s, u"L9D"_s, u"L10E"_s, u"L11B"_s, u"L12A"_s}));
     codes.clear();
     for (const store::Document &klass :
-         classes().find_page_filtered({CENTER, {}, {}, {}}, 1, 2).rows)
+         classes().find_page_filtered({CENTER, {}, {}, {}, {}}, 1, 2).rows)
         codes << klass.text(u"code"_s);
     EXPECT_EQ(codes, (QStringList{u"L9D"_s, u"L10E"_s}));
 }

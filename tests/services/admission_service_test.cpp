@@ -240,6 +240,7 @@ TEST_F(AdmissionServiceTest, APhoneAlreadyKnownIsAskedAboutBeforeSaving)
         {u"0912345678"_s, first, std::nullopt}, // its own phone
         {u"0900000000"_s, {}, std::nullopt},    // another center's student
         {u"091234567"_s, {}, std::nullopt},     // a different number
+        {u"098765432"_s, {}, std::nullopt},     // part of the student's number only
     };
     for (const Case &c : cases)
         EXPECT_EQ(service_->duplicate_phone_question(c.phone, c.lead_id, admin_), c.question)
@@ -586,9 +587,10 @@ TEST_F(AdmissionRaceTest, ConvertingTheSameLeadAtOnceMakesOneStudent)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s)
                     << "round " << round;
+            }
         }
         EXPECT_EQ(students_->count({{u"full_name"_s, u"Học Sinh %1"_s.arg(round)}}), 1)
             << "round " << round;
@@ -611,9 +613,10 @@ TEST_F(AdmissionRaceTest, TwoSavesFromTheSameRevisionLeaveOneWinner)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; }), 1)
             << "round " << round;
         for (const Result &result : results) {
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message,
                           u"Hồ sơ này vừa được cập nhật ở máy khác. Vui lòng tải lại."_s);
+            }
         }
         const QString winner = won == results.begin() ? u"Toán"_s : u"Văn"_s;
         EXPECT_EQ(stored(id).text(u"interest"_s), winner) << "round " << round;

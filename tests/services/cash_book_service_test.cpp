@@ -358,7 +358,11 @@ TEST_F(CashBookTest, MoneyThatIsNoWholeAmountIsLeftOutOfTheBook)
         const PeriodTotals after = figures.totals(center_, APRIL);
         EXPECT_EQ(after.income, before.income);
         EXPECT_EQ(after.expense, before.expense);
-        EXPECT_EQ(figures.cash_book(center_, APRIL).size(), lines);
+        QStringList skipped;
+        EXPECT_EQ(figures.cash_book(center_, APRIL, &skipped).size(), lines);
+        EXPECT_EQ(skipped, (QStringList{entry, paid, payslip}));
+        EXPECT_EQ(service->cash_book(APRIL, accountant()).message,
+                  u"3 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
         EXPECT_EQ(DashboardService().get_chart_data(admin).get(u"teacher_income"_s), pay);
         for (const auto &[collection, id] :
              {std::pair{u"cash_entries"_s, entry}, std::pair{u"receipts"_s, paid},

@@ -570,8 +570,9 @@ TEST_F(ClassRaceTest, TheLastSeatGoesToOneInstallationOnly)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results)
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_EQ(result.message, u"Lớp đã đủ sĩ số (7/7)."_s) << "round " << round;
+            }
         // The loser's batch left nothing behind.
         EXPECT_EQ(enrollments_of(id), 7) << "round " << round;
     }
@@ -603,10 +604,11 @@ TEST_F(ClassRaceTest, OfTwoClashingClassesCreatedAtOnceOneIsRefused)
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
         for (const Result &result : results)
-            if (!result.ok)
+            if (!result.ok) {
                 EXPECT_TRUE(
                     result.message.startsWith(u"Trùng lịch: phòng %1 đã có lớp "_s.arg(room)))
                     << result.message.toStdString();
+            }
         EXPECT_EQ(classes_->count({{u"room"_s, room}}), 1) << "round " << round;
     }
 }

@@ -308,8 +308,9 @@ TEST_F(DashboardServiceTest, MoneyFiguresOnlyForThoseHoldingAMoneyKey)
         for (const QString &key : series)
             EXPECT_EQ(charts.contains(key), c.sees) << key.toStdString();
         EXPECT_TRUE(charts.contains(u"new_students_trend"_s));
-        if (c.sees)
+        if (c.sees) {
             EXPECT_EQ(overview.get(u"revenue_month"_s).as_int64(), 700'000);
+        }
     }
 }
 

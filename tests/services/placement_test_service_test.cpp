@@ -7,8 +7,10 @@
 #include "services/admission_service.h"
 #include "services/placement_test_service.h"
 #include "store/command_counter.h"
+#include "support/installation_process.h"
 #include "support/printers.h"
 #include "support/study_records.h"
+#include "support/test_server.h"
 #include "utils/id_text.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +170,8 @@ TEST_F(PlacementTestServiceTest, AResultWithDecimalScoresMovesTheLeadToTested)
     EXPECT_DOUBLE_EQ(scores[2].max, 50);
     EXPECT_EQ(lead_status(), u"tested"_s);
     const store::Array notes = LeadRepository().find_by_id(lead_)->get(u"notes"_s).as_array();
-    EXPECT_EQ(notes.at(notes.size() - 1).as_document().text(u"text"_s), u"Trạng thái: Mới → Đã test"_s);
+    EXPECT_EQ(notes.at(notes.size() - 1).as_document().text(u"text"_s),
+              u"Trạng thái: Mới → Đã test"_s);
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Nhập kết quả test Nguyễn Văn An"_s);
     EXPECT_EQ(service_->levels(admin_), QStringList{u"A2"_s});
 
@@ -228,6 +231,29 @@ TEST_F(PlacementTestServiceTest, AccessFollowsTheTestsKey)
     EXPECT_TRUE(service_->week(MONDAY, other).empty());
     EXPECT_EQ(service_->set_status(id, u"absent"_s, admin_).message,
               u"Đã chuyển lịch test sang Vắng."_s);
+}
+
+TEST_F(PlacementTestServiceTest, TwoInstallationsBookingOneExaminerAtOnceLeaveOneTest)
+{
+    constexpr int ROUNDS = 10;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const QString when = at(MONDAY.addDays(round % 5), 8 + round).toString(Qt::ISODate);
+        const auto results =
+            run_together(TestServer::get().uri(database_name_), database_name_, center_, admin_.id,
+                         {{u"schedule-test"_s, lead_, teacher_, when},
+                          {u"schedule-test"_s, lead_, teacher_, when}});
+        const auto won =
+            std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
+        EXPECT_EQ(won, 1) << "round " << round;
+        for (const Result &result : results) {
+            if (!result.ok) {
+                EXPECT_TRUE(result.message.startsWith(
+                    u"Trùng lịch: giáo viên Phạm Thị Hoa đã có lịch test lúc "_s))
+                    << result.message.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(tests_->count({}), ROUNDS);
 }
 
 } // namespace

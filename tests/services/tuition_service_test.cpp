@@ -606,7 +606,8 @@ TEST_F(TuitionServiceTest, ReceiptNumbersGoOnPastPT999999AsNumbers)
         EXPECT_EQ(result.value->number, expected);
     }
     QStringList listed;
-    for (const ReceiptRecord &record : *service_->get_month_receipts(MAY, admin_).value)
+    const auto receipts = service_->get_month_receipts(MAY, admin_);
+    for (const ReceiptRecord &record : *receipts.value)
         listed << record.number;
     EXPECT_EQ(listed, (QStringList{u"PT999998"_s, u"PT999999"_s, u"PT1000000"_s, u"PT1000001"_s}));
 }
@@ -729,8 +730,9 @@ TEST_F(TuitionServiceTest, StrayRecordsCountNowhere)
     EXPECT_EQ(month.value->paid, 0);
     EXPECT_EQ(month.value->discount, 1'000'000);
     for (const BillRow &row : month.value->bills)
-        if (id_text(row.bill.get(u"_id"_s)) == over_id)
+        if (id_text(row.bill.get(u"_id"_s)) == over_id) {
             EXPECT_EQ(row.state, u"Đã thu"_s);
+        }
     const auto debts = service_->get_debts({}, admin_);
     ASSERT_EQ(debts.value->size(), 1u);
     EXPECT_EQ(debts.value->front().student.text(u"full_name"_s), u"Nguyễn Văn An"_s);

@@ -11,6 +11,7 @@
 #include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/admission_service.h"
+#include "services/class_service.h"
 #include "support/pdf_tools.h"
 #include "support/printers.h"
 #include "utils/clock.h"
@@ -18,20 +19,24 @@
 #include "views/admissions/admissions_view.h"
 #include "views/admissions/lead_dialog.h"
 #include "views/admissions/lead_status_dialog.h"
+#include "views/classes/roster_dialog.h"
 #include "views/dashboard/admissions_today_panel.h"
 #include "views/placement_tests/placement_tests_view.h"
+#include "views/placement_tests/schedule_test_dialog.h"
 #include "views/placement_tests/test_result_dialog.h"
 #include "views/students/student_dialog.h"
 #include "widgets/stat_card.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -238,6 +243,57 @@ TEST_F(AdmissionsViewTest, TheTestsPageTakesAResultAndPrintsItsSheet)
     EXPECT_TRUE(text.contains(u"PHIẾU KẾT QUẢ TEST ĐẦU VÀO"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"8,5 / 10"_s));
     EXPECT_EQ(pdf_page_count(path), 1);
+}
+
+TEST_F(AdmissionsViewTest, ATestIsScheduledForALeadFoundByItsPhone)
+{
+    add_lead(u"Nguyễn Văn An"_s, u"0912345678"_s);
+    add_lead(u"Trần Bình"_s, u"0987654321"_s);
+    const QString teacher = add_user(u"gv.hoa"_s, u"TEACHER"_s, center_, u"Phạm Thị Hoa"_s);
+    PlacementTestsView tests(*auth_);
+    tests.refresh();
+    dialogs_.on_next<ScheduleTestDialog>([&](ScheduleTestDialog &dialog) {
+        auto *people = dialog.findChild<QComboBox *>(u"personCombo"_s);
+        EXPECT_EQ(people->count(), 2);
+        dialog.findChild<QLineEdit *>(u"personSearchEdit"_s)->setText(u"0987"_s);
+        QTest::qWait(400); // the search waits for typing to pause
+        ASSERT_EQ(people->count(), 1);
+        EXPECT_EQ(people->itemText(0), u"Trần Bình – 0987654321"_s);
+        dialog.findChild<QDateTimeEdit *>(u"testTimeEdit"_s)
+            ->setDateTime(QDateTime(TODAY, QTime(15, 0)));
+        dialog.findChild<QLineEdit *>(u"subjectEdit"_s)->setText(u"Toán"_s);
+        auto *examiner = dialog.findChild<QComboBox *>(u"examinerCombo"_s);
+        examiner->setCurrentIndex(examiner->findData(teacher));
+        button(&dialog, u"Xếp lịch"_s)->click();
+    });
+    tests.findChild<QPushButton *>(u"scheduleTestButton"_s)->click();
+    ASSERT_TRUE(dialogs_.ran());
+    EXPECT_EQ(boxes(),
+              QStringList{u"Thành công|Đã xếp lịch test Trần Bình lúc 10/03/2026 15:00."_s});
+    auto *table = tests.findChild<QTableWidget *>(u"testsTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 2)->text(), u"Trần Bình"_s);
+    EXPECT_EQ(table->item(0, 4)->text(), u"Phạm Thị Hoa"_s);
+}
+
+TEST_F(AdmissionsViewTest, ALeadOnTrialShowsInTheClassRosterAsAGuestOfItsDay)
+{
+    const QString id = add_lead(u"Nguyễn Văn An"_s, u"0912345678"_s);
+    models::ClassData data;
+    data.code = u"TA6"_s;
+    data.name = u"Tiếng Anh 6"_s;
+    const QString class_id = ClassRepository().insert(models::build_class_doc(center_, data));
+    ASSERT_TRUE(
+        AdmissionService().set_trial(id, class_id, TODAY.addDays(2), 0, auth_->current_actor()).ok);
+    ClassService classes;
+    RosterDialog roster(classes, *ClassRepository().find_by_id(class_id), auth_->current_actor(),
+                        false);
+    QTableWidget *table = roster.table();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), u"Học thử"_s);
+    EXPECT_EQ(table->item(0, 1)->text(), u"Nguyễn Văn An"_s);
+    EXPECT_EQ(table->item(0, 4)->text(), u"12/03/2026"_s);
+    EXPECT_EQ(roster.findChild<QLabel *>(u"rosterSummary"_s)->text(), u"Sĩ số 0/20"_s);
 }
 
 TEST_F(AdmissionsViewTest, TheDashboardListsTheCallsDueTodayForThoseWhoFollowLeads)

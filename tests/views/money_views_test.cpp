@@ -250,6 +250,25 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
 
 // The server stops answering after it stored the entry: the dialog stays with what was typed
 // under the connection box, and saved again it is one entry.
+// An entry another tool stored with its amount as a double is left out; the page says so.
+TEST_F(MoneyViewsTest, TheCashBookSaysWhatItLeftOutForItsMoney)
+{
+    sign_in(u"CENTER_ADMIN"_s, center_);
+    FinanceView view(auth());
+    view.refresh();
+    auto *note = view.findChild<QLabel *>(u"skippedMoneyNote"_s);
+    EXPECT_TRUE(note->isHidden());
+    store::Document entry = models::build_cash_entry_doc(
+        center_, {u"income"_s, u"Thu khác"_s, 1, clock::today(), u"Ghi sổ"_s, models::METHOD_CASH},
+        auth().current_actor().id, clock::now_utc());
+    entry.set(u"amount"_s, 250000.0);
+    get_database().collection(u"cash_entries"_s).insert_one(entry);
+    view.refresh();
+    EXPECT_EQ(view.findChild<QTableWidget *>(u"cashBookTable"_s)->rowCount(), 0);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), u"1 bản ghi có số tiền không hợp lệ đã được bỏ qua."_s);
+}
+
 TEST_F(MoneyViewsTest, AnEntrySavedAgainAfterALostReplyIsOneEntry)
 {
     LostReplyProxy proxy(TestServer::get().host_port());

@@ -109,12 +109,11 @@ AdmissionFiguresPanel::AdmissionFiguresPanel(AuthService &auth, QWidget *parent)
         table->verticalHeader()->hide();
         table->setMinimumHeight(230);
     }
-    grid->addWidget(by_month_, 0, 0);
-    grid->addWidget(by_source_, 0, 1);
-    grid->addWidget(states_, 1, 0);
-    grid->addWidget(lost_, 1, 1);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, 2);
+    // The months across the whole width: twelve labels do not fit half of the smallest window.
+    grid->addWidget(by_month_, 0, 0, 1, 2);
+    grid->addWidget(by_source_, 1, 0);
+    grid->addWidget(states_, 1, 1);
+    grid->addWidget(lost_, 2, 0, 1, 2);
     layout->addLayout(grid, 1);
 }
 

@@ -144,6 +144,12 @@ FinanceView::FinanceView(AuthService &auth, QWidget *parent)
     books_->setTextFormat(Qt::RichText);
     books_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(TEXT_SECONDARY));
     layout->addWidget(books_);
+    // Records another tool wrote with money that is no amount, left out of the book.
+    skipped_note_ = new QLabel(this);
+    skipped_note_->setObjectName(u"skippedMoneyNote"_s);
+    skipped_note_->setStyleSheet(u"color: %1; background: transparent;"_s.arg(DANGER_COLOR));
+    skipped_note_->hide();
+    layout->addWidget(skipped_note_);
 
     tables_ = new QBoxLayout(QBoxLayout::LeftToRight);
     tables_->setSpacing(16);
@@ -200,12 +206,15 @@ void FinanceView::refresh()
     table_->setRowCount(0);
     categories_->setRowCount(0);
     books_->clear();
+    skipped_note_->hide();
     if (!book.ok) {
         for (StatCard *card : {opening_card_, income_card_, expense_card_})
             card->set_value(u"—"_s);
         closing_card_->set_value(book.message);
         return;
     }
+    skipped_note_->setText(book.message);
+    skipped_note_->setVisible(!book.message.isEmpty());
     const PeriodTotals &totals = book_.totals;
     opening_card_->set_value(money::format(book_.opening));
     income_card_->set_value(money::format(totals.income));

@@ -68,6 +68,7 @@ private:
     QPushButton *export_button_;
     QPushButton *opening_button_;
     QLabel *books_;
+    QLabel *skipped_note_;
     CashBook book_;
 };
 

@@ -360,7 +360,8 @@ void TuitionView::_fill_receipts(int page)
                                  make_table_item(receipt.number, valid ? QString() : TEXT_MUTED));
         receipts_table_->setItem(
             row, R_TIME,
-            make_table_item(receipt.paid_at.toTimeZone(clock::center_zone()).toString(u"dd/MM/yyyy HH:mm"_s)));
+            make_table_item(
+                receipt.paid_at.toTimeZone(clock::center_zone()).toString(u"dd/MM/yyyy HH:mm"_s)));
         receipts_table_->setItem(row, R_STUDENT, make_table_item(receipt.student_name));
         receipts_table_->setItem(row, R_TOTAL,
                                  money_item(receipt.total, valid ? QString() : TEXT_MUTED));
