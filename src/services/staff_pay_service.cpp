@@ -5,12 +5,17 @@
 #include "models/pay.h"
 #include "models/staff_record.h"
 #include "models/stored_money.h"
+#include "services/pay_service.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
 #include "utils/clean_text.h"
 #include "utils/id_text.h"
 #include "utils/money.h"
+#include "utils/study_constants.h"
 #include "utils/text_order.h"
+#include "utils/xlsx_writer.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 
@@ -280,6 +285,36 @@ Result StaffPayService::pay_month(const QString &staff_id, const QString &month,
                              store::DateTime::from_qdatetime(server_now()), actor.id))
         return settle(payslips_.find_by_id(payslip_id));
     return paid(*stored);
+}
+
+Result StaffPayService::export_month(const QString &month, const QString &path,
+                                     const Actor &actor) const
+{
+    const auto sheet = month_sheet(month, actor);
+    if (!sheet.ok)
+        return Result::failure(sheet.message);
+    const QString file_name = QFileInfo(path).fileName();
+    XlsxWriter writer(path, u"Lương nhân viên %1"_s.arg(month));
+    writer.write_header({u"Nhân viên"_s, u"Chức vụ"_s, u"Hợp đồng"_s, u"Ngày làm"_s, u"Số giờ"_s,
+                         u"Lương cơ bản"_s, u"Phụ cấp"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
+                         u"Trạng thái"_s},
+                        {28, 18, 16, 10, 9, 14, 12, 12, 12, 14, 12});
+    using Cell = XlsxWriter::Cell;
+    for (const StaffPayRow &row : sheet.value->rows)
+        writer.write_cells(QList<Cell>{
+            row.full_name, row.position, option_label(models::STAFF_CONTRACTS, row.contract),
+            XlsxWriter::Number{row.days_worked},
+            row.hourly() ? Cell(XlsxWriter::Decimal{
+                               static_cast<double>(row.amounts.hour_hundredths) / 100.0})
+                         : Cell(QString()),
+            row.amounts.base, row.amounts.allowance, row.amounts.bonus, row.amounts.deduction,
+            row.total(), pay_status_label(row.status)});
+    writer.write_total_cells({u"Tổng cộng"_s, QString(), QString(), QString(), QString(), QString(),
+                              QString(), QString(), QString(), sheet.value->total});
+    if (!writer.close())
+        return Result::failure(u"Không ghi được file %1."_s.arg(file_name));
+    return Result::success(
+        u"Đã xuất bảng lương nhân viên tháng %1 ra file %2."_s.arg(month_label(month), file_name));
 }
 
 } // namespace vantora

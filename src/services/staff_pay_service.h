@@ -74,6 +74,7 @@ public:
     // The draft at `seen` becomes paid at the server's time in the book of `method`.
     Result pay_month(const QString &staff_id, const QString &month, std::int64_t seen,
                      const QString &method, const Actor &actor);
+    Result export_month(const QString &month, const QString &path, const Actor &actor) const;
 
 private:
     std::optional<store::Document> _record(const QString &staff_id, const Actor &actor) const;

@@ -2,11 +2,14 @@
 
 #include "widgets/styles.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +20,26 @@ QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QS
     auto *edit = new QLineEdit(text);
     form->addRow(caption, edit);
     return edit;
+}
+
+QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                         const QString &text)
+{
+    QLineEdit *edit = add_line_edit_row(form, caption, text);
+    edit->setObjectName(object_name);
+    return edit;
+}
+
+QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                          const QList<StatusOption> &options, const QString &current)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(object_name);
+    for (const StatusOption &option : options)
+        combo->addItem(option.label, option.value);
+    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+    form->addRow(caption, combo);
+    return combo;
 }
 
 QLineEdit *add_password_row(QFormLayout *form, const QString &caption)

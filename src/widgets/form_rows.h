@@ -1,7 +1,10 @@
 #pragma once
 
+#include "utils/study_constants.h"
+
 #include <QString>
 
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -15,6 +18,12 @@ namespace vantora {
 QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QString &text = {});
 // A line edit that masks what is typed.
 QLineEdit *add_password_row(QFormLayout *form, const QString &caption);
+// The same, named for tests and scripts.
+QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                         const QString &text = {});
+// A choice among options, the current one selected (the first when it is none of them).
+QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                          const QList<StatusOption> &options, const QString &current);
 QLineEdit *add_read_only_row(QFormLayout *form, const QString &caption, const QString &text = {});
 // A fixed value shown as a label, optionally in weight 600.
 QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &text,

@@ -27,26 +27,6 @@ namespace vantora {
 
 namespace {
 
-QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                         const QString &text)
-{
-    QLineEdit *edit = add_line_edit_row(form, caption, text);
-    edit->setObjectName(object_name);
-    return edit;
-}
-
-QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                          const QList<StatusOption> &options, const QString &current)
-{
-    auto *combo = new QComboBox;
-    combo->setObjectName(object_name);
-    for (const StatusOption &option : options)
-        combo->addItem(option.label, option.value);
-    combo->setCurrentIndex(std::max(0, combo->findData(current)));
-    form->addRow(caption, combo);
-    return combo;
-}
-
 QString trial_text(const LeadDetails &details)
 {
     const auto day = details.lead.get(u"trial_on"_s).as_date();

@@ -36,13 +36,6 @@ enum Column { NAME, CODE, ADMIN, PHONE, EMAIL, STATUS, ACTIONS, COLUMN_COUNT };
 const QStringList COLUMN_HEADERS = {u"Tên"_s,   u"Mã"_s,         u"Admin"_s,   u"Điện thoại"_s,
                                     u"Email"_s, u"Trạng thái"_s, u"Thao tác"_s};
 
-QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name)
-{
-    QLineEdit *edit = add_line_edit_row(form, caption);
-    edit->setObjectName(object_name);
-    return edit;
-}
-
 } // namespace
 
 CreateCenterDialog::CreateCenterDialog(QWidget *parent)

@@ -24,26 +24,6 @@ namespace vantora {
 
 namespace {
 
-QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                         const QString &text)
-{
-    QLineEdit *edit = add_line_edit_row(form, caption, text);
-    edit->setObjectName(object_name);
-    return edit;
-}
-
-QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                          const QList<StatusOption> &options, const QString &current)
-{
-    auto *combo = new QComboBox;
-    combo->setObjectName(object_name);
-    for (const StatusOption &option : options)
-        combo->addItem(option.label, option.value);
-    combo->setCurrentIndex(std::max(0, combo->findData(current)));
-    form->addRow(caption, combo);
-    return combo;
-}
-
 QString classes_text(const std::vector<store::Document> &classes)
 {
     if (classes.empty())
@@ -125,8 +105,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
         add_named_row(parent_form, u"Họ tên phụ huynh"_s, u"parentNameEdit"_s, data.parent_name);
     parent_phone_ =
         add_named_row(parent_form, u"SĐT phụ huynh"_s, u"parentPhoneEdit"_s, data.parent_phone);
-    parent_email_ = add_named_row(parent_form, u"Email phụ huynh"_s, u"parentEmailEdit"_s,
-                                  data.parent_email);
+    parent_email_ =
+        add_named_row(parent_form, u"Email phụ huynh"_s, u"parentEmailEdit"_s, data.parent_email);
     note_ = add_plain_text_row(parent_form, u"Ghi chú"_s, 80);
     note_->setObjectName(u"noteEdit"_s);
     note_->setPlainText(data.note);
