@@ -6,6 +6,7 @@
 #include "support/ui_script.h"
 #include "support/widget_lookup.h"
 #include "utils/clock.h"
+#include "views/income/income_view.h"
 #include "views/income/pay_dialogs.h"
 #include "views/staff/staff_pay_panel.h"
 #include "views/staff/staff_record_dialog.h"
@@ -127,6 +128,25 @@ TEST_F(StaffViewTest, ARecordWithPayslipsIsMarkedLeftInsteadOfDeleted)
     find_button(*view.actions_at(0), u"Xóa"_s)->click();
     EXPECT_EQ(cell(table, 0, 5), u"Đã nghỉ"_s);
     EXPECT_TRUE(box_texts().last().endsWith(u"được giữ lại và đánh dấu đã nghỉ."_s));
+}
+
+TEST_F(StaffViewTest, TheAccountantPaysTheStaffFromTheIncomePage)
+{
+    models::StaffRecordData data;
+    data.full_name = u"Lễ Tân Hoa"_s;
+    data.start_on = QDate(2020, 1, 1);
+    data.base_salary = 5'000'000;
+    StaffRecordRepository().insert(
+        models::build_staff_record_doc(center_, data, QDateTime::currentDateTimeUtc()));
+    sign_in(u"ACCOUNTANT"_s, center_);
+    IncomeView view(auth());
+    view.refresh();
+    view.findChild<QTabWidget *>(u"incomeTabs"_s)->setCurrentIndex(1);
+    auto *sheet = view.staff_pay()->findChild<QTableWidget *>(u"staffPayTable"_s);
+    ASSERT_EQ(sheet->rowCount(), 1);
+    EXPECT_EQ(cell(sheet, 0, 0), u"Lễ Tân Hoa"_s);
+    EXPECT_EQ(cell(sheet, 0, 7), u"5.000.000 đ"_s);
+    EXPECT_NE(find_button(*view.staff_pay()->actions_at(0), u"Chốt lương"_s), nullptr);
 }
 
 } // namespace
