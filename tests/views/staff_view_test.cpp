@@ -102,6 +102,8 @@ TEST_F(StaffViewTest, ARecordIsAddedFromAnAccountThenClosedAndPaidOnThePayTab)
     EXPECT_EQ(cell(sheet, 0, 8), u"Đã chốt"_s);
     const std::int64_t base = pay->row_at(0)->amounts.base;
     EXPECT_EQ(pay->row_at(0)->total(), base + 500'000);
+    // This month has not ended: paying it is asked first.
+    presenter_->answers = {true};
     UiScript paid;
     paid.on<PayDialog>([](PayDialog &dialog) { confirm_dialog(dialog); });
     pay->pay(0);

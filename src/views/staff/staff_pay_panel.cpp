@@ -240,9 +240,13 @@ void StaffPayPanel::pay(int row)
     const StaffPayRow *record = row_at(row);
     if (!record)
         return;
+    const QString month = sheet_.month;
+    if (!PayService().month_has_ended(month) &&
+        !confirm(this, u"Tháng chưa kết thúc"_s,
+                 u"Tháng %1 chưa kết thúc. Vẫn trả lương?"_s.arg(month_label(month))))
+        return;
     const Actor actor = auth_.current_actor();
     const StaffPayRow shown = *record;
-    const QString month = sheet_.month;
     PayDialog dialog(
         u"Nhân viên"_s, shown.full_name, month, shown.total(),
         [&](const QString &method) {
