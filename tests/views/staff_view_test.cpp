@@ -3,9 +3,11 @@
 #include "models/base.h"
 #include "models/staff_record.h"
 #include "repositories/staff_record_repository.h"
+#include "support/pdf_tools.h"
 #include "support/ui_script.h"
 #include "support/widget_lookup.h"
 #include "utils/clock.h"
+#include "utils/money.h"
 #include "views/income/income_view.h"
 #include "views/income/pay_dialogs.h"
 #include "views/staff/staff_pay_panel.h"
@@ -109,6 +111,17 @@ TEST_F(StaffViewTest, ARecordIsAddedFromAnAccountThenClosedAndPaidOnThePayTab)
     pay->pay(0);
     EXPECT_TRUE(cell(sheet, 0, 8).startsWith(u"Đã trả"_s));
     EXPECT_EQ(find_button(*pay->actions_at(0), u"Chốt lương"_s), nullptr);
+
+    configure_data_folder();
+    const QString payslip = files_dir_.filePath(u"phieu_luong_nv.pdf"_s);
+    chooser_->answers = {payslip};
+    choose_from_menu(find_button(*pay->actions_at(0), u"In phiếu lương"_s), u"Lưu PDF"_s);
+    const QString text = pdf_text(payslip).simplified();
+    for (const QString &expected :
+         {u"PHIẾU LƯƠNG"_s, u"Nhân viên: Vũ Thị Lan"_s, u"Phụ cấp 500.000 đ"_s,
+          u"Thực lĩnh %1"_s.arg(money::format(base + 500'000)), u"Đã trả lương ngày"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
 }
 
 TEST_F(StaffViewTest, ARecordWithPayslipsIsMarkedLeftInsteadOfDeleted)

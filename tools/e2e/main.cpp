@@ -914,9 +914,12 @@ void staff_pay()
     driver->add(
         u"staff-close-open"_s,
         [] {
-            auto *sheet =
-                window("vantora::MainWindow")->findChild<QTableWidget *>(u"staffPayTable"_s);
-            return !active_dialog() && sheet && sheet->isVisible() && sheet->rowCount() == 1;
+            // "Thu nhập" holds the same tab: the shown one is this page's.
+            for (auto *sheet :
+                 window("vantora::MainWindow")->findChildren<QTableWidget *>(u"staffPayTable"_s))
+                if (sheet->isVisible() && sheet->rowCount() == 1)
+                    return !active_dialog();
+            return false;
         },
         [] { driver->click(button(window("vantora::MainWindow"), u"Chốt lương"_s)); });
     fill_dialog(u"staff-close"_s, u"Chốt lương nhân viên"_s, {{u"Phụ cấp"_s, u"500.000"_s}},

@@ -1,5 +1,7 @@
 #include "views/staff/staff_pay_panel.h"
 
+#include "documents/letterhead.h"
+#include "documents/payslip_document.h"
 #include "models/cash_entry.h"
 #include "models/staff_record.h"
 #include "services/auth_service.h"
@@ -15,6 +17,7 @@
 #include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/dialog_footer.h"
+#include "widgets/document_output.h"
 #include "widgets/filter_row.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
@@ -24,6 +27,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -143,6 +147,7 @@ StaffPayPanel::StaffPayPanel(AuthService &auth, QWidget *parent)
                               u"Phụ cấp"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s, u"Trạng thái"_s,
                               u"Thao tác"_s},
                              PERSON, u"staffPayTable"_s, this);
+    table_->verticalHeader()->hide();
     columns_ = new ColumnFit(
         table_, {CONTRACT, WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON});
     layout->addWidget(table_, 1);
@@ -212,9 +217,39 @@ void StaffPayPanel::refresh()
                 actions->add_button(u"Đã trả lương"_s, u"primary"_s,
                                     guarded([this, r] { this->pay(r); }));
         }
+        // A payslip exists once the month is closed.
+        if (!status.isEmpty())
+            attach_print_menu(actions->add_button(u"In phiếu lương"_s, u"outline"_s),
+                              [this, r] { return payslip_job(r); });
         actions->place_in(table_, r, ACTIONS);
     }
     columns_->apply();
+}
+
+std::optional<PrintJob> StaffPayPanel::payslip_job(int row) const
+{
+    const StaffPayRow *pay = row_at(row);
+    if (!pay)
+        return std::nullopt;
+    const Actor actor = auth_.current_actor();
+    documents::StaffPayslipPrint print;
+    print.name = pay->full_name;
+    print.position = pay->position;
+    print.month = Period::from_month_key(sheet_.month).value_or(Period{}).first;
+    print.worked = worked_text(*pay);
+    print.base = pay->amounts.base;
+    print.allowance = pay->amounts.allowance;
+    print.bonus = pay->amounts.bonus;
+    print.deduction = pay->amounts.deduction;
+    print.total = pay->total();
+    print.note = pay->note;
+    print.paid = pay->status == u"paid"_s;
+    if (pay->paid_at)
+        print.paid_at = *pay->paid_at;
+    print.paid_by_name = actor.name;
+    return PrintJob{documents::PayslipDocument::build(
+                        documents::Letterhead::for_center(actor.center_id), print),
+                    documents::PayslipDocument::file_name(print)};
 }
 
 void StaffPayPanel::open_close_month(int row)

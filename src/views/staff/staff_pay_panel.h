@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/staff_pay_service.h"
+#include "widgets/document_output.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -54,6 +55,9 @@ public:
     void export_xlsx();
 
 private:
+    // "In phiếu lương" of the row.
+    std::optional<PrintJob> payslip_job(int row) const;
+
     AuthService &auth_;
     StaffPayService service_;
     MonthEdit *month_;
