@@ -94,14 +94,14 @@ TEST_F(StaffViewTest, ARecordIsAddedFromAnAccountThenClosedAndPaidOnThePayTab)
     StaffPayPanel *pay = view.pay_panel();
     auto *sheet = pay->findChild<QTableWidget *>(u"staffPayTable"_s);
     ASSERT_EQ(sheet->rowCount(), 1);
-    EXPECT_EQ(cell(sheet, 0, 8), u"Chưa chốt"_s);
+    EXPECT_EQ(cell(sheet, 0, 7), u"Chưa chốt"_s);
     UiScript close;
     close.on<StaffCloseDialog>([](StaffCloseDialog &dialog) {
         dialog.findChild<QLineEdit *>(u"allowanceEdit"_s)->setText(u"500.000"_s);
         confirm_dialog(dialog);
     });
     pay->open_close_month(0);
-    EXPECT_EQ(cell(sheet, 0, 8), u"Đã chốt"_s);
+    EXPECT_EQ(cell(sheet, 0, 7), u"Đã chốt"_s);
     const std::int64_t base = pay->row_at(0)->amounts.base;
     EXPECT_EQ(pay->row_at(0)->total(), base + 500'000);
     // This month has not ended: paying it is asked first.
@@ -109,7 +109,7 @@ TEST_F(StaffViewTest, ARecordIsAddedFromAnAccountThenClosedAndPaidOnThePayTab)
     UiScript paid;
     paid.on<PayDialog>([](PayDialog &dialog) { confirm_dialog(dialog); });
     pay->pay(0);
-    EXPECT_TRUE(cell(sheet, 0, 8).startsWith(u"Đã trả"_s));
+    EXPECT_TRUE(cell(sheet, 0, 7).startsWith(u"Đã trả"_s));
     EXPECT_EQ(find_button(*pay->actions_at(0), u"Chốt lương"_s), nullptr);
 
     configure_data_folder();
@@ -159,8 +159,8 @@ TEST_F(StaffViewTest, TheAccountantPaysTheStaffFromTheIncomePage)
     view.findChild<QTabWidget *>(u"incomeTabs"_s)->setCurrentIndex(1);
     auto *sheet = view.staff_pay()->findChild<QTableWidget *>(u"staffPayTable"_s);
     ASSERT_EQ(sheet->rowCount(), 1);
-    EXPECT_EQ(cell(sheet, 0, 0), u"Lễ Tân Hoa"_s);
-    EXPECT_EQ(cell(sheet, 0, 7), u"5.000.000 đ"_s);
+    EXPECT_EQ(cell(sheet, 0, 0), u"Lễ Tân Hoa\nToàn thời gian"_s);
+    EXPECT_EQ(cell(sheet, 0, 6), u"5.000.000 đ"_s);
     EXPECT_NE(find_button(*view.staff_pay()->actions_at(0), u"Chốt lương"_s), nullptr);
 }
 

@@ -41,7 +41,7 @@ namespace vantora {
 
 namespace {
 
-enum Column { PERSON, CONTRACT, WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS, ACTIONS };
+enum Column { PERSON, WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS, ACTIONS };
 
 QString money_text(std::int64_t amount)
 {
@@ -143,13 +143,13 @@ StaffPayPanel::StaffPayPanel(AuthService &auth, QWidget *parent)
     message_label_->hide();
     layout->addWidget(message_label_);
 
-    table_ = make_data_table({u"Nhân viên"_s, u"Hợp đồng"_s, u"Ngày công"_s, u"Lương cơ bản"_s,
-                              u"Phụ cấp"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s, u"Trạng thái"_s,
-                              u"Thao tác"_s},
-                             PERSON, u"staffPayTable"_s, this);
+    table_ =
+        make_data_table({u"Nhân viên"_s, u"Ngày công"_s, u"Lương cơ bản"_s, u"Phụ cấp"_s,
+                         u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s, u"Trạng thái"_s, u"Thao tác"_s},
+                        PERSON, u"staffPayTable"_s, this);
     table_->verticalHeader()->hide();
-    columns_ = new ColumnFit(
-        table_, {CONTRACT, WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON});
+    columns_ =
+        new ColumnFit(table_, {WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON});
     layout->addWidget(table_, 1);
 }
 
@@ -184,12 +184,13 @@ void StaffPayPanel::refresh()
     table_->setRowCount(int(sheet_.rows.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const StaffPayRow &pay = sheet_.rows[std::size_t(r)];
-        table_->setItem(r, PERSON,
-                        make_table_item(pay.position.isEmpty()
-                                            ? pay.full_name
-                                            : u"%1\n%2"_s.arg(pay.full_name, pay.position)));
-        table_->setItem(r, CONTRACT,
-                        make_table_item(option_label(models::STAFF_CONTRACTS, pay.contract)));
+        // The contract under the name keeps the row within the smallest window.
+        const QString contract = option_label(models::STAFF_CONTRACTS, pay.contract);
+        table_->setItem(
+            r, PERSON,
+            make_table_item(u"%1\n%2"_s.arg(
+                pay.full_name,
+                pay.position.isEmpty() ? contract : u"%1 · %2"_s.arg(pay.position, contract))));
         table_->setItem(r, WORKED, make_table_item(worked_text(pay)));
         table_->setItem(r, BASE, money_item(pay.amounts.base));
         table_->setItem(r, ALLOWANCE, money_item(pay.amounts.allowance));
