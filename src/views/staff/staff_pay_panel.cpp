@@ -11,6 +11,7 @@
 #include "utils/export_name.h"
 #include "utils/guarded.h"
 #include "utils/money.h"
+#include "utils/period.h"
 #include "utils/study_constants.h"
 #include "views/income/pay_dialogs.h"
 #include "widgets/action_cell.h"

@@ -17,6 +17,7 @@
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
