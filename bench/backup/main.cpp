@@ -2,7 +2,7 @@
 // students and a year of lessons, six years of monthly receipts of every student and 200,000
 // audit records: about 600,000 documents) against reading the same documents with a plain find,
 // and the audit page on those 200,000 records, on a test server of its own.
-//   backup_bench [--receipts-per-student N] [--audit N] [--output FILE]
+//   backup_bench [--receipts-per-student N] [--audit N] [--no-restore] [--output FILE]
 // Exit status 3 when a target is missed: more than 2 minutes of the program's own time or
 // 300 MB for the backup, a restore that does not bring back every document, or an audit page of
 // more than 3 round trips.
@@ -145,9 +145,11 @@ int main(int argc, char **argv)
     const QCommandLineOption receipts(u"receipts-per-student"_s,
                                       u"Monthly receipts seeded per student."_s, u"n"_s, u"72"_s);
     const QCommandLineOption audit(u"audit"_s, u"Audit records seeded."_s, u"n"_s, u"200000"_s);
+    const QCommandLineOption no_restore(u"no-restore"_s,
+                                        u"Leave out the restore (slow on the in-memory server)."_s);
     const QCommandLineOption output(u"output"_s, u"Also write the table to this file."_s,
                                     u"file"_s);
-    parser.addOptions({receipts, audit, output});
+    parser.addOptions({receipts, audit, no_restore, output});
     parser.process(app);
     bool receipts_ok = false, audit_ok = false;
     const int receipt_count = parser.value(receipts).toInt(&receipts_ok);
@@ -168,11 +170,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "seeding...\n");
         const Seeded seeded = seed(receipt_count, audit_count);
 
-        std::int64_t documents = 0;
-        const Measurement find = Sampler::measure(
-            1, [&] { documents = plain_find(); }, {}, false);
-        std::fprintf(stderr, "%lld documents\n", static_cast<long long>(documents));
-
         const QString folder = base_dir.filePath(u"backups"_s);
         QString archive;
         const Measurement backup = Sampler::measure(
@@ -185,6 +182,13 @@ int main(int argc, char **argv)
             },
             {}, false);
 
+        std::int64_t documents = 0;
+        const Measurement find = Sampler::measure(
+            1, [&] { documents = plain_find(); }, {}, false);
+        std::fprintf(
+            stderr, "%lld documents\n%s", static_cast<long long>(documents),
+            qPrintable(row(u"Plain find of every collection (baseline)"_s, documents, find)));
+
         AuditService reader;
         const auto page = [&](const AuditFilter &filter) {
             return Sampler::measure(3, [&] {
@@ -196,25 +200,29 @@ int main(int argc, char **argv)
         const Measurement audit_filtered =
             page({std::nullopt, u"thu ha"_s, u"tuition"_s, u"PT00001"_s});
 
-        connect_to(server.captured(), u"backup_bench_restored"_s);
-        ensure_indexes();
-        std::int64_t restored = 0;
-        const Measurement restore = Sampler::measure(
-            1,
-            [&] {
-                const auto done = BackupService(seeded.super_admin, folder).restore(archive);
-                if (!done.ok)
-                    throw failure(done.message);
-                restored = *done.value;
-            },
-            {}, false);
+        std::int64_t restored = documents;
+        Measurement restore;
+        if (!parser.isSet(no_restore)) {
+            connect_to(server.captured(), u"backup_bench_restored"_s);
+            ensure_indexes();
+            restore = Sampler::measure(
+                1,
+                [&] {
+                    const auto done = BackupService(seeded.super_admin, folder).restore(archive);
+                    if (!done.ok)
+                        throw failure(done.message);
+                    restored = *done.value;
+                },
+                {}, false);
+        }
 
         QString table = u"| Step | Documents | Round trips | Program CPU | Wall | Peak memory |\n"
                         u"|---|---|---|---|---|---|\n"_s;
         table += row(u"Plain find of every collection (baseline)"_s, documents, find);
         table +=
             row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20), documents, backup);
-        table += row(u"Restore into an empty database"_s, restored, restore);
+        if (!parser.isSet(no_restore))
+            table += row(u"Restore into an empty database"_s, restored, restore);
         table += row(u"Audit page 2 of %1 records"_s.arg(audit_count), 100, audit_page);
         table += row(u"Audit page, filtered by user, module and text"_s, 100, audit_filtered);
         std::fputs(qPrintable(table), stdout);

@@ -38,7 +38,8 @@ namespace vantora::bench {
 
 namespace {
 
-constexpr std::size_t BATCH = 5000;
+// Small enough that the in-memory server answers each well inside the socket time-out.
+constexpr std::size_t BATCH = 1000;
 
 std::vector<store::Document> study_classes(const QString &center_id)
 {

@@ -1,8 +1,10 @@
 #include "documents/message_attachment.h"
 
 #include "documents/print_records.h"
+#include "documents/report_card_document.h"
 #include "documents/tuition_notice_document.h"
 #include "models/message.h"
+#include "services/learning_service.h"
 #include "services/tuition_notice_service.h"
 #include "utils/id_text.h"
 
@@ -29,11 +31,29 @@ ResultWith<MailAttachment> pdf_of(const DocumentBuilder &builder, const QString 
     return ResultWith<MailAttachment>::success({}, {name, u"application/pdf"_s, file.readAll()});
 }
 
+// The student's card of the class and month, as printed from the learning page.
+ResultWith<MailAttachment> report_card(const store::Document &message, const Actor &actor)
+{
+    using R = ResultWith<MailAttachment>;
+    const auto [class_id, month] =
+        models::report_card_class_and_month(message.text(u"attachment_of"_s));
+    const auto cards = LearningService().report_cards(actor, class_id, month,
+                                                      {id_text(message.get(u"student_id"_s))});
+    if (!cards.ok)
+        return R::failure(cards.message);
+    if (cards.value->empty())
+        return R::failure(u"Học sinh không còn trong lớp của phiếu liên lạc."_s);
+    return pdf_of(ReportCardDocument::build(Letterhead::for_center(actor.center_id), *cards.value),
+                  ReportCardDocument::file_name(*cards.value));
+}
+
 } // namespace
 
 ResultWith<MailAttachment> message_attachment(const store::Document &message, const Actor &actor)
 {
     using R = ResultWith<MailAttachment>;
+    if (message.text(u"kind"_s) == models::MESSAGE_REPORT_CARD)
+        return report_card(message, actor);
     if (message.text(u"kind"_s) != models::MESSAGE_TUITION_NOTICE)
         return R::failure(NOT_MADE);
     const ResultWith<TuitionNotices> notice = TuitionNoticeService().student_notice(

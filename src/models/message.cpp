@@ -26,6 +26,19 @@ QString message_kind_title(const QString &kind)
     return u"Tin nhắn khác"_s;
 }
 
+QString report_card_attachment_of(const QString &class_id, const QString &month)
+{
+    return class_id + u'/' + month;
+}
+
+std::pair<QString, QString> report_card_class_and_month(const QString &attachment_of)
+{
+    const qsizetype slash = attachment_of.indexOf(u'/');
+    if (slash < 0)
+        return {};
+    return {attachment_of.left(slash), attachment_of.mid(slash + 1)};
+}
+
 QString message_dedup_key(const MessageData &data)
 {
     return QStringList{data.kind, data.student_id, data.period, data.channel}.join(u'|');

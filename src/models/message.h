@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace vantora::models {
 
 inline const QString MESSAGE_TUITION_NOTICE = QStringLiteral("tuition_notice");
@@ -40,6 +42,10 @@ struct MessageData
     // What an attachment is made from when it is sent (a tuition notice: the month).
     QString attachment_of;
 };
+
+// A report card's attachment is made from its class and month: "class_id/YYYY-MM".
+QString report_card_attachment_of(const QString &class_id, const QString &month);
+std::pair<QString, QString> report_card_class_and_month(const QString &attachment_of);
 
 // kind|student|period|channel: one message of a kind, student and period per channel.
 QString message_dedup_key(const MessageData &data);

@@ -12,13 +12,14 @@ namespace {
 // Every collection the program writes, for a server that cannot list them (the in-memory server
 // of the local run).
 const QStringList KNOWN_COLLECTIONS = {
-    u"assignments"_s,      u"audit_logs"_s,  u"bank_accounts"_s,  u"cash_entries"_s,
-    u"cash_openings"_s,    u"centers"_s,     u"classes"_s,        u"counters"_s,
-    u"enrollments"_s,      u"files"_s,       u"honors"_s,         u"leads"_s,
-    u"learning_reviews"_s, u"lessons"_s,     u"login_checks"_s,   u"messages"_s,
-    u"message_settings"_s, u"pay_rates"_s,   u"payslips"_s,       u"placement_tests"_s,
-    u"receipts"_s,         u"settings"_s,    u"staff_payslips"_s, u"staff_records"_s,
-    u"students"_s,         u"submissions"_s, u"tuition_bills"_s,  u"users"_s,
+    u"assignments"_s,      u"audit_logs"_s,      u"bank_accounts"_s,  u"cash_entries"_s,
+    u"cash_openings"_s,    u"centers"_s,         u"classes"_s,        u"counters"_s,
+    u"enrollments"_s,      u"files"_s,           u"honors"_s,         u"leads"_s,
+    u"learning_reviews"_s, u"lessons"_s,         u"login_attempts"_s, u"login_checks"_s,
+    u"message_settings"_s, u"messages"_s,        u"outbox"_s,         u"pay_rates"_s,
+    u"payslips"_s,         u"placement_tests"_s, u"receipts"_s,       u"settings"_s,
+    u"staff_payslips"_s,   u"staff_records"_s,   u"students"_s,       u"submissions"_s,
+    u"tuition_bills"_s,    u"users"_s,
 };
 
 } // namespace

@@ -94,17 +94,20 @@ bool MessageRepository::mark_failed(const QString &message_id, const QString &er
 }
 
 bool MessageRepository::requeue(const QString &center_id, const QString &message_id,
-                                const QString &from_status, const QDateTime &at) const
+                                const QString &from_status, const QDateTime &at,
+                                const QDateTime &stale_before) const
 {
     const auto id = models::to_object_id(message_id);
     const auto center = models::to_object_id(center_id);
     if (!id || !center)
         return false;
+    store::Document query{{u"_id"_s, *id}, {u"center_id"_s, *center}, {u"status"_s, from_status}};
+    if (stale_before.isValid())
+        query.set(u"updated_at"_s, store::Document{{u"$lt"_s, at_value(stale_before)}});
     return collection()
-               .update_many(
-                   {{u"_id"_s, *id}, {u"center_id"_s, *center}, {u"status"_s, from_status}},
-                   {{u"$set"_s, store::Document{{u"status"_s, models::MESSAGE_QUEUED},
-                                                {u"updated_at"_s, at_value(at)}}}})
+               .update_many(query,
+                            {{u"$set"_s, store::Document{{u"status"_s, models::MESSAGE_QUEUED},
+                                                         {u"updated_at"_s, at_value(at)}}}})
                .modified == 1;
 }
 

@@ -25,8 +25,10 @@ public:
     bool mark_sent(const QString &message_id, const QDateTime &at) const;
     bool mark_failed(const QString &message_id, const QString &error, const QDateTime &at) const;
     // Back to "queued" from the state the screen showed (failed, or sent when asked again).
+    // A "sending" message is taken back only when it was claimed before stale_before, so that
+    // one another installation is sending right now is left alone.
     bool requeue(const QString &center_id, const QString &message_id, const QString &from_status,
-                 const QDateTime &at) const;
+                 const QDateTime &at, const QDateTime &stale_before = {}) const;
 
     struct Filter
     {

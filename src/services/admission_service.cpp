@@ -333,6 +333,8 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
     if (const auto refusal = StudentService::validate(conversion.student))
         return R::failure(*refusal);
 
+    // The note's time, read before the claim: another installation may claim meanwhile.
+    const QDateTime now = server_now();
     // Claimed before the student exists, so that of two installations only one writes one.
     if (claimed.isEmpty() && !leads_.claim_for_student(lead_id, student_id)) {
         lead = leads_.find_by_id(lead_id);
@@ -364,7 +366,7 @@ ResultWith<ConversionOutcome> AdmissionService::convert_to_student(const QString
     if (const QString from = lead->text(u"status"_s); from != models::LEAD_ENROLLED) {
         leads_.mark_enrolled(
             lead_id, student_id,
-            models::lead_note(server_now(), actor.id, status_note(from, models::LEAD_ENROLLED)));
+            models::lead_note(now, actor.id, status_note(from, models::LEAD_ENROLLED)));
         _audit(actor,
                u"Chuyển hồ sơ %1 thành học sinh %2"_s.arg(lead->text(u"full_name"_s), outcome.code),
                lead_id);

@@ -7,6 +7,7 @@
 #include "store/database_error.h"
 #include "store/date.h"
 #include "store/object_id.h"
+#include "store/read_batch.h"
 #include "utils/clean_text.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -117,8 +118,21 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         return ResultWith<CashBook>::failure(u"Khoảng thời gian không hợp lệ."_s);
     if (!method.isEmpty() && payment_method_label(method).isEmpty())
         return ResultWith<CashBook>::failure(invalid_method());
+    // Two round trips: the lines with the books' openings, then the names with what moved
+    // before the period, each pair read together.
+    struct First
+    {
+        std::vector<CashBookLine> lines;
+        std::vector<CashOpening> openings;
+    };
     QStringList skipped;
-    const std::vector<CashBookLine> lines = figures_.cash_book(actor.center_id, period, &skipped);
+    First first = store::ReadBatch::gathered([&] {
+        // The reading runs twice; only the second, answered, run's skips count.
+        skipped.clear();
+        return First{figures_.cash_book(actor.center_id, period, &skipped),
+                     openings(actor.center_id)};
+    });
+    const std::vector<CashBookLine> &lines = first.lines;
     QStringList student_ids;
     QStringList teacher_ids;
     QStringList staff_ids;
@@ -133,19 +147,28 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
     student_ids.removeDuplicates();
     teacher_ids.removeDuplicates();
     staff_ids.removeDuplicates();
-    const QHash<QString, QString> students =
-        names_by_id(students_.find_by_ids(student_ids), u"full_name"_s);
-    const QHash<QString, QString> teachers =
-        names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s);
-    const QHash<QString, QString> staff =
-        names_by_id(staff_records_.find_by_ids(staff_ids), u"full_name"_s);
+    struct Second
+    {
+        QHash<QString, QString> students;
+        QHash<QString, QString> teachers;
+        QHash<QString, QString> staff;
+        std::map<QString, std::int64_t> start;
+    };
+    const Second second = store::ReadBatch::gathered([&] {
+        return Second{names_by_id(students_.find_by_ids(student_ids), u"full_name"_s),
+                      names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s),
+                      names_by_id(staff_records_.find_by_ids(staff_ids), u"full_name"_s),
+                      balances_at(actor.center_id, period.first, first.openings)};
+    });
+    const QHash<QString, QString> &students = second.students;
+    const QHash<QString, QString> &teachers = second.teachers;
+    const QHash<QString, QString> &staff = second.staff;
+    const std::map<QString, std::int64_t> &start = second.start;
 
     CashBook book;
     book.period = period;
     book.method = method;
-    book.openings = openings(actor.center_id);
-    const std::map<QString, std::int64_t> start =
-        balances_at(actor.center_id, period.first, book.openings);
+    book.openings = std::move(first.openings);
     for (const auto &[key, amount] : start) {
         book.by_method[key].opening = amount;
         if (method.isEmpty() || key == method)

@@ -105,9 +105,8 @@ QString book_label(const QString &method);
 class CashBookService
 {
 public:
-    // Three round trips whatever the number of lines: the three sources in one aggregation,
-    // then the students' and teachers' names.
-    // Five with the books' openings: the opening balances, then what moved before the period.
+    // Two round trips whatever the number of lines: the three sources and the books' openings,
+    // then the students' and teachers' names with what moved before the period.
     // method: the book, "cash" or "transfer"; empty: both together.
     ResultWith<CashBook> cash_book(const Period &period, const Actor &actor,
                                    const QString &method = {}) const;

@@ -345,33 +345,41 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
         if (period.contains(day_of(item, u"assigned_on"_s)))
             book.items.push_back(item);
     }
-    QStringList student_ids;
+    QSet<QString> shown; // enrolled in the period, or marked on its items
+    QStringList known;   // every student the class's enrollments name
     QHash<QString, QList<const store::Document *>> enrollments_of;
-    for (const store::Document &enrollment : first.enrollments)
+    for (const store::Document &enrollment : first.enrollments) {
+        const QString id = id_text(enrollment.get(u"student_id"_s));
+        known << id;
         if (models::enrolled_during(enrollment, period.first, period.last)) {
-            const QString id = id_text(enrollment.get(u"student_id"_s));
             enrollments_of[id].append(&enrollment);
-            student_ids << id;
+            shown.insert(id);
         }
+    }
+    known.removeDuplicates();
     struct Second
     {
         std::vector<store::Document> marks, students;
     };
-    // The students marked on the period's items are only known from the marks, so the names
-    // of everyone enrolled come with them and the few others after.
+    // A student marked on an item was enrolled the day it was given, so the class's
+    // enrollments name everyone the marks can: their names come in the same command.
     Second second = store::ReadBatch::gathered([&] {
-        return Second{submissions_.find_by_assignments(item_ids),
-                      students_.find_by_ids(student_ids)};
+        return Second{submissions_.find_by_assignments(item_ids), students_.find_by_ids(known)};
     });
     QHash<QString, QHash<QString, const store::Document *>> mark_of; // student -> item -> mark
-    QStringList others;
     for (const store::Document &mark : second.marks) {
         const QString student = id_text(mark.get(u"student_id"_s));
         mark_of[student].insert(id_text(mark.get(u"assignment_id"_s)), &mark);
-        if (!student_ids.contains(student))
-            others << student;
+        shown.insert(student);
     }
-    others.removeDuplicates();
+    // Only a mark whose enrollment was deleted since needs one more read.
+    QSet<QString> named;
+    for (const store::Document &student : second.students)
+        named.insert(id_text(student.get(u"_id"_s)));
+    QStringList others;
+    for (const QString &id : std::as_const(shown))
+        if (!named.contains(id))
+            others << id;
     if (!others.isEmpty())
         for (store::Document &student : students_.find_by_ids(others))
             second.students.push_back(std::move(student));
@@ -386,6 +394,8 @@ GradeBook LearningService::_book(const store::Document &klass, const Period &per
             attendance_of[mark.student_id].append(mark);
 
     for (const store::Document &student : second.students) {
+        if (!shown.contains(id_text(student.get(u"_id"_s))))
+            continue;
         GradeRow row;
         row.student_id = id_text(student.get(u"_id"_s));
         row.code = student.text(u"code"_s);

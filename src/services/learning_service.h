@@ -122,7 +122,8 @@ public:
     ResultWith<int> save_comments(const Actor &actor, const QString &class_id, const QString &month,
                                   const QList<CommentInput> &comments);
     // The month's report cards of the given students of the class (none given: all of them), by
-    // given name; the tuition line only for holders of `tuition`. Four round trips.
+    // given name; the tuition line only for holders of `tuition`. Four round trips, five when
+    // the class has bills that month.
     ResultWith<std::vector<ReportCardRecord>>
     report_cards(const Actor &actor, const QString &class_id, const QString &month,
                  const QStringList &student_ids = {}) const;

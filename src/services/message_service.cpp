@@ -118,8 +118,7 @@ ResultWith<QueueOutcome> MessageService::queue(const QString &kind, const QStrin
         data.subject = clean_text(message_template::fill(chosen.subject, values));
         data.text = message_template::fill(chosen.text, values).trimmed();
         data.period = recipient.period;
-        if (kind == models::MESSAGE_TUITION_NOTICE || kind == models::MESSAGE_REPORT_CARD)
-            data.attachment_of = recipient.period;
+        data.attachment_of = recipient.attachment_of;
         documents.push_back(models::build_message_doc(actor.center_id, data, actor.id, now));
     }
     outcome.queued = messages_.queue(documents);
@@ -164,10 +163,34 @@ ResultWith<QueueOutcome> MessageService::queue_tuition_notices(const QString &mo
              {{u"lop"_s, classes.join(u", "_s)},
               {u"thang"_s, month_label(month)},
               {u"so_tien"_s, money::format(notice.left())},
-              {u"han_nop"_s, notice.due_date.isValid() ? notice.due_date.toString(u"dd/MM/yyyy"_s)
-                                                       : QString()}}});
+              {u"han_nop"_s,
+               notice.due_date.isValid() ? notice.due_date.toString(u"dd/MM/yyyy"_s) : QString()}},
+             month});
     }
     return queue(models::MESSAGE_TUITION_NOTICE, channel, recipients, actor);
+}
+
+ResultWith<QueueOutcome> MessageService::queue_report_cards(const QString &class_id,
+                                                            const QString &month,
+                                                            const QString &channel,
+                                                            const Actor &actor)
+{
+    using R = ResultWith<QueueOutcome>;
+    if (!may_send(models::MESSAGE_REPORT_CARD, actor))
+        return R::failure(NOT_ALLOWED);
+    if (!QDate::fromString(month + u"-01"_s, Qt::ISODate).isValid())
+        return R::failure(u"Tháng không hợp lệ."_s);
+    const std::optional<store::Document> stored_class = ClassService().get_class(class_id, actor);
+    if (!stored_class)
+        return R::failure(u"Không tìm thấy lớp học."_s);
+    std::vector<Recipient> recipients;
+    for (const EnrolledStudent &enrolled : ClassService().get_roster(class_id, actor))
+        recipients.push_back(
+            {enrolled.student,
+             month,
+             {{u"lop"_s, stored_class->text(u"code"_s)}, {u"thang"_s, month_label(month)}},
+             models::report_card_attachment_of(class_id, month)});
+    return queue(models::MESSAGE_REPORT_CARD, channel, recipients, actor);
 }
 
 ResultWith<QueueOutcome> MessageService::queue_debt_reminders(const QString &class_id,
@@ -190,7 +213,8 @@ ResultWith<QueueOutcome> MessageService::queue_debt_reminders(const QString &cla
                               today,
                               {{u"thang"_s, months.join(u", "_s)},
                                {u"so_tien"_s, money::format(debt.total)},
-                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}}});
+                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}},
+                              {}});
     }
     return queue(models::MESSAGE_DEBT_REMINDER, channel, recipients, actor);
 }
@@ -222,7 +246,8 @@ ResultWith<QueueOutcome> MessageService::queue_absence_alerts(const QString &les
             {student,
              lesson_id,
              {{u"lop"_s, stored_class ? stored_class->text(u"code"_s) : QString()},
-              {u"ngay"_s, day ? day->to_qdate().toString(u"dd/MM/yyyy"_s) : QString()}}});
+              {u"ngay"_s, day ? day->to_qdate().toString(u"dd/MM/yyyy"_s) : QString()}},
+             {}});
     return queue(models::MESSAGE_ABSENCE, settings->data.absence_channel, recipients, actor);
 }
 
@@ -249,7 +274,8 @@ ResultWith<QueueOutcome> MessageService::queue_custom(const QString &class_id,
         recipients.push_back({enrolled.student,
                               send_id,
                               {{u"lop"_s, stored_class->text(u"code"_s)},
-                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}}});
+                               {u"ngay"_s, server_today().toString(u"dd/MM/yyyy"_s)}},
+                              {}});
     return queue(models::MESSAGE_CUSTOM, channel, recipients, actor, words);
 }
 
@@ -273,9 +299,18 @@ Result MessageService::resend(const QString &message_id, const QString &shown_st
         return Result::failure(u"Không tìm thấy tin nhắn."_s);
     if (!may_send(message->text(u"kind"_s), actor))
         return Result::failure(NOT_ALLOWED);
+    const QDateTime now = server_now();
+    if (shown_status == models::MESSAGE_SENDING) {
+        // Left "sending" by an installation that stopped mid-way; one still sending is not taken.
+        if (!messages_.requeue(actor.center_id, message_id, shown_status, now,
+                               now.addSecs(-STALE_SENDING_SECONDS)))
+            return Result::failure(u"Tin nhắn đang được gửi từ một máy khác. Vui lòng đợi "
+                                   "hơn 10 phút rồi thử lại."_s);
+        return Result::success(u"Đã xếp lại tin nhắn vào hàng gửi."_s);
+    }
     if (shown_status != models::MESSAGE_FAILED && shown_status != models::MESSAGE_SENT)
         return Result::failure(u"Chỉ gửi lại được tin đã gửi hoặc gửi lỗi."_s);
-    if (!messages_.requeue(actor.center_id, message_id, shown_status, server_now()))
+    if (!messages_.requeue(actor.center_id, message_id, shown_status, now))
         return Result::failure(u"Tin nhắn vừa được thay đổi ở máy khác. Vui lòng tải lại."_s);
     return Result::success(u"Đã xếp lại tin nhắn vào hàng gửi."_s);
 }

@@ -42,12 +42,16 @@ public:
         store::Document student;
         QString period;
         QHash<QString, QString> values; // the template's places other than the center's name
+        QString attachment_of;          // what its PDF is made from at send time, if any
     };
 
     // The month's notices ("YYYY-MM") of the students of a class (empty: the center) who still
     // owe on them.
     ResultWith<QueueOutcome> queue_tuition_notices(const QString &month, const QString &class_id,
                                                    const QString &channel, const Actor &actor);
+    // The month's report cards ("YYYY-MM") of a class's students, each family its child's PDF.
+    ResultWith<QueueOutcome> queue_report_cards(const QString &class_id, const QString &month,
+                                                const QString &channel, const Actor &actor);
     // A reminder to every family of the class (empty: the center) with a debt, once a day.
     ResultWith<QueueOutcome> queue_debt_reminders(const QString &class_id, const QString &channel,
                                                   const Actor &actor);
@@ -68,7 +72,9 @@ public:
     ResultWith<BaseRepository::Page> outbox(const MessageRepository::Filter &filter, int page,
                                             const Actor &actor) const;
     // "Gửi lại": back to the queue from the state the page showed (failed, or sent when the user
-    // confirmed sending it again).
+    // confirmed sending it again, or "sending" left by an installation that stopped: claimed
+    // longer ago than this by the server's clock).
+    static constexpr qint64 STALE_SENDING_SECONDS = 10 * 60;
     Result resend(const QString &message_id, const QString &shown_status, const Actor &actor);
 
     // The key a kind is sent under; empty for custom messages (the administrator's alone).

@@ -7,6 +7,7 @@
 #include "services/pay_calculator.h"
 #include "services/server_time.h"
 #include "store/database_error.h"
+#include "store/read_batch.h"
 #include "utils/clean_text.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
@@ -220,16 +221,29 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     const auto period = Period::from_month_key(month);
     if (!period)
         return ResultWith<PaySheet>::failure(u"Tháng không hợp lệ."_s);
-    std::vector<store::Document> teachers =
-        users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id);
+    // The teachers, classes, rates with payslips and the month's stored lessons read together;
+    // then the lessons taught by those teachers.
+    struct Read
+    {
+        std::vector<store::Document> teachers;
+        std::vector<store::Document> classes;
+        PayslipRepository::RatesAndPayslips stored;
+        std::vector<LessonRepository::Held> held;
+    };
+    Read read = store::ReadBatch::gathered([&] {
+        return Read{users_.find_by_role(role_value(UserRole::TEACHER), actor.center_id),
+                    classes_.find_by_center(actor.center_id),
+                    payslips_.find_with_rates(actor.center_id, {month}),
+                    lessons_.held_in(actor.center_id, *period)};
+    });
+    std::vector<store::Document> &teachers = read.teachers;
     QStringList teacher_ids;
     for (const store::Document &teacher : teachers)
         teacher_ids << id_text(teacher.get(u"_id"_s));
-    const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
+    const ClassMap classes = class_map(read.classes);
     const std::vector<LessonRepository::Taught> taught =
         lessons_.taught_in(actor.center_id, *period, teacher_ids);
-    const PayslipRepository::RatesAndPayslips stored =
-        payslips_.find_with_rates(actor.center_id, {month});
+    const PayslipRepository::RatesAndPayslips &stored = read.stored;
     const RateBook rates(stored.rates);
     QHash<QString, store::Document> payslips;
     for (const store::Document &payslip : stored.payslips)
@@ -238,8 +252,7 @@ ResultWith<PaySheet> PayService::month_sheet(const QString &month, const Actor &
     for (const LessonRepository::Taught &row : taught)
         taught_by.insert(row.teacher_id);
     const QHash<QString, QList<QDate>> unmarked =
-        unmarked_lessons(classes, lessons_.held_in(actor.center_id, *period), *period,
-                         server_now().toLocalTime().date());
+        unmarked_lessons(classes, read.held, *period, server_today());
 
     std::stable_sort(teachers.begin(), teachers.end(), [](const auto &a, const auto &b) {
         return person_name_less(a.text(u"full_name"_s), b.text(u"full_name"_s));

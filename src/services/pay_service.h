@@ -102,7 +102,8 @@ struct RateInput
 class PayService
 {
 public:
-    // Six round trips whatever the number of teachers, classes and lessons.
+    // Two round trips whatever the number of teachers, classes and lessons (and the server's day
+    // when it is due to be read again).
     ResultWith<PaySheet> month_sheet(const QString &month, const Actor &actor) const;
     ResultWith<PayslipRecord> get_payslip(const QString &teacher_id, const QString &month,
                                           const Actor &actor) const;

@@ -154,10 +154,6 @@ ResultWith<QString> PlacementTestService::schedule_test(const models::PlacementT
         return id_text(stored->get(u"center_id"_s)) == actor.center_id
                    ? R::success(u"Đã xếp lịch test."_s, id)
                    : R::failure(NOT_FOUND);
-    store::Document document{{u"_id"_s, *chosen}};
-    const store::Document built = models::build_placement_test_doc(actor.center_id, data);
-    for (std::size_t i = 0; i < built.size(); ++i)
-        document.set(built.key_at(i), built.value_at(i));
     // The examiner's time holds against other installations as a class's slots do: the test is
     // written, then the center's schedule revision read before the check is moved on; when
     // another booking moved it first, the test is taken back and checked again.
@@ -169,6 +165,10 @@ ResultWith<QString> PlacementTestService::schedule_test(const models::PlacementT
             return R::failure(*clash);
         if (attempt == MAX_BOOKING_ATTEMPTS)
             return R::failure(u"Lịch vừa thay đổi ở máy khác. Vui lòng thử lại."_s);
+        store::Document document{{u"_id"_s, *chosen}};
+        const store::Document built = models::build_placement_test_doc(actor.center_id, data);
+        for (std::size_t i = 0; i < built.size(); ++i)
+            document.set(built.key_at(i), built.value_at(i));
         tests_.insert(document);
         if (data.examiner_id.isEmpty() ||
             centers_.update_at_revision(actor.center_id, SCHEDULE_REVISION, revision))

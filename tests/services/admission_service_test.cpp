@@ -7,6 +7,7 @@
 #include "repositories/lead_repository.h"
 #include "repositories/student_repository.h"
 #include "services/admission_service.h"
+#include "store/client.h"
 #include "store/command_counter.h"
 #include "support/installation_process.h"
 #include "support/printers.h"
@@ -561,6 +562,34 @@ TEST_F(AdmissionServiceTest, FiguresOfAPeriodComeFromOneAggregation)
     EXPECT_EQ(service_->figures(QDate(2024, 3, 1), QDate(2024, 2, 1), admin_).message,
               u"Khoảng thời gian không hợp lệ."_s);
     EXPECT_EQ(service_->figures(QDate(2024, 1, 1), QDate(2024, 3, 1), staff({})).message, NO_RIGHT);
+}
+
+TEST_F(AdmissionServiceTest, ALeadClaimedByAnotherInstallationAfterItWasReadMakesNoStudent)
+{
+    const QString id = create(lead(u"Nguyễn Văn An"_s));
+    // The other installation claims the lead between this one's reading and its claim (the
+    // server's time is read in between).
+    store::Client other(TestServer::get().uri(database_name_));
+    const QString theirs = models::new_id().to_hex();
+    bool claimed = false;
+    const ServerClockScope clock([&] {
+        if (!claimed) {
+            claimed = true;
+            other.database(database_name_)
+                .collection(u"leads"_s)
+                .update_many(
+                    {{u"_id"_s, *models::to_object_id(id)}, {u"student_id"_s, store::Null{}}},
+                    {{u"$set"_s,
+                      store::Document{{u"student_id"_s, *models::to_object_id(theirs)}}}});
+        }
+        return ServiceTest::fixed_now();
+    });
+    const auto converted = service_->convert_to_student(id, conversion(id), admin_);
+    EXPECT_TRUE(claimed);
+    EXPECT_FALSE(converted.ok);
+    EXPECT_EQ(converted.message, u"Hồ sơ này vừa được chuyển thành học sinh ở máy khác."_s);
+    EXPECT_EQ(students_->count(), 0);
+    EXPECT_EQ(id_text(stored(id).get(u"student_id"_s)), theirs);
 }
 
 // Separate installations, each a process with its own client, released together.

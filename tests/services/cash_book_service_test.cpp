@@ -74,11 +74,11 @@ protected:
     std::optional<CashBookService> service;
 };
 
-TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesAndTheOpeningsWithinLocalDaysInFiveRoundTrips)
+TEST_F(CashBookTest, TheMonthReadsTheThreeSourcesAndTheOpeningsWithinLocalDaysInTwoRoundTrips)
 {
     store::CommandCounter::reset();
     const auto book = service->cash_book(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 5u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     ASSERT_TRUE(book.ok) << book.message.toStdString();
     struct Row
     {

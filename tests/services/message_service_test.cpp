@@ -1,5 +1,6 @@
 #include "service_fixture.h"
 
+#include "documents/message_attachment.h"
 #include "models/base.h"
 #include "models/class.h"
 #include "models/lesson.h"
@@ -14,14 +15,19 @@
 #include "services/tuition_service.h"
 #include "support/installation_process.h"
 #include "support/message_peers.h"
+#include "support/pdf_tools.h"
 #include "support/study_records.h"
 #include "support/test_server.h"
 #include "utils/id_text.h"
 #include "utils/message_template.h"
 #include "utils/study_constants.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +171,54 @@ TEST_F(MessageServiceTest, NoticesAreQueuedOncePerStudentAndMonthWithTheCentersW
     ASSERT_TRUE(MessageSettingsService().save_settings(sms, revision_, admin_).ok);
     set_contacts(students_[2], {}, u"0901000003"_s);
     EXPECT_EQ(service.queue_tuition_notices(MAY, {}, models::CHANNEL_SMS, admin_).value->queued, 3);
+}
+
+// Each family gets its own child's card of the class and month, made when it is sent.
+TEST_F(MessageServiceTest, ReportCardsAreQueuedOnceAndEachFamilyGetsItsChildsCard)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    MessageService service;
+    const auto first = service.queue_report_cards(class_, MAY, models::CHANNEL_EMAIL, admin_);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    EXPECT_EQ(first.message,
+              u"Đã xếp 2 tin vào hàng gửi; 1 học sinh chưa có email phụ huynh: Lê Chí."_s);
+    EXPECT_EQ(service.queue_report_cards(class_, MAY, models::CHANNEL_EMAIL, admin_).value->already,
+              2);
+    EXPECT_EQ(
+        service.queue_report_cards(class_, u"2024-13"_s, models::CHANNEL_EMAIL, admin_).message,
+        u"Tháng không hợp lệ."_s);
+    EXPECT_EQ(service
+                  .queue_report_cards(class_, MAY, models::CHANNEL_EMAIL,
+                                      role_actor(UserRole::ACCOUNTANT, center_))
+                  .ok,
+              false);
+    for (const store::Document &message : outbox()) {
+        EXPECT_EQ(message.text(u"kind"_s), models::MESSAGE_REPORT_CARD);
+        EXPECT_TRUE(message.text(u"dedup_key"_s).contains(u"|2024-05|"_s));
+    }
+
+    const OutboxSender::Outcome outcome =
+        OutboxSender(admin_, &documents::message_attachment)
+            .send_all([](const OutboxSender::Outcome &) { return true; }, false);
+    EXPECT_EQ(outcome.sent, 2);
+    const QTemporaryDir dir;
+    for (const QJsonObject &mail : server.received()) {
+        const QString to = mail[u"rcpt_tos"_s].toArray()[0].toString();
+        const QString child = to.startsWith(u"an."_s) ? u"Nguyễn Văn An"_s : u"Trần Thị Bình"_s;
+        EXPECT_EQ(mail[u"subject"_s].toString(), u"Phiếu liên lạc tháng 05/2024 – %1"_s.arg(child));
+        const QJsonArray attachments = mail[u"attachments"_s].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        const QString pdf = QDir(dir.path()).filePath(to + u".pdf"_s);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromBase64(attachments[0][u"data"_s].toString().toLatin1()));
+        file.close();
+        const QString text = pdf_text(pdf);
+        EXPECT_TRUE(text.contains(u"PHIẾU LIÊN LẠC"_s));
+        EXPECT_TRUE(text.contains(child));
+        EXPECT_EQ(pdf_page_count(pdf), 1);
+    }
 }
 
 TEST_F(MessageServiceTest, AnAbsenceAlertGoesOncePerLessonOnlyWhenTheCenterTurnedThemOn)
@@ -349,6 +403,57 @@ TEST_F(MessageServiceTest, TheSenderDeliversEachQueuedMessageAndKeepsFailuresWit
     EXPECT_EQ(*OutboxSender(admin_).send_one(), true);
     EXPECT_FALSE(OutboxSender(admin_).send_one().has_value());
     EXPECT_EQ(server.received().size(), 3);
+}
+
+// A server that drops the line mid-message or refuses the password: the notice is kept as
+// failed with the reason in Vietnamese, and sent once when asked again.
+TEST_F(MessageServiceTest, AFailedSendingIsKeptWithItsReasonAndARetrySendsItOnce)
+{
+    struct Case
+    {
+        const char *name;
+        LocalMailServer::Mode mode;
+        QByteArray password;
+        QString error;
+    };
+    const Case cases[] = {
+        {"closed mid-message", LocalMailServer::Mode::drop, LocalMailServer::PASSWORD,
+         u"Máy chủ thư ngắt kết nối giữa chừng; thư chưa được gửi."_s},
+        {"wrong password", LocalMailServer::Mode::normal, "sai",
+         u"Máy chủ thư từ chối đăng nhập: sai tên đăng nhập hoặc mật khẩu (SMTP_PASSWORD)."_s},
+    };
+    const LocalMailServer good;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const store::Document &message : outbox())
+            MessageRepository().remove(id_text(message.get(u"_id"_s)));
+        const LocalMailServer failing(false, c.mode);
+        use_mail_server(failing);
+        qputenv("SMTP_PASSWORD", c.password);
+        ASSERT_TRUE(
+            MessageService().queue_debt_reminders(class_, models::CHANNEL_EMAIL, admin_).ok);
+        const OutboxSender::Outcome outcome = OutboxSender(admin_).send_all(
+            [](const OutboxSender::Outcome &) { return true; }, false);
+        EXPECT_EQ(outcome.failed, 2);
+        EXPECT_TRUE(failing.received().isEmpty());
+        for (const store::Document &message : outbox()) {
+            EXPECT_EQ(message.text(u"status"_s), models::MESSAGE_FAILED);
+            EXPECT_EQ(message.text(u"last_error"_s), c.error);
+        }
+
+        const QString id = id_text(outbox()[0].get(u"_id"_s));
+        const qsizetype before = good.received().size();
+        use_mail_server(good);
+        ASSERT_TRUE(MessageService().resend(id, models::MESSAGE_FAILED, admin_).ok);
+        const OutboxSender::Outcome retried = OutboxSender(admin_).send_all(
+            [](const OutboxSender::Outcome &) { return true; }, false);
+        EXPECT_EQ(retried.sent, 1);
+        EXPECT_EQ(good.received().size(), before + 1);
+        const store::Document resent = *MessageRepository().find_by_id(id);
+        EXPECT_EQ(resent.text(u"status"_s), models::MESSAGE_SENT);
+        EXPECT_EQ(resent.get(u"attempts"_s).as_int64(), 2);
+        EXPECT_EQ(resent.text(u"last_error"_s), QString());
+    }
 }
 
 TEST_F(MessageServiceTest, TwoInstallationsSendingTheSameOutboxSendEachMessageOnce)

@@ -7,6 +7,7 @@
 #include "models/pay.h"
 #include "repositories/payslip_repository.h"
 #include "services/pay_service.h"
+#include "services/server_time.h"
 #include "store/client.h"
 #include "store/command_counter.h"
 #include "store/database.h"
@@ -81,11 +82,13 @@ void expect_lines(const PayslipRecord &record, const QList<ExpectedLine> &expect
     }
 }
 
-TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInSixRoundTrips)
+TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInTwoRoundTrips)
 {
+    // The server's day, read every few minutes, is read already.
+    server_today();
     store::CommandCounter::reset();
     const auto sheet = service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 6u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
     ASSERT_TRUE(sheet.ok);
     ASSERT_EQ(sheet.value->teachers.size(), 2u);
 
@@ -113,7 +116,7 @@ TEST_F(PayServiceTest, TheMonthsPayIsTheLessonsTaughtTimesTheRateInSixRoundTrips
                           start);
     store::CommandCounter::reset();
     service_->month_sheet(APRIL, accountant());
-    EXPECT_EQ(store::CommandCounter::count(), 6u);
+    EXPECT_EQ(store::CommandCounter::count(), 2u);
 }
 
 TEST_F(PayServiceTest, ScheduledLessonsWithoutAttendanceAreListedByDay)

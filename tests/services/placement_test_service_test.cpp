@@ -6,11 +6,13 @@
 #include "repositories/placement_test_repository.h"
 #include "services/admission_service.h"
 #include "services/placement_test_service.h"
+#include "store/client.h"
 #include "store/command_counter.h"
 #include "support/installation_process.h"
 #include "support/printers.h"
 #include "support/study_records.h"
 #include "support/test_server.h"
+#include "utils/clock.h"
 #include "utils/id_text.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,34 @@ TEST_F(PlacementTestServiceTest, AccessFollowsTheTestsKey)
     EXPECT_TRUE(service_->week(MONDAY, other).empty());
     EXPECT_EQ(service_->set_status(id, u"absent"_s, admin_).message,
               u"Đã chuyển lịch test sang Vắng."_s);
+}
+
+TEST_F(PlacementTestServiceTest, AnExaminerBookedByAnotherInstallationAfterTheCheckIsNotBookedTwice)
+{
+    // The other installation books the examiner's same hour between this one's check and its
+    // write (the clock is read while the test's document is built), as the service would.
+    store::Client other(TestServer::get().uri(database_name_));
+    bool booked = false;
+    clock::set_clock_for_tests([&] {
+        if (!booked) {
+            booked = true;
+            const auto database = other.database(database_name_);
+            database.collection(u"placement_tests"_s)
+                .insert_one(
+                    models::build_placement_test_doc(center_, test_at(at(MONDAY, 9), teacher_)));
+            database.collection(u"centers"_s)
+                .update_many({{u"_id"_s, *models::to_object_id(center_)}},
+                             {{u"$inc"_s, store::Document{{u"schedule_revision"_s, 1}}}});
+        }
+        return ServiceTest::fixed_now();
+    });
+    const auto result = service_->schedule_test(test_at(at(MONDAY, 9, 30), teacher_), admin_);
+    clock::set_clock_for_tests(&ServiceTest::fixed_now);
+    EXPECT_TRUE(booked);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              u"Trùng lịch: giáo viên Phạm Thị Hoa đã có lịch test lúc 09:00 06/05/2024."_s);
+    EXPECT_EQ(tests_->count({}), 1);
 }
 
 TEST_F(PlacementTestServiceTest, TwoInstallationsBookingOneExaminerAtOnceLeaveOneTest)

@@ -195,6 +195,19 @@ TEST_F(AssignmentsViewTest, AStaleTableIsRefusedAndKeepsWhatWasTyped)
     ASSERT_EQ(marks(item).size(), 1u);
     EXPECT_EQ(marks(item)[0].get(u"score"_s).as_double(), 4);
 
+    // Its details change from "Sửa"; its files stay.
+    UiScript edit;
+    edit.on<AssignmentDialog>([](AssignmentDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), u"Sửa bài"_s);
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(u"titleEdit"_s)->text(), u"Bài 1"_s);
+        dialog.findChild<QLineEdit *>(u"titleEdit"_s)->setText(u"Bài 1 (sửa)"_s);
+        find_button(dialog, u"Lưu"_s)->click();
+    });
+    find_button(*table()->cellWidget(0, 7), u"Sửa"_s)->click();
+    ASSERT_EQ(edit.pending(), 0);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã cập nhật bài Bài 1 (sửa)."_s);
+    EXPECT_EQ(table()->item(0, 0)->text(), u"Bài 1 (sửa)"_s);
+
     // Marked, it is not deleted.
     presenter_->answers = {true};
     find_button(*table()->cellWidget(0, 7), u"Xóa"_s)->click();

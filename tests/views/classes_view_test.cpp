@@ -134,7 +134,8 @@ TEST_F(ClassesViewTest, RowsShowTeacherScheduleHeadCountFeeAndStatusInThreeRound
     EXPECT_EQ(text(1, SCHEDULE), u"T7 08:00–09:30"_s);
     EXPECT_EQ(text(1, HEAD_COUNT), u"0/20"_s);
     EXPECT_EQ(text(1, STATUS), u"Sắp khai giảng"_s);
-    EXPECT_EQ(button_texts(table(), 0, ACTIONS), (QStringList{u"Học sinh"_s, u"Sửa"_s, u"Xóa"_s}));
+    EXPECT_EQ(button_texts(table(), 0, ACTIONS),
+              (QStringList{u"Học sinh"_s, u"Sửa"_s, u"Xóa"_s, u"Nhắn tin"_s}));
     EXPECT_TRUE(view_->findChild<QPushButton *>(u"createClassButton"_s)->isVisibleTo(&*view_));
 }
 

@@ -1,7 +1,11 @@
 #include "view_test.h"
 
+#include "models/message.h"
 #include "repositories/learning_review_repository.h"
+#include "repositories/message_repository.h"
+#include "repositories/student_repository.h"
 #include "services/assignment_service.h"
+#include "services/message_settings_service.h"
 #include "store/command_counter.h"
 #include "support/pdf_tools.h"
 #include "support/study_records.h"
@@ -11,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +123,34 @@ TEST_F(LearningViewTest, TheClassReportCardsAreSavedAsOnePdfAndTheBookAsAWorkboo
     view_->findChild<QCheckBox *>(u"wholeYearBox"_s)->setChecked(true);
     EXPECT_FALSE(view_->findChild<QPushButton *>(u"saveCommentsButton"_s)->isEnabled());
     EXPECT_EQ(table()->rowCount(), 2);
+}
+
+TEST_F(LearningViewTest, TheMonthsReportCardsAreQueuedForTheFamiliesByTheChannelChosen)
+{
+    models::MessageSettingsData settings;
+    settings.smtp_host = u"mail.example.vn"_s;
+    settings.sender_address = u"hocvu@example.vn"_s;
+    const Actor admin{add_user(u"admin.hn"_s, u"CENTER_ADMIN"_s, center_), u"Quản Trị"_s,
+                      UserRole::CENTER_ADMIN, center_};
+    ASSERT_TRUE(MessageSettingsService().save_settings(settings, 0, admin).ok);
+    store::Document email{{u"parent_email"_s, u"ph.an@example.vn"_s}};
+    StudentRepository().update(students_[0], email);
+    open();
+    presenter_->choices.push_back(0);     // by e-mail
+    presenter_->answers.push_back(false); // not now
+    view_->findChild<QPushButton *>(u"sendReportCardsButton"_s)->click();
+    EXPECT_EQ(box_texts(),
+              (QStringList{u"Gửi phiếu liên lạc: Gửi phiếu liên lạc qua kênh nào?"_s,
+                           u"Gửi phiếu liên lạc: Đã xếp 1 tin vào hàng gửi; 1 học sinh chưa có "
+                           "email phụ huynh: Phạm Thị Bình.\nGửi ngay bây giờ?"_s}));
+    const std::vector<store::Document> queued = MessageRepository().find_all({});
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text(u"kind"_s), models::MESSAGE_REPORT_CARD);
+    EXPECT_EQ(queued[0].text(u"attachment_of"_s),
+              models::report_card_attachment_of(math_, u"2025-03"_s));
+    // The whole year has no report card to send.
+    view_->findChild<QCheckBox *>(u"wholeYearBox"_s)->setChecked(true);
+    EXPECT_FALSE(view_->findChild<QPushButton *>(u"sendReportCardsButton"_s)->isEnabled());
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 #include "models/message.h"
 #include "repositories/message_repository.h"
 #include "repositories/student_repository.h"
+#include "services/message_service.h"
 #include "services/message_settings_service.h"
 #include "services/server_time.h"
 #include "services/tuition_service.h"
 #include "support/message_peers.h"
 #include "support/study_records.h"
+#include "support/ui_script.h"
+#include "support/widget_lookup.h"
 #include "utils/id_text.h"
+#include "views/classes/classes_view.h"
+#include "views/messages/custom_message_dialog.h"
 #include "views/messages/message_settings_group.h"
 #include "views/messages/outbox_dialog.h"
 #include "views/settings/settings_view.h"
@@ -16,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
@@ -27,6 +33,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -166,6 +174,179 @@ TEST_F(MessagesViewTest, NoticesAreQueuedFromTheTuitionPageAndSentFromTheOutbox)
         QByteArray::fromBase64(attachments[0][u"data"_s].toString().toLatin1()).startsWith("%PDF"));
     EXPECT_EQ(child<QLabel>(outbox, u"outboxProgressLabel"_s)->text(),
               u"Đã gửi 1 tin, lỗi 0 tin."_s);
+}
+
+// "Gửi lại" sends nothing before the user agrees when the family may have the message already:
+// a sent one, or one left "sending" for over 10 minutes by an installation that stopped. One
+// claimed just now is another installation's at work and offers nothing.
+TEST_F(MessagesViewTest, ResendingWhatAFamilyMayHaveAlreadyIsAskedFirst)
+{
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    const QDateTime now = server_now();
+    struct Row
+    {
+        QString to;
+        QString status;
+        QDateTime updated_at;
+    };
+    const QList<Row> rows = {
+        {u"sent@example.vn"_s, models::MESSAGE_SENT, now.addSecs(-60)},
+        {u"stale@example.vn"_s, models::MESSAGE_SENDING, now.addSecs(-11 * 60)},
+        {u"busy@example.vn"_s, models::MESSAGE_SENDING, now.addSecs(-60)}};
+    for (const Row &row : rows) {
+        const models::MessageData data{
+            models::MESSAGE_CUSTOM, models::CHANNEL_EMAIL, {},     row.to,
+            u"Họp phụ huynh"_s,     u"Thứ bảy"_s,          row.to, {}};
+        store::Document doc = build_message_doc(center, data, {}, now.addSecs(-3600));
+        doc.set(u"status"_s, row.status);
+        doc.set(u"updated_at"_s, store::DateTime::from_qdatetime(row.updated_at));
+        MessageRepository().insert(doc);
+    }
+    const auto status_of = [](const QString &to) {
+        for (const store::Document &message : MessageRepository().find_all({}))
+            if (message.text(u"to"_s) == to)
+                return message.text(u"status"_s);
+        return QString();
+    };
+
+    OutboxDialog outbox(auth());
+    auto *table = child<QTableWidget>(outbox, u"outboxTable"_s);
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto resend_button = [table](const QString &to) -> QPushButton * {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 3)->text() == to && table->cellWidget(row, 8))
+                return table->cellWidget(row, 8)->findChild<QPushButton *>();
+        return nullptr;
+    };
+    EXPECT_EQ(resend_button(u"busy@example.vn"_s), nullptr);
+
+    for (const QString &to : {u"sent@example.vn"_s, u"stale@example.vn"_s}) {
+        SCOPED_TRACE(to.toStdString());
+        const Row row =
+            *std::find_if(rows.begin(), rows.end(), [&to](const Row &r) { return r.to == to; });
+        presenter_->boxes.clear();
+        presenter_->answers = {false};
+        ASSERT_NE(resend_button(to), nullptr);
+        QTest::mouseClick(resend_button(to), Qt::LeftButton);
+        ASSERT_EQ(presenter_->boxes.size(), 1);
+        EXPECT_EQ(presenter_->boxes[0].title, u"Gửi lại"_s);
+        EXPECT_EQ(status_of(to), row.status);
+
+        presenter_->answers = {true};
+        QTest::mouseClick(resend_button(to), Qt::LeftButton);
+        EXPECT_EQ(status_of(to), models::MESSAGE_QUEUED);
+        EXPECT_EQ(presenter_->boxes.last().text, u"Đã xếp lại tin nhắn vào hàng gửi."_s);
+    }
+    // Nor does the server take it back for a screen that showed it long ago.
+    for (const store::Document &message : MessageRepository().find_all({}))
+        if (message.text(u"to"_s) == u"busy@example.vn"_s)
+            EXPECT_EQ(MessageService()
+                          .resend(id_text(message.get(u"_id"_s)), models::MESSAGE_SENDING,
+                                  auth().current_actor())
+                          .message,
+                      u"Tin nhắn đang được gửi từ một máy khác. Vui lòng đợi hơn 10 phút rồi "
+                      "thử lại."_s);
+    EXPECT_EQ(status_of(u"busy@example.vn"_s), models::MESSAGE_SENDING);
+}
+
+// The center's own words to a class's families: refused without text (the dialog keeps what was
+// typed), then queued once however often the dialog's button is pressed; another dialog is
+// another message.
+TEST_F(MessagesViewTest, TheCentersOwnMessageToAClassIsQueuedOncePerDialog)
+{
+    const LocalMailServer server;
+    use_mail_server(server);
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    models::MessageSettingsData settings;
+    settings.smtp_host = u"localhost"_s;
+    settings.smtp_port = server.port();
+    settings.sender_address = u"hocphi@trungtam.vn"_s;
+    ASSERT_TRUE(MessageSettingsService().save_settings(settings, 0, auth().current_actor()).ok);
+    const QString class_id = insert_tuition_class(center, QDate(2020, 1, 6));
+    for (store::Document &student : StudentRepository().find_all({}))
+        if (student.text(u"full_name"_s) == u"Nguyễn Văn An"_s) {
+            store::Document fields{{u"parent_email"_s, u"ph.an@example.vn"_s}};
+            StudentRepository().update(id_text(student.get(u"_id"_s)), fields);
+        }
+
+    ClassesView page(auth());
+    page.refresh();
+    auto *table = child<QTableWidget>(page, u"classesTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    presenter_->answers = {false}; // not sent now
+    UiScript script;
+    script.on<CustomMessageDialog>(
+        [](CustomMessageDialog &dialog) { find_button(dialog, u"Xếp vào hàng gửi"_s)->click(); });
+    script.on<CustomMessageDialog>([](CustomMessageDialog &dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.findChild<QLineEdit *>(u"customSubjectEdit"_s)->setText(u"Họp phụ huynh"_s);
+        dialog.findChild<QPlainTextEdit *>(u"customTextEdit"_s)
+            ->setPlainText(u"Kính mời phụ huynh em {ten_hoc_sinh} họp lớp {lop} thứ bảy."_s);
+        find_button(dialog, u"Xếp vào hàng gửi"_s)->click();
+    });
+    QPushButton *message = find_button(*table->cellWidget(0, 8), u"Nhắn tin"_s);
+    ASSERT_NE(message, nullptr);
+    message->click();
+    ASSERT_EQ(script.pending(), 0);
+    EXPECT_EQ(box_texts(),
+              (QStringList{u"Lỗi: Vui lòng nhập nội dung tin nhắn."_s,
+                           u"Nhắn phụ huynh: Đã xếp 1 tin vào hàng gửi; 1 học sinh chưa có email "
+                           "phụ huynh: Trần Bình.\nGửi ngay bây giờ?"_s}));
+    const std::vector<store::Document> queued = MessageRepository().find_all({});
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text(u"subject"_s), u"Họp phụ huynh"_s);
+    EXPECT_EQ(queued[0].text(u"text"_s),
+              u"Kính mời phụ huynh em Nguyễn Văn An họp lớp %1 thứ bảy."_s.arg(
+                  table->item(0, 0)->text()));
+
+    // The same dialog pressed twice queues once; a new dialog is a new message.
+    CustomMessageDialog dialog(auth(), class_id, table->item(0, 0)->text());
+    dialog.findChild<QPlainTextEdit *>(u"customTextEdit"_s)->setPlainText(u"Nghỉ lễ 2/9."_s);
+    for (int press = 0; press < 2; ++press) {
+        find_button(dialog, u"Xếp vào hàng gửi"_s)->click();
+        ASSERT_TRUE(dialog.queued().has_value());
+        EXPECT_EQ(dialog.queued()->value->queued, press == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(MessageRepository().count({}), 2);
+}
+
+// While a slow mail server keeps the message, the sending runs on the worker: the dialog's own
+// thread still answers (it lists the message as being sent) and the result arrives by itself.
+TEST_F(MessagesViewTest, TheWindowAnswersWhileASlowServerHoldsTheMessage)
+{
+    const LocalMailServer server(false, LocalMailServer::Mode::slow);
+    use_mail_server(server);
+    const QString center = add_center(u"Trung tâm A"_s, u"TTA"_s);
+    sign_in(u"CENTER_ADMIN"_s, center);
+    models::MessageSettingsData settings;
+    settings.smtp_host = u"localhost"_s;
+    settings.smtp_port = server.port();
+    settings.smtp_user = QString::fromUtf8(LocalMailServer::USER);
+    settings.sender_address = u"hocphi@trungtam.vn"_s;
+    ASSERT_TRUE(MessageSettingsService().save_settings(settings, 0, auth().current_actor()).ok);
+    const models::MessageData data{
+        models::MESSAGE_CUSTOM, models::CHANNEL_EMAIL, {},       u"ph.an@example.vn"_s,
+        u"Họp phụ huynh"_s,     u"Thứ bảy"_s,          u"hop"_s, {}};
+    MessageRepository().insert(build_message_doc(center, data, {}, server_now()));
+
+    OutboxDialog outbox(auth());
+    auto *table = child<QTableWidget>(outbox, u"outboxTable"_s);
+    outbox.send_queued();
+    EXPECT_FALSE(child<QPushButton>(outbox, u"sendQueuedButton"_s)->isEnabled());
+    QElapsedTimer waited;
+    waited.start();
+    while (MessageRepository().find_all({})[0].text(u"status"_s) != models::MESSAGE_SENDING &&
+           waited.elapsed() < 20000)
+        QTest::qWait(20);
+    outbox.refresh();
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đang gửi"_s);
+    while (table->item(0, 5)->text() == u"Đang gửi"_s && waited.elapsed() < 40000)
+        QTest::qWait(50);
+    EXPECT_EQ(table->item(0, 5)->text(), u"Đã gửi"_s);
+    EXPECT_EQ(server.received().size(), 1);
+    EXPECT_TRUE(child<QPushButton>(outbox, u"sendQueuedButton"_s)->isEnabled());
 }
 
 } // namespace

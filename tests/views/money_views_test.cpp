@@ -142,6 +142,26 @@ TEST_F(MoneyViewsTest, AMonthIsRatedClosedAndPaidFromThePayPage)
     EXPECT_TRUE(QFile::exists(path));
 }
 
+TEST_F(MoneyViewsTest, ThePayPageFlagsScheduledLessonsWithoutAttendance)
+{
+    // A lesson every day of the week and none marked: every day of the month up to today.
+    QList<models::ClassSlot> every_day;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        every_day.append({weekday, u"07:00"_s, u"08:30"_s, {}});
+    insert_class(center_, u"REN"_s, teacher_, every_day);
+    sign_in(u"ACCOUNTANT"_s, center_);
+    IncomeView view(auth());
+    view.refresh();
+    auto *table = view.findChild<QTableWidget *>(u"payTable"_s);
+    ASSERT_EQ(table->rowCount(), 1);
+    const QString lines = cell(table, 0, CLASSES);
+    const int days = clock::today().day();
+    EXPECT_TRUE(lines.contains(u"⚠ %1 buổi theo lịch chưa điểm danh: 01/%2"_s.arg(days).arg(
+        clock::today().toString(u"MM"_s))))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.endsWith(clock::today().toString(u"dd/MM"_s))) << lines.toStdString();
+}
+
 // The page as wide as beside the sidebar of the smallest window: a closed month's four buttons
 // and the class lines fit without a horizontal scroll bar, also with a second teacher of three
 // classes, and a month not closed has the buttons column as narrow as its two buttons.

@@ -15,6 +15,7 @@
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
+#include "models/message.h"
 #include "repositories/center_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/user_repository.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +49,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -952,6 +956,104 @@ void staff_pay()
         [] { driver->shot(u"staff-expense"_s, window("vantora::MainWindow")); });
 }
 
+// Messages to the families: the center's mail server and text-message gateway typed on the
+// settings page, the month's tuition notice of the student's class mailed with its PDF, and the
+// debt it leaves reminded by text message; each waits in the outbox until it reads "Đã gửi".
+void messages_to_parents()
+{
+    const auto main_child = [](const char *type, const QString &name) -> QWidget * {
+        QWidget *main = window("vantora::MainWindow");
+        if (!main)
+            return nullptr;
+        for (QWidget *child : main->findChildren<QWidget *>(name))
+            if (child->inherits(type))
+                return child;
+        return nullptr;
+    };
+    open_menu(u"messages-open-settings"_s, u"Cài đặt"_s);
+    driver->add(
+        u"messages-settings"_s,
+        [main_child] {
+            return !active_dialog() && main_child("QLineEdit", u"smtpHostEdit"_s) &&
+                   main_child("QLineEdit", u"smtpHostEdit"_s)->isVisible();
+        },
+        [main_child] {
+            const auto edit = [main_child](const QString &name) {
+                return static_cast<QLineEdit *>(main_child("QLineEdit", name));
+            };
+            type_into(edit(u"smtpHostEdit"_s), u"127.0.0.1"_s);
+            static_cast<QSpinBox *>(main_child("QSpinBox", u"smtpPortSpin"_s))
+                ->setValue(env("E2E_SMTP_PORT").toInt());
+            type_into(edit(u"smtpUserEdit"_s), u"thongbao@anhduong.vn"_s);
+            type_into(edit(u"senderNameEdit"_s), u"Trung tâm Ánh Dương"_s);
+            type_into(edit(u"senderAddressEdit"_s), u"thongbao@anhduong.vn"_s);
+            type_into(edit(u"gatewayUrlEdit"_s),
+                      u"https://127.0.0.1:%1/tin-nhan"_s.arg(env("E2E_SMS_PORT")));
+            auto *body =
+                static_cast<QPlainTextEdit *>(main_child("QPlainTextEdit", u"gatewayBodyEdit"_s));
+            body->setFocus();
+            body->selectAll();
+            body->insertPlainText(uR"({"to": "{phone}", "message": "{text}"})"_s);
+            static_cast<QSpinBox *>(main_child("QSpinBox", u"perMinuteSpin"_s))->setValue(120);
+            QWidget *group = main_child("QGroupBox", u"messageSettingsGroup"_s);
+            for (QWidget *outer = group; outer; outer = outer->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(outer)) {
+                    area->ensureWidgetVisible(group, 0, 0);
+                    break;
+                }
+            driver->shot(u"messages-settings"_s, window("vantora::MainWindow"));
+            driver->click(button(group, u"Lưu cài đặt tin nhắn"_s));
+        });
+    answer_box(u"messages-settings-saved"_s, u"Thành công"_s, u"Đã lưu cài đặt tin nhắn."_s);
+
+    // Sent from the tuition page for the class of the student whose debt is left; the outbox
+    // opens and sends in the background.
+    const auto send_from_tuition = [main_child](const QString &name, const QString &action,
+                                                const QString &channel, const QString &kind) {
+        open_menu(name + u"-open-tuition"_s, u"Học phí"_s);
+        driver->add(
+            name + u"-tuition"_s,
+            [action] {
+                QPushButton *send = button(window("vantora::MainWindow"), action);
+                return !active_dialog() && send && send->isVisible();
+            },
+            [main_child, action] {
+                auto *classes =
+                    static_cast<QComboBox *>(main_child("QComboBox", u"tuitionClassFilter"_s));
+                classes->setCurrentIndex(classes->findText(u"TOAN9-A"_s));
+                driver->click(button(window("vantora::MainWindow"), action));
+            });
+        answer_choice(name + u"-channel"_s, action, u"qua kênh nào?"_s, channel);
+        answer_box(name + u"-queued"_s, action, u"Đã xếp 1 tin vào hàng gửi"_s, QMessageBox::Yes);
+        driver->add(
+            name + u"-sent"_s,
+            [kind] {
+                QWidget *dialog = active_dialog();
+                auto *table = dialog && dialog->windowTitle() == u"Hộp tin đã gửi"_s
+                                  ? dialog->findChild<QTableWidget *>(u"outboxTable"_s)
+                                  : nullptr;
+                for (int row = 0; table && row < table->rowCount(); ++row)
+                    if (table->item(row, 1)->text() == kind) {
+                        if (table->item(row, 5)->text() == u"Lỗi"_s) {
+                            std::fprintf(stderr, "e2e failed: %s not sent: %s\n", qPrintable(kind),
+                                         qPrintable(table->item(row, 7)->text()));
+                            std::_Exit(2);
+                        }
+                        return table->item(row, 5)->text() == u"Đã gửi"_s;
+                    }
+                return false;
+            },
+            [name] {
+                driver->shot(name + u"-sent"_s);
+                qobject_cast<QDialog *>(active_dialog())->reject();
+            });
+    };
+    send_from_tuition(u"messages-notices"_s, u"Gửi thông báo"_s, u"Email"_s,
+                      vantora::models::message_kind_title(vantora::models::MESSAGE_TUITION_NOTICE));
+    send_from_tuition(u"messages-reminder"_s, u"Nhắc nợ"_s, u"Tin nhắn"_s,
+                      vantora::models::message_kind_title(vantora::models::MESSAGE_DEBT_REMINDER));
+}
+
 void script()
 {
     driver = new Driver;
@@ -1141,7 +1243,8 @@ void script()
                  {u"Trường"_s, u"THCS Lê Quý Đôn"_s},
                  {u"Khối lớp"_s, u"7"_s},
                  {u"Họ tên phụ huynh"_s, u"Phạm Văn Hùng"_s},
-                 {u"SĐT phụ huynh"_s, u"0912345678"_s}},
+                 {u"SĐT phụ huynh"_s, u"0912345678"_s},
+                 {u"Email phụ huynh"_s, u"hung.pham@gmail.com"_s}},
                 u"Thêm học sinh"_s);
     answer_box(u"student-added"_s, u"Thành công"_s, u"Thêm học sinh thành công."_s);
     driver->add(
@@ -1660,6 +1763,7 @@ void script()
     backup_and_audit(data_folder);
     class_work(data_folder, upload);
     admissions(data_folder);
+    messages_to_parents();
     staff_pay();
     log_out(u"logout-new-password"_s);
     driver->add(

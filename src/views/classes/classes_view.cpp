@@ -8,6 +8,8 @@
 #include "utils/study_constants.h"
 #include "views/classes/class_dialog.h"
 #include "views/classes/roster_dialog.h"
+#include "views/messages/custom_message_dialog.h"
+#include "views/messages/send_messages.h"
 #include "widgets/action_cell.h"
 #include "widgets/column_fit.h"
 #include "widgets/data_table.h"
@@ -155,12 +157,17 @@ void ClassesView::_fill_row(int row, const ClassRow &entry, bool manage)
     table_->setItem(row, STATUS,
                     make_table_item(option_label(CLASS_STATUSES, status), status_color(status)));
 
-    auto *cell = new ActionCell(4);
+    // The administrator's four buttons stand two by two, so that the column fits the window.
+    const bool administrator = auth_.get_role() == UserRole::CENTER_ADMIN;
+    auto *cell = administrator ? new ActionCell(4, 2) : new ActionCell(4);
     cell->add_button(u"Học sinh"_s, u"outline"_s, [this, klass] { _open_roster(klass); });
     if (manage) {
         cell->add_button(u"Sửa"_s, u"outline"_s, [this, klass] { _edit_class(klass); });
         cell->add_button(u"Xóa"_s, u"danger"_s, [this, klass] { _delete_class(klass); });
     }
+    if (administrator)
+        cell->add_button(u"Nhắn tin"_s, u"outline"_s,
+                         [this, klass] { _message_parents(klass); });
     cell->place_in(table_, row, ACTIONS);
 }
 
@@ -191,6 +198,13 @@ void ClassesView::open_record(const QString &id)
         _edit_class(*klass);
     else
         _open_roster(*klass);
+}
+
+void ClassesView::_message_parents(const store::Document &klass)
+{
+    CustomMessageDialog dialog(auth_, id_text(klass.get(u"_id"_s)), klass.text(u"code"_s), this);
+    if (dialog.exec() == QDialog::Accepted && dialog.queued())
+        offer_sending(this, auth_, u"Nhắn phụ huynh"_s, *dialog.queued());
 }
 
 void ClassesView::_edit_class(const store::Document &klass)

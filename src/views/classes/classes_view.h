@@ -37,6 +37,7 @@ private:
     void _edit_class(const store::Document &klass);
     void _open_roster(const store::Document &klass);
     void _delete_class(const store::Document &klass);
+    void _message_parents(const store::Document &klass);
     template <class R> void _report(const R &result)
     {
         if (show_result(this, result))

@@ -4,11 +4,13 @@
 #include "documents/report_card_document.h"
 #include "models/assignment.h"
 #include "services/auth_service.h"
+#include "services/message_service.h"
 #include "services/server_time.h"
 #include "utils/clean_text.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/marks.h"
+#include "views/messages/send_messages.h"
 #include "widgets/action_cell.h"
 #include "widgets/column_fit.h"
 #include "widgets/data_table.h"
@@ -62,6 +64,10 @@ LearningView::LearningView(AuthService &auth, QWidget *parent)
         toolbar->add_button(u"Xuất Excel"_s, u"exportGradeBookButton"_s, u"outline"_s, 130);
     print_button_ =
         toolbar->add_button(u"In phiếu liên lạc"_s, u"printReportCardsButton"_s, u"outline"_s, 170);
+    send_button_ =
+        toolbar->add_button(u"Gửi phiếu liên lạc"_s, u"sendReportCardsButton"_s, u"outline"_s, 170);
+    send_button_->setToolTip(u"Gửi phiếu liên lạc tháng đang chọn cho phụ huynh mọi học sinh "
+                             u"của lớp, mỗi phụ huynh phiếu của con mình."_s);
     save_button_ = toolbar->add_button(u"Lưu nhận xét"_s, u"saveCommentsButton"_s);
     save_button_->setShortcut(QKeySequence::Save);
     save_button_->setToolTip(u"Ctrl+S"_s);
@@ -112,6 +118,14 @@ LearningView::LearningView(AuthService &auth, QWidget *parent)
             guarded(this, &LearningView::_save_comments));
     connect(export_button_, &QPushButton::clicked, this, guarded(this, &LearningView::_export));
     attach_print_menu(print_button_, [this] { return report_cards_job({}); });
+    connect(send_button_, &QPushButton::clicked, this, guarded([this] {
+                queue_and_offer_sending(
+                    this, auth_, u"Gửi phiếu liên lạc"_s, [this](const QString &channel) {
+                        return MessageService().queue_report_cards(_chosen_class_id(),
+                                                                   month_->month_key(), channel,
+                                                                   auth_.current_actor());
+                    });
+            }));
 }
 
 void LearningView::refresh()
@@ -138,10 +152,9 @@ void LearningView::_load(const QString &class_id)
     const bool has_classes = !page.classes.empty();
     empty_label_->setVisible(!has_classes);
     content_->setVisible(has_classes);
-    for (QPushButton *button : {save_button_, print_button_, export_button_})
-        button->setEnabled(has_classes);
-    save_button_->setEnabled(has_classes && !year_box_->isChecked());
-    print_button_->setEnabled(has_classes && !year_box_->isChecked());
+    export_button_->setEnabled(has_classes);
+    for (QPushButton *button : {save_button_, print_button_, send_button_})
+        button->setEnabled(has_classes && !year_box_->isChecked());
     {
         const QSignalBlocker blocker(class_combo_);
         class_combo_->clear();

@@ -55,6 +55,7 @@ private:
     QLabel *hint_;
     QPushButton *save_button_;
     QPushButton *print_button_;
+    QPushButton *send_button_;
     QPushButton *export_button_;
 };
 

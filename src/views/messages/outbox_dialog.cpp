@@ -149,6 +149,7 @@ void OutboxDialog::refresh()
         return;
     }
     const std::vector<store::Document> &rows = listed.value->rows;
+    const QDateTime now = server_now();
     table_->setRowCount(int(rows.size()));
     for (int row = 0; row < int(rows.size()); ++row) {
         const store::Document &message = rows[std::size_t(row)];
@@ -176,14 +177,16 @@ void OutboxDialog::refresh()
                         make_table_item(QString::number(message.get(u"attempts"_s).as_int64())));
         table_->setItem(row, ERROR, make_table_item(message.text(u"last_error"_s), DANGER_COLOR));
         set_row_id(table_, row, id);
-        if (status == models::MESSAGE_FAILED || status == models::MESSAGE_SENT) {
+        if (status == models::MESSAGE_FAILED || status == models::MESSAGE_SENT ||
+            (status == models::MESSAGE_SENDING && _stale(message, now))) {
             auto *cell = new ActionCell;
             cell->add_button(u"Gửi lại"_s, u"outline"_s,
                              guarded([this, id, status] { _resend(id, status); }));
             cell->place_in(table_, row, ACTIONS);
         }
     }
-    fit_columns_to_contents(table_, {TIME, KIND, CHANNEL, STATE, TRIES, ACTIONS});
+    // The action cells size their own column.
+    fit_columns_to_contents(table_, {TIME, KIND, CHANNEL, TO, STATE, TRIES});
     pager_->set_page(page_, Pager::pages_for(listed.value->total, PAGE_SIZE));
 }
 
@@ -193,10 +196,21 @@ void OutboxDialog::_show_page(int page)
     refresh();
 }
 
+bool OutboxDialog::_stale(const store::Document &message, const QDateTime &now)
+{
+    const auto claimed = message.get(u"updated_at"_s).as_datetime();
+    return claimed && claimed->to_qdatetime().secsTo(now) > MessageService::STALE_SENDING_SECONDS;
+}
+
 void OutboxDialog::_resend(const QString &id, const QString &status)
 {
     if (status == models::MESSAGE_SENT &&
         !confirm(this, u"Gửi lại"_s, u"Tin này đã được gửi. Gửi lại lần nữa cho phụ huynh?"_s))
+        return;
+    if (status == models::MESSAGE_SENDING &&
+        !confirm(this, u"Gửi lại"_s,
+                 u"Tin này đang gửi dở từ hơn 10 phút trước, có thể máy gửi đã dừng giữa chừng "
+                 "và phụ huynh có thể đã nhận được. Gửi lại?"_s))
         return;
     if (show_result(this, MessageService().resend(id, status, auth_.current_actor())))
         refresh();

@@ -32,6 +32,8 @@ public:
 private:
     MessageRepository::Filter _filter() const;
     void _show_page(int page);
+    // A "sending" message claimed so long ago that its installation must have stopped.
+    static bool _stale(const store::Document &message, const QDateTime &now);
     void _resend(const QString &id, const QString &status);
     void _sending_done(int sent, int failed, const QString &error);
 

@@ -15,12 +15,17 @@ void queue_and_offer_sending(
     QWidget *parent, AuthService &auth, const QString &what,
     const std::function<ResultWith<QueueOutcome>(const QString &channel)> &queue)
 {
-    const int channel = choose(parent, what, u"Gửi %1 qua kênh nào?"_s.arg(what.toLower()),
+    const int channel = choose(parent, what, u"%1 qua kênh nào?"_s.arg(what),
                                {u"Email"_s, u"Tin nhắn"_s, u"Hủy"_s});
     if (channel != 0 && channel != 1)
         return;
-    const ResultWith<QueueOutcome> queued =
-        queue(channel == 0 ? models::CHANNEL_EMAIL : models::CHANNEL_SMS);
+    offer_sending(parent, auth, what,
+                  queue(channel == 0 ? models::CHANNEL_EMAIL : models::CHANNEL_SMS));
+}
+
+void offer_sending(QWidget *parent, AuthService &auth, const QString &what,
+                   const ResultWith<QueueOutcome> &queued)
+{
     if (!queued.ok) {
         show_result(parent, queued);
         return;

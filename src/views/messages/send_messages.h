@@ -17,6 +17,10 @@ void queue_and_offer_sending(
     QWidget *parent, AuthService &auth, const QString &what,
     const std::function<ResultWith<QueueOutcome>(const QString &channel)> &queue);
 
+// What was queued said (or why nothing was), with the offer to open the outbox and send now.
+void offer_sending(QWidget *parent, AuthService &auth, const QString &what,
+                   const ResultWith<QueueOutcome> &queued);
+
 // After attendance is saved: the families of the students marked absent told, when the center
 // turned absence alerts on, by a sender in the background; a channel not set up is said.
 void alert_absences(QWidget *parent, AuthService &auth, const QString &lesson_id);
