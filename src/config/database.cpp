@@ -195,6 +195,13 @@ const std::vector<CollectionIndexes> &index_table()
          {QStringLiteral("partialFilterExpression"),
           Document{{QStringLiteral("count_key"),
                     Document{{QStringLiteral("$type"), QStringLiteral("string")}}}}}}};
+    // One record per account; people without an account (a null link) never conflict.
+    static const IndexModel staff_account{
+        keys({QStringLiteral("user_id")}),
+        {{QStringLiteral("unique"), true},
+         {QStringLiteral("partialFilterExpression"),
+          Document{{QStringLiteral("user_id"),
+                    Document{{QStringLiteral("$type"), QStringLiteral("objectId")}}}}}}};
     static const std::vector<CollectionIndexes> table = {
         {u"users"_s, {unique({u"username"_s}), email, plain({u"center_id"_s})}},
         {u"centers"_s, {unique({u"code"_s})}},
@@ -244,6 +251,12 @@ const std::vector<CollectionIndexes> &index_table()
         {u"submissions"_s,
          {unique({u"assignment_id"_s, u"student_id"_s}), plain({u"class_id"_s, u"student_id"_s})}},
         {u"learning_reviews"_s, {unique({u"class_id"_s, u"student_id"_s, u"month"_s})}},
+        {u"honors"_s, {plain({u"center_id"_s, u"month"_s}), plain({u"student_id"_s})}},
+        {u"staff_records"_s, {plain({u"center_id"_s, u"status"_s}), staff_account}},
+        // One staff payslip per person and month; the cash book reads paid ones by day.
+        {u"staff_payslips"_s,
+         {unique({u"staff_id"_s, u"month"_s}), plain({u"center_id"_s, u"month"_s}),
+          plain({u"center_id"_s, u"paid_at"_s})}},
         // The outbox: the same notice of a student and period queued once, whoever queues it.
         {u"messages"_s, {plain({u"center_id"_s, u"status"_s}), unique({u"dedup_key"_s})}},
         {u"message_settings"_s, {unique({u"center_id"_s})}},

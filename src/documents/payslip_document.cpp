@@ -53,6 +53,56 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
                        .center_note = false});
 }
 
+void PayslipDocument::add_to(DocumentBuilder &builder, const StaffPayslipPrint &payslip)
+{
+    using H = DocumentBuilder;
+    QString head = fields_table_start();
+    head += field_row(u"Nhân viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.name)));
+    if (!payslip.position.isEmpty())
+        head += field_row(u"Chức vụ"_s, H::name_html(payslip.position));
+    head += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
+                                                          payslip.paid_at.toString(u"dd/MM/yyyy"_s))
+                                                    : u"Chưa trả"_s);
+    head += u"</table>"_s;
+    const QList<QStringList> rows{
+        {u"Lương cơ bản (%1)"_s.arg(H::html(payslip.worked)), money::format(payslip.base)},
+        {u"Phụ cấp"_s, money::format(payslip.allowance)},
+        {u"Thưởng"_s, money::format(payslip.bonus)},
+        {u"Khấu trừ"_s,
+         (payslip.deduction > 0 ? u"−"_s : QString()) + money::format(payslip.deduction)},
+        {u"<b>Thực lĩnh</b>"_s, u"<b>%1</b>"_s.arg(money::format(payslip.total))},
+    };
+    QString body = lines_table({u"Khoản"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"30%"_s});
+    body += fields_table_start(true);
+    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
+    if (!payslip.note.isEmpty())
+        body += field_row(u"Ghi chú"_s, H::html(payslip.note));
+    body += u"</table>"_s;
+    builder.add_sheet({.title = u"PHIẾU LƯƠNG"_s,
+                       .subtitle = u"Tháng %1"_s.arg(payslip.month.toString(u"MM/yyyy"_s)),
+                       .body_html = body,
+                       .signatures = {{u"Người nhận"_s, payslip.name, false},
+                                      {u"Người lập phiếu"_s, payslip.paid_by_name, false},
+                                      {u"Đại diện trung tâm"_s, QString(), true}},
+                       .stamp = {},
+                       .head_html = head,
+                       .center_note = false});
+}
+
+DocumentBuilder PayslipDocument::build(const Letterhead &letterhead,
+                                       const StaffPayslipPrint &payslip)
+{
+    DocumentBuilder builder(letterhead, DocumentBuilder::a5_portrait());
+    add_to(builder, payslip);
+    return builder;
+}
+
+QString PayslipDocument::file_name(const StaffPayslipPrint &payslip)
+{
+    return DocumentBuilder::pdf_name(
+        u"PL_%1_%2"_s.arg(payslip.name, payslip.month.toString(u"MM-yyyy"_s)));
+}
+
 DocumentBuilder PayslipDocument::build(const Letterhead &letterhead,
                                        const QList<PayslipPrint> &payslips)
 {

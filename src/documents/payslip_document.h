@@ -35,11 +35,33 @@ struct PayslipPrint
     QString paid_by_name; // under "Người lập phiếu"; empty: written by hand
 };
 
-// "PHIẾU LƯƠNG" on an A5 page.
+// A staff member's month: the base (with the days or hours it stands for), allowance, bonus and
+// deduction.
+struct StaffPayslipPrint
+{
+    QString name;
+    QString position;
+    QDate month;    // any day of the month
+    QString worked; // "16/30 ngày", "37,5 giờ × 40.000 đ"
+    std::int64_t base = 0;
+    std::int64_t allowance = 0;
+    std::int64_t bonus = 0;
+    std::int64_t deduction = 0;
+    std::int64_t total = 0;
+    QString note;
+    bool paid = false;
+    QDateTime paid_at;
+    QString paid_by_name;
+};
+
+// "PHIẾU LƯƠNG" on an A5 page, of a teacher or of a staff member.
 class PayslipDocument
 {
 public:
     static void add_to(DocumentBuilder &builder, const PayslipPrint &payslip);
+    static void add_to(DocumentBuilder &builder, const StaffPayslipPrint &payslip);
+    static DocumentBuilder build(const Letterhead &letterhead, const StaffPayslipPrint &payslip);
+    static QString file_name(const StaffPayslipPrint &payslip); // "PL_Nguyen_Van_A_12-2026.pdf"
     static DocumentBuilder build(const Letterhead &letterhead, const QList<PayslipPrint> &payslips);
     static QString file_name(const PayslipPrint &payslip); // "PL_Nguyen_Van_A_12-2026.pdf"
 };

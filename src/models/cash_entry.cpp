@@ -11,9 +11,8 @@ namespace vantora::models {
 const QStringList &manual_categories(const QString &kind)
 {
     static const QStringList income{u"Bán giáo trình"_s, u"Thu khác"_s};
-    static const QStringList expense{
-        u"Lương nhân viên"_s, u"Thuê mặt bằng"_s,        u"Điện nước"_s,
-        u"Marketing"_s,       u"Tài liệu, giáo trình"_s, u"Chi khác"_s};
+    static const QStringList expense{u"Thuê mặt bằng"_s, u"Điện nước"_s, u"Marketing"_s,
+                                     u"Tài liệu, giáo trình"_s, u"Chi khác"_s};
     static const QStringList none;
     if (kind == CASH_INCOME)
         return income;
@@ -27,7 +26,7 @@ const QStringList &all_categories(const QString &kind)
     static const QStringList income = QStringList{TUITION_CATEGORY} +
                                       manual_categories(CASH_INCOME) +
                                       QStringList{DRAWER_COUNT_CATEGORY};
-    static const QStringList expense = QStringList{TEACHER_PAY_CATEGORY} +
+    static const QStringList expense = QStringList{TEACHER_PAY_CATEGORY, STAFF_PAY_CATEGORY} +
                                        manual_categories(CASH_EXPENSE) +
                                        QStringList{DRAWER_COUNT_CATEGORY};
     static const QStringList none;

@@ -18,10 +18,12 @@ inline const QString ENTRY_VOID = QStringLiteral("void");
 inline const QString METHOD_CASH = QStringLiteral("cash");
 inline const QString METHOD_TRANSFER = QStringLiteral("transfer");
 
-// The categories of the cash book. "Học phí" comes only from receipts and "Lương giáo viên"
-// only from paid payslips; the others are entered by hand.
+// The categories of the cash book. "Học phí" comes only from receipts, "Lương giáo viên" only
+// from paid payslips and "Lương nhân viên" from paid staff payslips (entries typed by hand
+// before that still count); the others are entered by hand.
 inline const QString TUITION_CATEGORY = QStringLiteral("Học phí");
 inline const QString TEACHER_PAY_CATEGORY = QStringLiteral("Lương giáo viên");
+inline const QString STAFF_PAY_CATEGORY = QStringLiteral("Lương nhân viên");
 // On both sides: what the counted cash differs from the cash book, recorded by a drawer count.
 inline const QString DRAWER_COUNT_CATEGORY = QStringLiteral("Chênh lệch kiểm quỹ");
 const QStringList &manual_categories(const QString &kind);

@@ -26,6 +26,7 @@ const QString SOURCE = u"_source"_s;
 const QString ENTRY = u"entry"_s;
 const QString RECEIPT = u"receipt"_s;
 const QString PAYSLIP = u"payslip"_s;
+const QString STAFF_PAYSLIP = u"staff_payslip"_s;
 
 Document tagged(const QString &source)
 {
@@ -53,16 +54,17 @@ CashBookLine line_of(const Document &doc)
         line.reference = doc.text(u"number"_s);
         line.person_id = id_text(doc.get(u"student_id"_s));
         line.description = doc.text(u"note"_s);
-    } else if (source == PAYSLIP) {
-        line.source = CashBookLine::Source::payslip;
+    } else if (source == PAYSLIP || source == STAFF_PAYSLIP) {
+        const bool staff = source == STAFF_PAYSLIP;
+        line.source = staff ? CashBookLine::Source::staff_payslip : CashBookLine::Source::payslip;
         line.kind = models::CASH_EXPENSE;
-        line.category = models::TEACHER_PAY_CATEGORY;
+        line.category = staff ? models::STAFF_PAY_CATEGORY : models::TEACHER_PAY_CATEGORY;
         line.amount = doc.get(u"total"_s).as_int64();
         line.at = doc.get(u"paid_at"_s).as_datetime().value_or(store::DateTime());
         line.date = center_day(line.at);
         line.method = doc.text(u"method"_s);
         line.reference = doc.text(u"month"_s);
-        line.person_id = id_text(doc.get(u"teacher_id"_s));
+        line.person_id = id_text(doc.get(staff ? u"staff_id"_s : u"teacher_id"_s));
         line.description = doc.text(u"note"_s);
     } else {
         line.kind = doc.text(u"kind"_s);
@@ -98,13 +100,16 @@ Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Peri
         Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
         tagged(RECEIPT),
     };
-    const Array payslips{
-        match({{u"center_id"_s, center},
-               {u"status"_s, models::PAYSLIP_PAID},
-               {u"paid_at"_s, period.instant_filter()}},
-              u"total"_s),
-        Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
-        tagged(PAYSLIP),
+    // Teacher and staff payslips alike: paid, with a total that is money.
+    const auto paid_payslips = [&](const QString &source) {
+        return Array{
+            match({{u"center_id"_s, center},
+                   {u"status"_s, models::PAYSLIP_PAID},
+                   {u"paid_at"_s, period.instant_filter()}},
+                  u"total"_s),
+            Document{{u"$project"_s, Document{{u"lines"_s, 0}}}},
+            tagged(source),
+        };
     };
     return {
         match({{u"center_id"_s, center},
@@ -114,8 +119,10 @@ Array FinanceFigures::sources_pipeline(const store::ObjectId &center, const Peri
         tagged(ENTRY),
         Document{
             {u"$unionWith"_s, Document{{u"coll"_s, u"receipts"_s}, {u"pipeline"_s, receipts}}}},
-        Document{
-            {u"$unionWith"_s, Document{{u"coll"_s, u"payslips"_s}, {u"pipeline"_s, payslips}}}},
+        Document{{u"$unionWith"_s,
+                  Document{{u"coll"_s, u"payslips"_s}, {u"pipeline"_s, paid_payslips(PAYSLIP)}}}},
+        Document{{u"$unionWith"_s, Document{{u"coll"_s, u"staff_payslips"_s},
+                                            {u"pipeline"_s, paid_payslips(STAFF_PAYSLIP)}}}},
     };
 }
 
@@ -162,7 +169,7 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
     }
     // The test server, like older servers, has no date operators and groups by one stored field
     // only: per period, the entries by category (which tells income from expense) and the
-    // receipts and payslips by their source tag.
+    // receipts and both kinds of payslips by their source tag.
     Document facets;
     for (std::size_t i = 0; i < periods.size(); ++i) {
         // A category may be on both sides ("Chênh lệch kiểm quỹ"): each kind is grouped apart.
@@ -212,6 +219,9 @@ std::vector<PeriodTotals> FinanceFigures::totals_in_each(const QString &center_i
             } else if (group.text(u"_id"_s) == PAYSLIP) {
                 totals.expense += amount;
                 totals.expense_by_category[models::TEACHER_PAY_CATEGORY] += amount;
+            } else if (group.text(u"_id"_s) == STAFF_PAYSLIP) {
+                totals.expense += amount;
+                totals.expense_by_category[models::STAFF_PAY_CATEGORY] += amount;
             }
         }
     }
@@ -290,7 +300,7 @@ FinanceFigures::balance_in_each(const QString &center_id,
                 const std::int64_t amount = group.get(u"sum"_s).as_int64();
                 if (what == models::CASH_INCOME || what == RECEIPT)
                     each[i] += amount;
-                else if (what == models::CASH_EXPENSE || what == PAYSLIP)
+                else if (what == models::CASH_EXPENSE || what == PAYSLIP || what == STAFF_PAYSLIP)
                     each[i] -= amount;
             }
     }

@@ -18,7 +18,7 @@ namespace vantora {
 // One line of the cash book, whichever source it comes from.
 struct CashBookLine
 {
-    enum class Source { entry, receipt, payslip };
+    enum class Source { entry, receipt, payslip, staff_payslip };
 
     Source source = Source::entry;
     QString id;
@@ -30,7 +30,7 @@ struct CashBookLine
     QString description; // an entry's own text
     QString method;      // "cash", "transfer" or empty
     QString reference;   // a receipt's number, a payslip's month
-    QString person_id;   // a receipt's student, a payslip's teacher
+    QString person_id;   // a receipt's student, a payslip's teacher, a staff payslip's record
 };
 
 // Income and expense of a period, in total and by category.
@@ -44,10 +44,11 @@ struct PeriodTotals
     std::int64_t balance() const { return income - expense; }
 };
 
-// The money of a center over a period, read from the three sources together: valid manual
-// entries (cash_entries), valid receipts (income "Học phí") and paid payslips (expense "Lương
-// giáo viên"). Nothing here is stored a second time; the cash book, the dashboard and the
-// reports all read through this class, with the same local calendar days.
+// The money of a center over a period, read from the four sources together: valid manual
+// entries (cash_entries), valid receipts (income "Học phí"), paid payslips (expense "Lương
+// giáo viên") and paid staff payslips (expense "Lương nhân viên"). Nothing here is stored a second
+// time; the cash book, the dashboard and the reports all read through this class, with the same
+// local calendar days.
 class FinanceFigures
 {
 public:

@@ -136,27 +136,34 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
     const std::vector<CashBookLine> &lines = first.lines;
     QStringList student_ids;
     QStringList teacher_ids;
+    QStringList staff_ids;
     for (const CashBookLine &line : lines) {
         if (line.source == CashBookLine::Source::receipt)
             student_ids << line.person_id;
         else if (line.source == CashBookLine::Source::payslip)
             teacher_ids << line.person_id;
+        else if (line.source == CashBookLine::Source::staff_payslip)
+            staff_ids << line.person_id;
     }
     student_ids.removeDuplicates();
     teacher_ids.removeDuplicates();
+    staff_ids.removeDuplicates();
     struct Second
     {
         QHash<QString, QString> students;
         QHash<QString, QString> teachers;
+        QHash<QString, QString> staff;
         std::map<QString, std::int64_t> start;
     };
     const Second second = store::ReadBatch::gathered([&] {
         return Second{names_by_id(students_.find_by_ids(student_ids), u"full_name"_s),
                       names_by_id(users_.find_by_ids(teacher_ids), u"full_name"_s),
+                      names_by_id(staff_records_.find_by_ids(staff_ids), u"full_name"_s),
                       balances_at(actor.center_id, period.first, first.openings)};
     });
     const QHash<QString, QString> &students = second.students;
     const QHash<QString, QString> &teachers = second.teachers;
+    const QHash<QString, QString> &staff = second.staff;
     const std::map<QString, std::int64_t> &start = second.start;
 
     CashBook book;
@@ -187,6 +194,11 @@ ResultWith<CashBook> CashBookService::cash_book(const Period &period, const Acto
         case CashBookLine::Source::payslip:
             row.source = u"Phiếu lương %1"_s.arg(month_label(line.reference));
             row.description = u"Lương %1 tháng %2"_s.arg(teachers.value(line.person_id),
+                                                         month_label(line.reference));
+            break;
+        case CashBookLine::Source::staff_payslip:
+            row.source = u"Phiếu lương nhân viên %1"_s.arg(month_label(line.reference));
+            row.description = u"Lương %1 tháng %2"_s.arg(staff.value(line.person_id),
                                                          month_label(line.reference));
             break;
         case CashBookLine::Source::entry:
@@ -370,6 +382,8 @@ Result CashBookService::add_entry(const CashEntryInput &input, const Actor &acto
 {
     if (!can_read(actor))
         return Result::failure(no_access());
+    if (input.kind == models::CASH_EXPENSE && input.category == models::STAFF_PAY_CATEGORY)
+        return Result::failure(u"Lương nhân viên được ghi từ trang Nhân sự."_s);
     if (!models::manual_categories(input.kind).contains(input.category))
         return Result::failure(u"Danh mục không hợp lệ."_s);
     const auto amount = money::parse(input.amount);

@@ -4,6 +4,7 @@
 #include "repositories/cash_entry_repository.h"
 #include "repositories/cash_opening_repository.h"
 #include "repositories/finance_figures.h"
+#include "repositories/staff_record_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/actor.h"
@@ -142,6 +143,7 @@ private:
     CashOpeningRepository openings_;
     StudentRepository students_;
     UserRepository users_;
+    StaffRecordRepository staff_records_;
     AuditService audit_;
 };
 

@@ -23,6 +23,7 @@
 #include "views/schedule/schedule_view.h"
 #include "views/search/search_results_dialog.h"
 #include "views/settings/settings_view.h"
+#include "views/staff/staff_view.h"
 #include "views/students/students_view.h"
 #include "views/teachers/teachers_view.h"
 #include "views/tuition/tuition_view.h"
@@ -72,6 +73,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"assignments"_s, [](AuthService &auth) -> Page * { return new AssignmentsView(auth); }},
         {u"tests"_s, [](AuthService &auth) -> Page * { return new PlacementTestsView(auth); }},
         {u"learning"_s, [](AuthService &auth) -> Page * { return new LearningView(auth); }},
+        {u"staff"_s, [](AuthService &auth) -> Page * { return new StaffView(auth); }},
     };
     return pages;
 }

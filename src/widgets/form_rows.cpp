@@ -22,6 +22,26 @@ QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QS
     return edit;
 }
 
+QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                         const QString &text)
+{
+    QLineEdit *edit = add_line_edit_row(form, caption, text);
+    edit->setObjectName(object_name);
+    return edit;
+}
+
+QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                          const QList<StatusOption> &options, const QString &current)
+{
+    auto *combo = new QComboBox;
+    combo->setObjectName(object_name);
+    for (const StatusOption &option : options)
+        combo->addItem(option.label, option.value);
+    combo->setCurrentIndex(std::max(0, combo->findData(current)));
+    form->addRow(caption, combo);
+    return combo;
+}
+
 QLineEdit *add_password_row(QFormLayout *form, const QString &caption)
 {
     QLineEdit *edit = add_line_edit_row(form, caption);
@@ -86,26 +106,6 @@ QGroupBox *make_form_group(const QString &title, int spacing, QWidget *parent)
 QFormLayout *group_form(QGroupBox *group)
 {
     return qobject_cast<QFormLayout *>(group->layout());
-}
-
-QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                         const QString &text)
-{
-    QLineEdit *edit = add_line_edit_row(form, caption, text);
-    edit->setObjectName(object_name);
-    return edit;
-}
-
-QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
-                          const QList<StatusOption> &options, const QString &current)
-{
-    auto *combo = new QComboBox;
-    combo->setObjectName(object_name);
-    for (const StatusOption &option : options)
-        combo->addItem(option.label, option.value);
-    combo->setCurrentIndex(std::max(0, combo->findData(current)));
-    form->addRow(caption, combo);
-    return combo;
 }
 
 } // namespace vantora

@@ -124,6 +124,28 @@ TEST_F(DocumentTest, TheLongestRealCasesFitOnePage)
          [] { return PayslipDocument::build(letterhead(), {payslip_of(6)}); },
          {LONG_COLLECTOR, u"L6 –"_s, u"Thực lĩnh 12.500.000 đ"_s, u"Người lập phiếu"_s, LONG_PAYER,
           u"Đại diện trung tâm"_s}},
+        {u"staff-payslip"_s,
+         [] {
+             return PayslipDocument::build(
+                 letterhead(),
+                 StaffPayslipPrint{
+                     .name = LONG_COLLECTOR,
+                     .position = u"Nhân viên tư vấn tuyển sinh và chăm sóc phụ huynh"_s,
+                     .month = QDate(2026, 11, 1),
+                     .worked = u"16/30 ngày"_s,
+                     .base = 3'466'667,
+                     .allowance = 1'500'000,
+                     .bonus = 2'000'000,
+                     .deduction = 350'000,
+                     .total = 6'616'667,
+                     .note = u"Thưởng tuyển sinh vượt chỉ tiêu tháng 11, trừ tạm ứng"_s,
+                     .paid = true,
+                     .paid_at = QDateTime(QDate(2026, 12, 3), QTime(10, 0)),
+                     .paid_by_name = LONG_PAYER});
+         },
+         {LONG_COLLECTOR, u"Lương cơ bản (16/30 ngày) 3.466.667 đ"_s, u"Phụ cấp 1.500.000 đ"_s,
+          u"Khấu trừ −350.000 đ"_s, u"Thực lĩnh 6.616.667 đ"_s, u"Người lập phiếu"_s, LONG_PAYER,
+          u"Đại diện trung tâm"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());

@@ -15,6 +15,9 @@
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID comment CLASS_ID MONTH STUDENT_ID SEEN
 //       TEXT
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID send-outbox
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID link-staff USER_ID NAME
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID close-staff STAFF_ID MONTH BONUS SEEN
+//   vantora_installation URI DATABASE CENTER_ID ACTOR_ID pay-staff STAFF_ID MONTH SEEN PAYER_ID
 //   vantora_installation URI DATABASE CENTER_ID ACTOR_ID restore ARCHIVE BACKUPS_FOLDER
 //       (as the system administrator)
 
@@ -29,6 +32,8 @@
 #include "services/learning_service.h"
 #include "services/outbox_sender.h"
 #include "services/placement_test_service.h"
+#include "services/staff_pay_service.h"
+#include "services/staff_service.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -110,6 +115,25 @@ vantora::Result run(const QStringList &args, const vantora::Actor &actor)
         const auto sent = vantora::OutboxSender(actor).send_all(
             [](const vantora::OutboxSender::Outcome &) { return true; }, false);
         return vantora::Result::success(u"%1 sent, %2 failed"_s.arg(sent.sent).arg(sent.failed));
+    }
+    if (command == u"link-staff"_s) {
+        vantora::models::StaffRecordData data;
+        data.user_id = args.value(1);
+        data.full_name = args.value(2);
+        data.start_on = QDate(2024, 1, 1);
+        const auto created = vantora::StaffService().create_record(data, actor);
+        return {created.ok, created.message};
+    }
+    if (command == u"close-staff"_s)
+        return vantora::StaffPayService().close_month(args.value(1), args.value(2),
+                                                      {{}, {}, args.value(3), {}, {}},
+                                                      args.value(4).toLongLong(), actor);
+    if (command == u"pay-staff"_s) {
+        // Two people paying at once: the payer's own account.
+        vantora::Actor payer = actor;
+        payer.id = args.value(4);
+        return vantora::StaffPayService().pay_month(args.value(1), args.value(2),
+                                                    args.value(3).toLongLong(), u"cash"_s, payer);
     }
     if (command == u"restore"_s) {
         const vantora::Actor super_admin{actor.id, actor.name, vantora::UserRole::SUPER_ADMIN, {}};

@@ -239,7 +239,7 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     });
     view.add_entry(u"expense"_s);
     ASSERT_EQ(table->rowCount(), 1);
-    EXPECT_EQ(cell(table, 0, 2), u"Lương nhân viên"_s);
+    EXPECT_EQ(cell(table, 0, 2), u"Thuê mặt bằng"_s);
     EXPECT_EQ(cell(table, 0, 3), u"1.000.000 đ"_s);
     EXPECT_EQ(cell(table, 0, 4), u"-1.000.000 đ"_s);
     EXPECT_EQ(cell(table, 0, 7), u"Thu chi"_s);
@@ -260,7 +260,7 @@ TEST_F(MoneyViewsTest, TheCashBookAddsAndVoidsAnEntryAndShowsThePaidPay)
     view.void_entry(0);
     EXPECT_EQ(box_texts().at(box_texts().size() - 2), u"Lỗi: Vui lòng nhập lý do hủy."_s);
     EXPECT_EQ(table->rowCount(), 0);
-    EXPECT_EQ(box_texts().last(), u"Thành công: Đã hủy khoản chi Lương nhân viên: 1.000.000 đ."_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã hủy khoản chi Thuê mặt bằng: 1.000.000 đ."_s);
 
     const QString path = files_dir_.filePath(u"so.xlsx"_s);
     chooser_->answers = {path};
@@ -312,7 +312,7 @@ TEST_F(MoneyViewsTest, AnEntrySavedAgainAfterALostReplyIsOneEntry)
     EXPECT_EQ(
         box_texts().at(box_texts().size() - 2),
         u"Lỗi kết nối: Không thể kết nối cơ sở dữ liệu. Vui lòng kiểm tra kết nối Internet."_s);
-    EXPECT_EQ(box_texts().last(), u"Thành công: Đã thêm khoản chi Lương nhân viên: 3.000.000 đ."_s);
+    EXPECT_EQ(box_texts().last(), u"Thành công: Đã thêm khoản chi Thuê mặt bằng: 3.000.000 đ."_s);
     auto *table = view.findChild<QTableWidget *>(u"cashBookTable"_s);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(cell(table, 0, 3), u"3.000.000 đ"_s);

@@ -886,6 +886,76 @@ void admissions(const QString &data_folder)
         [] { driver->shot(u"admissions-enrolled"_s, window("vantora::MainWindow")); });
 }
 
+// A receptionist's record on "Nhân sự", her month closed and paid on its pay tab, and the
+// expense "Lương nhân viên" seen in the cash book.
+void staff_pay()
+{
+    open_menu(u"staff-open"_s, u"Nhân sự"_s);
+    driver->add(
+        u"staff-page"_s,
+        [] {
+            return !active_dialog() && button(window("vantora::MainWindow"), u"+  Thêm hồ sơ"_s);
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"staff-page"_s, main);
+            driver->click(button(main, u"+  Thêm hồ sơ"_s));
+        });
+    fill_dialog(u"staff-record"_s, u"Thêm hồ sơ nhân sự"_s,
+                {{u"Họ tên *"_s, u"Phạm Thị Hồng Nhung"_s},
+                 {u"Chức vụ"_s, u"Lễ tân"_s},
+                 {u"Số CMND/CCCD"_s, u"001203004567"_s},
+                 {u"Lương cơ bản một tháng"_s, u"6.000.000"_s}},
+                u"Thêm hồ sơ"_s);
+    answer_box(u"staff-added"_s, u"Thành công"_s, u"Thêm hồ sơ nhân sự thành công."_s);
+    driver->add(
+        u"staff-pay-tab"_s, [] { return !active_dialog(); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"staff-records"_s, main);
+            main->findChild<QTabWidget *>(u"staffTabs"_s)->setCurrentIndex(1);
+        });
+    driver->add(
+        u"staff-close-open"_s,
+        [] {
+            // "Thu nhập" holds the same tab: the shown one is this page's.
+            for (auto *sheet :
+                 window("vantora::MainWindow")->findChildren<QTableWidget *>(u"staffPayTable"_s))
+                if (sheet->isVisible() && sheet->rowCount() == 1)
+                    return !active_dialog();
+            return false;
+        },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Chốt lương"_s)); });
+    fill_dialog(u"staff-close"_s, u"Chốt lương nhân viên"_s, {{u"Phụ cấp"_s, u"500.000"_s}},
+                u"Chốt lương"_s);
+    answer_box(u"staff-closed"_s, u"Thành công"_s, u"Đã chốt lương Phạm Thị Hồng Nhung"_s);
+    driver->add(
+        u"staff-pay-open"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Đã trả lương"_s); },
+        [] { driver->click(button(window("vantora::MainWindow"), u"Đã trả lương"_s)); });
+    answer_box(u"staff-pay-month-open"_s, u"Tháng chưa kết thúc"_s,
+               u"chưa kết thúc. Vẫn trả lương?"_s, QMessageBox::Yes);
+    fill_dialog(u"staff-pay-confirm"_s, u"Xác nhận trả lương"_s, {}, u"Đã trả lương"_s);
+    answer_box(u"staff-paid"_s, u"Thành công"_s, u"Đã trả lương Phạm Thị Hồng Nhung"_s);
+    driver->add(
+        u"staff-pay-paid"_s, [] { return !active_dialog(); },
+        [] { driver->shot(u"staff-pay-paid"_s, window("vantora::MainWindow")); });
+    open_menu(u"staff-open-finance"_s, u"Tài chính"_s);
+    driver->add(
+        u"staff-expense"_s,
+        [] {
+            auto *book =
+                window("vantora::MainWindow")->findChild<QTableWidget *>(u"cashBookTable"_s);
+            if (active_dialog() || !book || !book->isVisible())
+                return false;
+            for (int row = 0; row < book->rowCount(); ++row)
+                if (book->item(row, 2) && book->item(row, 2)->text() == u"Lương nhân viên"_s)
+                    return true;
+            return false;
+        },
+        [] { driver->shot(u"staff-expense"_s, window("vantora::MainWindow")); });
+}
+
 // Messages to the families: the center's mail server and text-message gateway typed on the
 // settings page, the month's tuition notice of the student's class mailed with its PDF, and the
 // debt it leaves reminded by text message; each waits in the outbox until it reads "Đã gửi".
@@ -1694,6 +1764,7 @@ void script()
     class_work(data_folder, upload);
     admissions(data_folder);
     messages_to_parents();
+    staff_pay();
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,

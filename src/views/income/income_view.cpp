@@ -8,6 +8,7 @@
 #include "utils/guarded.h"
 #include "utils/money.h"
 #include "views/income/pay_dialogs.h"
+#include "views/staff/staff_pay_panel.h"
 #include "widgets/action_cell.h"
 #include "widgets/column_fit.h"
 #include "widgets/data_table.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -92,7 +94,14 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
     connect(export_button_, &QPushButton::clicked, this, guarded(this, &IncomeView::export_xlsx));
     layout->addWidget(toolbar);
 
-    auto *filters = new QWidget(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(u"incomeTabs"_s);
+    auto *teachers = new QWidget(tabs_);
+    auto *teachers_layout = new QVBoxLayout(teachers);
+    teachers_layout->setContentsMargins(0, 12, 0, 0);
+    teachers_layout->setSpacing(12);
+
+    auto *filters = new QWidget(teachers);
     auto *row = new QHBoxLayout(filters);
     row->setContentsMargins(0, 0, 0, 0);
     month_ = new MonthEdit(server_today());
@@ -105,26 +114,34 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
         u"font-size: 15px; font-weight: 700; color: %1; background: transparent;"_s.arg(
             TEXT_PRIMARY));
     row->addWidget(total_label_);
-    layout->addWidget(filters);
+    teachers_layout->addWidget(filters);
     connect(month_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
 
-    message_label_ = new QLabel(this);
+    message_label_ = new QLabel(teachers);
     message_label_->setObjectName(u"payEmptyState"_s);
     message_label_->setAlignment(Qt::AlignCenter);
     message_label_->setStyleSheet(
         u"color: #64748B; font-size: 14px; padding: 8px; background: transparent;"_s);
     message_label_->hide();
-    layout->addWidget(message_label_);
+    teachers_layout->addWidget(message_label_);
 
     table_ = make_data_table({u"Giáo viên"_s, u"Lớp – số buổi × đơn giá"_s, u"Số buổi"_s,
                               u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
                               u"Trạng thái"_s, u"Thao tác"_s},
-                             TEACHER, u"payTable"_s, this);
+                             TEACHER, u"payTable"_s, teachers);
     // A row's four buttons and its class lines share the width without a horizontal scroll bar;
     // a wide window's spare width goes to the class lines, the longest text of a row.
     columns_ = new ColumnFit(table_, {LESSONS, AMOUNT, BONUS, DEDUCTION, TOTAL, STATUS},
                              {CLASSES, TEACHER});
-    layout->addWidget(table_, 1);
+    teachers_layout->addWidget(table_, 1);
+    tabs_->addTab(teachers, u"Lương giáo viên"_s);
+    staff_pay_ = new StaffPayPanel(auth_, tabs_);
+    tabs_->addTab(staff_pay_, u"Lương nhân viên"_s);
+    connect(tabs_, &QTabWidget::currentChanged, this, guarded([this] {
+                if (tabs_->currentIndex() == 1)
+                    staff_pay_->refresh();
+            }));
+    layout->addWidget(tabs_, 1);
 }
 
 const PayslipRecord *IncomeView::record_at(int row) const
@@ -141,6 +158,8 @@ QWidget *IncomeView::actions_at(int row) const
 
 void IncomeView::refresh()
 {
+    if (tabs_->currentIndex() == 1)
+        staff_pay_->refresh();
     const auto sheet = service_.month_sheet(month_->month_key(), auth_.current_actor());
     sheet_ = sheet.ok ? *sheet.value : PaySheet{};
     export_button_->setEnabled(sheet.ok);

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace vantora {
@@ -13,9 +14,11 @@ namespace vantora {
 class AuthService;
 class ColumnFit;
 class MonthEdit;
+class StaffPayPanel;
 
 // "Thu nhập": each teacher's pay of the chosen month (lessons by class, rate, amount, bonus,
-// deduction, total, state), the rates, "Chốt lương", "Đã trả lương" and the Excel pay sheet.
+// deduction, total, state), the rates, "Chốt lương", "Đã trả lương" and the Excel pay sheet;
+// beside it the tab "Lương nhân viên", so that the accountant pays the staff too.
 class IncomeView : public Page
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
     void open_close_month(int row);
     void pay(int row);
     void export_xlsx();
+    StaffPayPanel *staff_pay() const { return staff_pay_; }
 
 private:
     // "In phiếu lương" of the row.
@@ -48,6 +52,8 @@ private:
     QTableWidget *table_;
     ColumnFit *columns_;
     QPushButton *export_button_;
+    QTabWidget *tabs_;
+    StaffPayPanel *staff_pay_;
     PaySheet sheet_;
 };
 

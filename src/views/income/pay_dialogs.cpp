@@ -129,15 +129,21 @@ void CloseMonthDialog::_on_confirm()
 }
 
 PayDialog::PayDialog(const PayslipRecord &record, Pay pay, QWidget *parent)
+    : PayDialog(u"Giáo viên"_s, record.teacher_name, record.month, record.total, std::move(pay),
+                parent)
+{}
+
+PayDialog::PayDialog(const QString &person_caption, const QString &name, const QString &month,
+                     std::int64_t total, Pay pay, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(u"Xác nhận trả lương"_s);
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    add_label_row(form, u"Giáo viên"_s, record.teacher_name, true);
-    add_label_row(form, u"Tháng"_s, month_label(record.month));
-    add_label_row(form, u"Số tiền"_s, money::format(record.total), true);
+    add_label_row(form, person_caption, name, true);
+    add_label_row(form, u"Tháng"_s, month_label(month));
+    add_label_row(form, u"Số tiền"_s, money::format(total), true);
     method_ = new QComboBox(this);
     method_->setObjectName(u"payMethodCombo"_s);
     for (const QString &method : {models::METHOD_CASH, models::METHOD_TRANSFER})

@@ -67,6 +67,9 @@ class PayDialog : public QDialog
 public:
     using Pay = std::function<Result(const QString &method)>;
     PayDialog(const PayslipRecord &record, Pay pay, QWidget *parent = nullptr);
+    // Anyone's payslip: person_caption "Giáo viên" or "Nhân viên".
+    PayDialog(const QString &person_caption, const QString &name, const QString &month,
+              std::int64_t total, Pay pay, QWidget *parent = nullptr);
 
 private:
     QComboBox *method_;

@@ -105,8 +105,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
         add_named_row(parent_form, u"Họ tên phụ huynh"_s, u"parentNameEdit"_s, data.parent_name);
     parent_phone_ =
         add_named_row(parent_form, u"SĐT phụ huynh"_s, u"parentPhoneEdit"_s, data.parent_phone);
-    parent_email_ = add_named_row(parent_form, u"Email phụ huynh"_s, u"parentEmailEdit"_s,
-                                  data.parent_email);
+    parent_email_ =
+        add_named_row(parent_form, u"Email phụ huynh"_s, u"parentEmailEdit"_s, data.parent_email);
     note_ = add_plain_text_row(parent_form, u"Ghi chú"_s, 80);
     note_->setObjectName(u"noteEdit"_s);
     note_->setPlainText(data.note);
