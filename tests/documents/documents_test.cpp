@@ -129,7 +129,8 @@ TuitionNoticePrint notice_of(const QString &code, const QList<NoticeLinePrint> &
             .parent_name = u"Phạm Văn Long"_s,
             .month = QDate(2026, 12, 1),
             .due_date = QDate(2026, 12, 10),
-            .lines = lines};
+            .lines = lines,
+            .prepared_by = {}};
 }
 
 const ReceivingAccount ACCOUNT{u"970436"_s, u"Vietcombank"_s, u"0071000123456"_s,

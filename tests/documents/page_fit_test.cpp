@@ -189,8 +189,9 @@ TEST_F(DocumentTest, ContinuationPagesRepeatTheHeadAndAreNumbered)
         const int first = c.name == u"notice"_s ? 2 : 1;
         const int sheet_pages = pages - first + 1;
         ASSERT_GE(sheet_pages, 2);
-        if (first == 2)
+        if (first == 2) {
             EXPECT_FALSE(flat(pdf_text(file, 1)).contains(u"Trang"_s));
+        }
         for (int page = first; page <= pages; ++page) {
             SCOPED_TRACE(page);
             const QString text = flat(pdf_text(file, page));
@@ -343,8 +344,9 @@ TEST_F(DocumentTest, ASectionsTitleStaysWithItsTable)
         ASSERT_TRUE(ReportDocument::build(letterhead(), report, {}, u"Hà"_s).write_pdf(file).ok);
         for (int page = 1; page <= pdf_page_count(file); ++page) {
             const QString text = flat(pdf_text(file, page));
-            if (text.contains(u"Chuyên cần theo lớp"_s))
+            if (text.contains(u"Chuyên cần theo lớp"_s)) {
                 EXPECT_TRUE(text.contains(u"Lớp B1"_s)) << page;
+            }
         }
     }
 }

@@ -240,13 +240,14 @@ TEST_F(MessagesViewTest, ResendingWhatAFamilyMayHaveAlreadyIsAskedFirst)
     }
     // Nor does the server take it back for a screen that showed it long ago.
     for (const store::Document &message : MessageRepository().find_all({}))
-        if (message.text(u"to"_s) == u"busy@example.vn"_s)
+        if (message.text(u"to"_s) == u"busy@example.vn"_s) {
             EXPECT_EQ(MessageService()
                           .resend(id_text(message.get(u"_id"_s)), models::MESSAGE_SENDING,
                                   auth().current_actor())
                           .message,
                       u"Tin nhắn đang được gửi từ một máy khác. Vui lòng đợi hơn 10 phút rồi "
                       "thử lại."_s);
+        }
     EXPECT_EQ(status_of(u"busy@example.vn"_s), models::MESSAGE_SENDING);
 }
 
