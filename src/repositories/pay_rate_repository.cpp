@@ -33,12 +33,16 @@ std::vector<store::Document> PayRateRepository::find_for_center(const QString &c
 
 bool PayRateRepository::set_rate(const QString &center_id, const QString &teacher_id,
                                  const QString &class_id, std::int64_t per_lesson,
-                                 std::optional<std::int64_t> expected) const
+                                 std::optional<std::int64_t> expected, const QString &set_by,
+                                 const store::ObjectId &audit_id) const
 {
     if (!expected) {
         try {
-            collection().insert_one(
-                models::build_pay_rate_doc(center_id, teacher_id, class_id, per_lesson));
+            store::Document rate =
+                models::build_pay_rate_doc(center_id, teacher_id, class_id, per_lesson);
+            rate.set(u"set_by"_s, models::to_object_id(set_by));
+            rate.set(u"audit_id"_s, audit_id);
+            collection().insert_one(rate);
             return true;
         } catch (const store::DatabaseError &error) {
             // Another installation stored a rate for this teacher and class first.
@@ -52,7 +56,9 @@ bool PayRateRepository::set_rate(const QString &center_id, const QString &teache
     const store::Document change{
         {u"$set"_s,
          store::Document{{u"per_lesson"_s, per_lesson},
-                         {u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc())}}}};
+                         {u"updated_at"_s, store::DateTime::from_qdatetime(clock::now_utc())},
+                         {u"set_by"_s, models::to_object_id(set_by)},
+                         {u"audit_id"_s, audit_id}}}};
     return collection().update_many(filter, change).matched > 0;
 }
 

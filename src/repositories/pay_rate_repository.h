@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repositories/base_repository.h"
+#include "store/object_id.h"
 
 namespace vantora {
 
@@ -16,9 +17,12 @@ public:
     std::vector<store::Document> find_for_center(const QString &center_id,
                                                  const QString &teacher_id = {}) const;
     // Stores the rate of the teacher and class in place of the one expected there (none: there
-    // is none yet); false, writing nothing, when another is stored there now.
+    // is none yet); false, writing nothing, when another is stored there now. Who set it and the
+    // id of its audit record (chosen before the write) go with it, so that a retry after a lost
+    // reply finds its own write.
     bool set_rate(const QString &center_id, const QString &teacher_id, const QString &class_id,
-                  std::int64_t per_lesson, std::optional<std::int64_t> expected) const;
+                  std::int64_t per_lesson, std::optional<std::int64_t> expected,
+                  const QString &set_by, const store::ObjectId &audit_id) const;
     // Removes the rate if it is still the one expected; false when it is not.
     bool remove_rate(const QString &teacher_id, const QString &class_id,
                      std::int64_t expected) const;

@@ -538,13 +538,24 @@ Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> 
     const auto current = get_rates(teacher_id, {}, actor);
     if (!current.ok)
         return Result::failure(current.message);
-    const RateBook stored(rates_.find_for_center(actor.center_id, teacher_id));
+    const std::vector<store::Document> rate_documents =
+        rates_.find_for_center(actor.center_id, teacher_id);
+    const RateBook stored(rate_documents);
+    // The audit id of the rate of a class as this user's own write stored it, if it is.
+    const auto own_write = [&](const QString &class_id) -> std::optional<store::ObjectId> {
+        for (const store::Document &rate : rate_documents)
+            if (id_text(rate.get(u"class_id"_s)) == class_id &&
+                id_text(rate.get(u"set_by"_s)) == actor.id)
+                return rate.get(u"audit_id"_s).as_object_id();
+        return std::nullopt;
+    };
     const ClassMap classes = class_map(classes_.find_by_center(actor.center_id));
     struct Change
     {
         QString class_id;
         std::optional<std::int64_t> rate;
         std::optional<std::int64_t> shown;
+        std::optional<store::ObjectId> written; // stored already by this user's earlier try
     };
     const auto where_of = [&](const QString &class_id) {
         return class_id.isEmpty() ? u"mặc định"_s
@@ -568,19 +579,26 @@ Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> 
         }
         const std::optional<std::int64_t> now = stored.stored(teacher_id, input.class_id);
         // Left as shown: whatever is stored now stays, also if another installation stored it.
-        if (rate == now || rate == input.shown)
+        if (rate == input.shown)
             continue;
+        if (rate == now) {
+            // The same save tried again after its reply was lost: done, logged once.
+            if (const auto written = rate ? own_write(input.class_id) : std::nullopt)
+                changes.append({input.class_id, rate, input.shown, written});
+            continue;
+        }
         if (now != input.shown)
             return changed_elsewhere(input.class_id);
-        changes.append({input.class_id, rate, input.shown});
+        changes.append({input.class_id, rate, input.shown, std::nullopt});
     }
     const QString name = current.value->teacher_name;
     for (const Change &change : changes) {
         const QString where = where_of(change.class_id);
         QString action;
+        store::ObjectId audit_id = change.written.value_or(models::new_id());
         if (change.rate) {
-            if (!rates_.set_rate(actor.center_id, teacher_id, change.class_id, *change.rate,
-                                 change.shown))
+            if (!change.written && !rates_.set_rate(actor.center_id, teacher_id, change.class_id,
+                                                    *change.rate, change.shown, actor.id, audit_id))
                 return changed_elsewhere(change.class_id);
             action = u"Đặt đơn giá %1 %2: %3"_s.arg(name, where, money::format(*change.rate));
         } else {
@@ -588,12 +606,12 @@ Result PayService::save_rates(const QString &teacher_id, const QList<RateInput> 
                 return changed_elsewhere(change.class_id);
             action = u"Xóa đơn giá %1 %2"_s.arg(name, where);
         }
-        audit_.log(actor.id, actor.name, action, MODULE,
-                   {{u"teacher_id"_s, models::to_object_id(teacher_id)},
-                    {u"class_id"_s, models::to_object_id(change.class_id)},
-                    {u"per_lesson"_s,
-                     change.rate ? store::Value(*change.rate) : store::Value(store::Null{})}},
-                   actor.center_id);
+        audit_.log_once(audit_id, actor.id, actor.name, action, MODULE,
+                        {{u"teacher_id"_s, models::to_object_id(teacher_id)},
+                         {u"class_id"_s, models::to_object_id(change.class_id)},
+                         {u"per_lesson"_s,
+                          change.rate ? store::Value(*change.rate) : store::Value(store::Null{})}},
+                        actor.center_id);
     }
     return Result::success(changes.isEmpty() ? u"Đơn giá không thay đổi."_s
                                              : u"Đã lưu đơn giá của %1."_s.arg(name));

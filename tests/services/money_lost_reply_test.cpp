@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace vantora::testing {
@@ -106,6 +109,23 @@ TEST_F(MoneyLostReplyTest, AVoidTriedAgainIsDoneOnce)
     EXPECT_EQ(service.void_entry(entry, u"Lý do khác"_s, admin()).message,
               u"Khoản thu chi này đã được hủy."_s);
     EXPECT_EQ(audits_of(u"Hủy khoản chi Điện nước: 900.000 đ"_s), 1);
+}
+
+TEST_F(MoneyLostReplyTest, ARateTriedAgainIsSavedAndLoggedOnce)
+{
+    PayService service;
+    const QString done = u"Đã lưu đơn giá của Trần Thị Lan."_s;
+    // A new rate, then a change of it, each as the screen showed it before the first try.
+    for (const auto &[command, text, shown] :
+         {std::tuple{u"insert"_s, u"200.000"_s, std::optional<std::int64_t>{}},
+          std::tuple{u"update"_s, u"250.000"_s, std::optional<std::int64_t>{200'000}}}) {
+        SCOPED_TRACE(command.toStdString());
+        const QList<RateInput> inputs{{literature_, text, shown}};
+        EXPECT_EQ(tried(command, u"pay_rates"_s,
+                        [&] { return service.save_rates(lan_, inputs, admin()); }),
+                  (Answers{std::nullopt, done, done}));
+        EXPECT_EQ(audits_of(u"Đặt đơn giá Trần Thị Lan lớp VAN6A: %1 đ"_s.arg(text)), 1);
+    }
 }
 
 TEST_F(MoneyLostReplyTest, AClosingTriedAgainFromTheScreenIsNotTakenForAnotherInstallations)

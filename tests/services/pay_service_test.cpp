@@ -600,7 +600,7 @@ TEST_F(PayServiceTest, RatesAreCheckedFirstAndOnlyChangesWritten)
     EXPECT_EQ(audit_records().back().text(u"action"_s),
               u"Đặt đơn giá Lê Văn Minh mặc định: 90.000 đ"_s);
     // Unchanged texts write nothing; a blank one removes the rate.
-    EXPECT_EQ(service_->save_rates(minh_, {{english_, u"120000"_s}}, admin()).message,
+    EXPECT_EQ(service_->save_rates(minh_, {{english_, u"120000"_s, 120'000}}, admin()).message,
               u"Đơn giá không thay đổi."_s);
     ASSERT_TRUE(service_->save_rates(minh_, {{english_, u""_s, 120'000}}, admin()).ok);
     EXPECT_EQ(audit_records().back().text(u"action"_s), u"Xóa đơn giá Lê Văn Minh lớp ANH6A"_s);

@@ -143,14 +143,14 @@ TEST_F(StudentServiceTest, StoresTheLayoutWithSequentialCodesPerCenter)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.message, u"Thêm học sinh thành công."_s);
     const store::Document student = stored(*result.value);
-    EXPECT_EQ(
-        student.keys(),
-        (std::vector<QString>{u"_id"_s,    u"created_at"_s, u"updated_at"_s,  u"center_id"_s,
-                              u"code"_s,   u"full_name"_s,  u"sort_name"_s,   u"date_of_birth"_s,
-                              u"gender"_s, u"phone"_s,      u"email"_s,       u"school"_s,
-                              u"grade"_s,  u"address"_s,    u"parent_name"_s, u"parent_phone"_s,
-                              u"parent_email"_s, u"note"_s, u"status"_s, u"enrolled_at"_s,
-                              u"left_at"_s}));
+    EXPECT_EQ(student.keys(),
+              (std::vector<QString>{u"_id"_s,          u"created_at"_s,    u"updated_at"_s,
+                                    u"center_id"_s,    u"code"_s,          u"full_name"_s,
+                                    u"sort_name"_s,    u"date_of_birth"_s, u"gender"_s,
+                                    u"phone"_s,        u"email"_s,         u"school"_s,
+                                    u"grade"_s,        u"address"_s,       u"parent_name"_s,
+                                    u"parent_phone"_s, u"parent_email"_s,  u"note"_s,
+                                    u"status"_s,       u"enrolled_at"_s,   u"left_at"_s}));
     EXPECT_EQ(student.text(u"code"_s), u"HS00001"_s);
     EXPECT_EQ(student.text(u"full_name"_s), u"Nguyễn Thị Bình"_s);
     EXPECT_EQ(student.get(u"date_of_birth"_s).as_date(), store::Date(QDate(2012, 3, 5)));
@@ -480,6 +480,18 @@ TEST_F(StudentServiceTest, PagesAHundredRowsInAtMostThreeRoundTrips)
 
     // Past the end: the last page.
     EXPECT_EQ(service_->list_students({}, 9, admin_).page, 3);
+
+    // A full page whose students are in two classes each: more enrollments than a first batch.
+    const QString b1 = add_class(u"B1"_s);
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2)
+            enroll(a1, ids[i].to_hex());
+        enroll(b1, ids[i].to_hex());
+    }
+    store::CommandCounter::reset();
+    const StudentPage first = service_->list_students({}, 1, admin_);
+    EXPECT_LE(store::CommandCounter::count(), 3u);
+    EXPECT_EQ(first.rows[0].text(u"_classes"_s), u"A1, B1"_s);
 }
 
 TEST_F(StudentServiceTest, TwoInstallationsCreatingAtOnceGetDifferentCodes)
@@ -1024,10 +1036,11 @@ TEST_F(StudentImportTest, ExportsTheFilteredListAsAWorkbookThatImportsAgain)
 
     // The import's column names, and the days as dates in a dd/mm/yyyy format, not texts.
     const QByteArray csv = sheet_as_csv(path);
-    EXPECT_TRUE(csv.startsWith("\"Mã HS\",\"Họ tên\",\"Ngày sinh\",\"Giới tính\",\"Số điện "
-                               "thoại\",\"Email\",\"Trường\",\"Khối lớp\",\"Địa chỉ\",\"Phụ "
-                               "huynh\",\"SĐT phụ huynh\",\"Email phụ huynh\",\"Ghi chú\",\"Ngày nhập học\",\"Lớp "
-                               "đang học\",\"Trạng thái\"\r\n"))
+    EXPECT_TRUE(csv.startsWith(
+        "\"Mã HS\",\"Họ tên\",\"Ngày sinh\",\"Giới tính\",\"Số điện "
+        "thoại\",\"Email\",\"Trường\",\"Khối lớp\",\"Địa chỉ\",\"Phụ "
+        "huynh\",\"SĐT phụ huynh\",\"Email phụ huynh\",\"Ghi chú\",\"Ngày nhập học\",\"Lớp "
+        "đang học\",\"Trạng thái\"\r\n"))
         << csv.toStdString();
     EXPECT_FALSE(workbook_part(path, u"xl/sharedStrings.xml"_s).contains(u"05/03/2012"_s));
     EXPECT_TRUE(workbook_part(path, u"xl/styles.xml"_s).contains(u"formatCode=\"dd/mm/yyyy\""_s));
