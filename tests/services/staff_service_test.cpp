@@ -241,9 +241,11 @@ TEST_F(StaffServiceTest, TwoInstallationsLinkingOneAccountAtOnceMakeOneRecord)
         const auto won =
             std::count_if(results.begin(), results.end(), [](const Result &r) { return r.ok; });
         EXPECT_EQ(won, 1) << "round " << round;
-        for (const Result &result : results)
-            if (!result.ok)
+        for (const Result &result : results) {
+            if (!result.ok) {
                 EXPECT_EQ(result.message, TAKEN) << "round " << round;
+            }
+        }
         EXPECT_EQ(records_->count({{u"user_id"_s, *models::to_object_id(account)}}), 1)
             << "round " << round;
     }
