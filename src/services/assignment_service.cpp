@@ -1,5 +1,7 @@
 #include "services/assignment_service.h"
 
+#include "services/class_access.h"
+
 #include "models/base.h"
 #include "models/enrollment.h"
 #include "models/submission.h"
@@ -494,22 +496,7 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
 std::optional<store::Document>
 AssignmentService::_class_for(const Actor &actor, const QString &class_id, QString *refusal) const
 {
-    const auto klass = classes_.find_by_id(class_id);
-    // Another center's class is not shown to exist.
-    if (!klass || actor.center_id.isEmpty() ||
-        id_text(klass->get(u"center_id"_s)) != actor.center_id) {
-        *refusal = CLASS_NOT_FOUND;
-        return std::nullopt;
-    }
-    if (!actor.has_permission(MODULE)) {
-        *refusal = u"Bạn không có quyền giao và chấm bài."_s;
-        return std::nullopt;
-    }
-    if (actor.role == UserRole::TEACHER && id_text(klass->get(u"teacher_id"_s)) != actor.id) {
-        *refusal = u"Bạn không phụ trách lớp này."_s;
-        return std::nullopt;
-    }
-    return klass;
+    return class_for_actor(classes_, actor, class_id, MODULE, u"Bạn không có quyền giao và chấm bài."_s, refusal);
 }
 
 std::optional<store::Document> AssignmentService::_item_for(const Actor &actor,

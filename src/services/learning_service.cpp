@@ -1,5 +1,7 @@
 #include "services/learning_service.h"
 
+#include "services/class_access.h"
+
 #include "models/assignment.h"
 #include "models/base.h"
 #include "models/enrollment.h"
@@ -31,7 +33,6 @@ namespace vantora {
 namespace {
 
 const QString MODULE = u"learning"_s;
-const QString CLASS_NOT_FOUND = u"Không tìm thấy lớp học."_s;
 const QString STALE_COMMENTS = u"Nhận xét vừa được sửa ở máy khác. Vui lòng tải lại."_s;
 
 QDate day_of(const store::Document &doc, const QString &key)
@@ -306,21 +307,7 @@ LearningService::report_cards(const Actor &actor, const QString &class_id, const
 std::optional<store::Document>
 LearningService::_class_for(const Actor &actor, const QString &class_id, QString *refusal) const
 {
-    const auto klass = classes_.find_by_id(class_id);
-    if (!klass || actor.center_id.isEmpty() ||
-        id_text(klass->get(u"center_id"_s)) != actor.center_id) {
-        *refusal = CLASS_NOT_FOUND;
-        return std::nullopt;
-    }
-    if (!actor.has_permission(MODULE)) {
-        *refusal = u"Bạn không có quyền xem kết quả học tập."_s;
-        return std::nullopt;
-    }
-    if (actor.role == UserRole::TEACHER && id_text(klass->get(u"teacher_id"_s)) != actor.id) {
-        *refusal = u"Bạn không phụ trách lớp này."_s;
-        return std::nullopt;
-    }
-    return klass;
+    return class_for_actor(classes_, actor, class_id, MODULE, u"Bạn không có quyền xem kết quả học tập."_s, refusal);
 }
 
 GradeBook LearningService::_book(const store::Document &klass, const Period &period) const
