@@ -7,14 +7,51 @@ using namespace Qt::StringLiterals;
 
 namespace vantora::documents {
 
+namespace {
+
+using H = DocumentBuilder;
+
+// "Trạng thái": the day it was paid, or not yet.
+QString paid_text(bool paid, const QDateTime &paid_at)
+{
+    return paid ? u"Đã trả lương ngày %1"_s.arg(paid_at.toString(u"dd/MM/yyyy"_s)) : u"Chưa trả"_s;
+}
+
+// A sign only before something taken off: no "−0 đ".
+QString deduction_text(std::int64_t deduction)
+{
+    return (deduction > 0 ? u"−"_s : QString()) + money::format(deduction);
+}
+
+// What every payslip ends with under its table (the amount in words, the note) and its sheet:
+// the month, the receiver's, the preparer's and the center's signatures.
+void add_payslip_sheet(DocumentBuilder &builder, QString body, const QString &head,
+                       const QDate &month, std::int64_t total, const QString &note,
+                       const QString &receiver, const QString &prepared_by)
+{
+    body += fields_table_start(true);
+    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(total))));
+    if (!note.isEmpty())
+        body += field_row(u"Ghi chú"_s, H::html(note));
+    body += u"</table>"_s;
+    builder.add_sheet({.title = u"PHIẾU LƯƠNG"_s,
+                       .subtitle = u"Tháng %1"_s.arg(month.toString(u"MM/yyyy"_s)),
+                       .body_html = body,
+                       .signatures = {{u"Người nhận"_s, receiver, false},
+                                      {u"Người lập phiếu"_s, prepared_by, false},
+                                      {u"Đại diện trung tâm"_s, QString(), true}},
+                       .stamp = {},
+                       .head_html = head,
+                       .center_note = false});
+}
+
+} // namespace
+
 void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &payslip)
 {
-    using H = DocumentBuilder;
     QString head = fields_table_start();
     head += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.teacher_name)));
-    head += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
-                                                          payslip.paid_at.toString(u"dd/MM/yyyy"_s))
-                                                    : u"Chưa trả"_s);
+    head += field_row(u"Trạng thái"_s, paid_text(payslip.paid, payslip.paid_at));
     head += u"</table>"_s;
 
     QList<QStringList> rows;
@@ -28,65 +65,33 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
     }
     rows.append({u"Cộng tiền dạy"_s, QString(), QString(), money::format(earned)});
     rows.append({u"Thưởng"_s, QString(), QString(), money::format(payslip.bonus)});
-    // A sign only before something taken off: no "−0 đ".
-    rows.append({u"Khấu trừ"_s, QString(), QString(),
-                 (payslip.deduction > 0 ? u"−"_s : QString()) + money::format(payslip.deduction)});
+    rows.append({u"Khấu trừ"_s, QString(), QString(), deduction_text(payslip.deduction)});
     rows.append({u"<b>Thực lĩnh</b>"_s, QString(), QString(),
                  u"<b>%1</b>"_s.arg(money::format(payslip.total))});
-    QString body = lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows,
-                               {1, 2, 3}, {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
-
-    body += fields_table_start(true);
-    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
-    if (!payslip.note.isEmpty())
-        body += field_row(u"Ghi chú"_s, H::html(payslip.note));
-    body += u"</table>"_s;
-
-    builder.add_sheet({.title = u"PHIẾU LƯƠNG"_s,
-                       .subtitle = u"Tháng %1"_s.arg(payslip.month.toString(u"MM/yyyy"_s)),
-                       .body_html = body,
-                       .signatures = {{u"Người nhận"_s, payslip.teacher_name, false},
-                                      {u"Người lập phiếu"_s, payslip.paid_by_name, false},
-                                      {u"Đại diện trung tâm"_s, QString(), true}},
-                       .stamp = {},
-                       .head_html = head,
-                       .center_note = false});
+    const QString body = lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows,
+                                     {1, 2, 3}, {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
+    add_payslip_sheet(builder, body, head, payslip.month, payslip.total, payslip.note,
+                      payslip.teacher_name, payslip.paid_by_name);
 }
 
 void PayslipDocument::add_to(DocumentBuilder &builder, const StaffPayslipPrint &payslip)
 {
-    using H = DocumentBuilder;
     QString head = fields_table_start();
     head += field_row(u"Nhân viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.name)));
     if (!payslip.position.isEmpty())
         head += field_row(u"Chức vụ"_s, H::name_html(payslip.position));
-    head += field_row(u"Trạng thái"_s, payslip.paid ? u"Đã trả lương ngày %1"_s.arg(
-                                                          payslip.paid_at.toString(u"dd/MM/yyyy"_s))
-                                                    : u"Chưa trả"_s);
+    head += field_row(u"Trạng thái"_s, paid_text(payslip.paid, payslip.paid_at));
     head += u"</table>"_s;
     const QList<QStringList> rows{
         {u"Lương cơ bản (%1)"_s.arg(H::html(payslip.worked)), money::format(payslip.base)},
         {u"Phụ cấp"_s, money::format(payslip.allowance)},
         {u"Thưởng"_s, money::format(payslip.bonus)},
-        {u"Khấu trừ"_s,
-         (payslip.deduction > 0 ? u"−"_s : QString()) + money::format(payslip.deduction)},
+        {u"Khấu trừ"_s, deduction_text(payslip.deduction)},
         {u"<b>Thực lĩnh</b>"_s, u"<b>%1</b>"_s.arg(money::format(payslip.total))},
     };
-    QString body = lines_table({u"Khoản"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"30%"_s});
-    body += fields_table_start(true);
-    body += field_row(u"Bằng chữ"_s, u"<i>%1</i>"_s.arg(H::html(money::in_words(payslip.total))));
-    if (!payslip.note.isEmpty())
-        body += field_row(u"Ghi chú"_s, H::html(payslip.note));
-    body += u"</table>"_s;
-    builder.add_sheet({.title = u"PHIẾU LƯƠNG"_s,
-                       .subtitle = u"Tháng %1"_s.arg(payslip.month.toString(u"MM/yyyy"_s)),
-                       .body_html = body,
-                       .signatures = {{u"Người nhận"_s, payslip.name, false},
-                                      {u"Người lập phiếu"_s, payslip.paid_by_name, false},
-                                      {u"Đại diện trung tâm"_s, QString(), true}},
-                       .stamp = {},
-                       .head_html = head,
-                       .center_note = false});
+    const QString body = lines_table({u"Khoản"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"30%"_s});
+    add_payslip_sheet(builder, body, head, payslip.month, payslip.total, payslip.note, payslip.name,
+                      payslip.paid_by_name);
 }
 
 DocumentBuilder PayslipDocument::build(const Letterhead &letterhead,
