@@ -92,8 +92,16 @@ int main(int argc, char **argv)
     const QCommandLineOption work_only(
         u"work-only"_s,
         u"Seed class work too and measure only the class work pages of the study center."_s);
+    const QCommandLineOption staff(
+        u"staff"_s, u"Also seed 30 staff records with a year of paid payslips and 600 honors, and "
+                    u"measure the staff list, the staff pay and the honors board."_s);
+    const QCommandLineOption staff_only(
+        u"staff-only"_s,
+        u"Seed the staff and honors too and measure only their pages, the cash book and the "
+        u"center dashboard (which read the staff payslips)."_s);
     parser.addOptions({sizes, runs, delayed_runs, delay, lesson_weeks, study_students, tuition,
-                       money_only, reports_only, admissions_only, work, work_only, output});
+                       money_only, reports_only, admissions_only, work, work_only, staff,
+                       staff_only, output});
     parser.process(app);
 
     RefreshBench::Options options;
@@ -111,6 +119,8 @@ int main(int argc, char **argv)
     options.admissions_only = parser.isSet(admissions_only);
     options.work = parser.isSet(work);
     options.work_only = parser.isSet(work_only);
+    options.staff = parser.isSet(staff);
+    options.staff_only = parser.isSet(staff_only);
     if (!parsed || !runs_ok || !delayed_ok || !delay_ok || !weeks_ok || options.lesson_weeks < 1 ||
         !students_ok || options.study_students < vantora::tools::StudySize{}.class_size ||
         options.runs < 1 || options.delayed_runs < 0 || options.delay_ms < 0 ||

@@ -8,6 +8,7 @@
 #include "repositories/lesson_repository.h"
 #include "repositories/pay_rate_repository.h"
 #include "repositories/payslip_repository.h"
+#include "repositories/staff_record_repository.h"
 #include "repositories/student_repository.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
@@ -81,7 +82,7 @@ std::int64_t per_row_pay(const QString &center_id, const Period &month)
 }
 
 // The cash book read the straightforward way: each source on its own, then one name read per
-// receipt and per payslip.
+// receipt and per teacher's or staff payslip.
 std::int64_t per_row_book(const QString &center_id, const Period &period)
 {
     const auto center = models::to_object_id(center_id);
@@ -107,6 +108,14 @@ std::int64_t per_row_book(const QString &center_id, const Period &period)
                                                      {u"status"_s, u"paid"_s},
                                                      {u"paid_at"_s, period.instant_filter()}})) {
         users.find_by_id(id_text(payslip.get(u"teacher_id"_s)));
+        balance -= payslip.get(u"total"_s).as_int64();
+    }
+    const StaffRecordRepository staff;
+    for (const store::Document &payslip : database.collection(u"staff_payslips"_s)
+                                              .find({{u"center_id"_s, center},
+                                                     {u"status"_s, u"paid"_s},
+                                                     {u"paid_at"_s, period.instant_filter()}})) {
+        staff.find_by_id(id_text(payslip.get(u"staff_id"_s)));
         balance -= payslip.get(u"total"_s).as_int64();
     }
     return balance;

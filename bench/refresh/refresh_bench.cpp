@@ -8,6 +8,7 @@
 #include "per_row_baseline.h"
 #include "reports_bench.h"
 #include "silent_presenter.h"
+#include "staff_bench.h"
 #include "students_bench.h"
 #include "study_bench.h"
 #include "tuition_bench.h"
@@ -142,6 +143,7 @@ Report RefreshBench::run()
     ReportsBench::pair_baselines(report);
     AdmissionsBench::pair_baselines(report);
     WorkBench::pair_baselines(report);
+    StaffBench::pair_baselines(report);
     for (const DataSetSize &size : options_.sizes)
         run_size(size, report);
     report.set_process_peak_mb(Sampler::process_peak_mb());
@@ -192,6 +194,8 @@ void RefreshBench::run_size(const DataSetSize &size, Report &report)
             WorkBench::seed(seeded.center_id);
         MoneyBench::seed(seeded.center_id);
         AdmissionsBench::seed(seeded.center_id);
+        if (options_.staff || options_.staff_only)
+            StaffBench::seed(seeded.center_id);
         malloc_trim(0);
         std::fprintf(stderr, "%s: seeded %d students, %d classes, %d enrollments, %d lessons\n",
                      qPrintable(size.label()), study_->students, study_->classes,
@@ -270,6 +274,18 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         close_connection();
         return results;
     }
+    if (options_.staff_only) {
+        login(seeded.center_admin_username);
+        // The dashboard and the cash book read the staff payslips among their sources.
+        add(MoneyBench::DASHBOARD, Report::Kind::page, measure_refresh<DashboardView>(auth, runs));
+        if (study_) {
+            StaffBench::measure(auth, runs, mode.delayed, add, report);
+            MoneyBench::measure(auth, runs, mode.delayed, add, report);
+        }
+        auth.logout();
+        close_connection();
+        return results;
+    }
     if (options_.reports_only) {
         login(seeded.center_admin_username);
         // The dashboard reads the same sources as the reports.
@@ -331,6 +347,8 @@ std::vector<RefreshBench::Named> RefreshBench::measure_all(const SeededDataSet &
         AdmissionsBench::measure(auth, runs, mode.delayed, add, report);
         if (options_.work)
             WorkBench::measure(auth, runs, add, report);
+        if (options_.staff)
+            StaffBench::measure(auth, runs, mode.delayed, add, report);
     }
 
     auth.logout();

@@ -41,6 +41,10 @@ public:
         // with work_only nothing else is measured.
         bool work = false;
         bool work_only = false;
+        // Staff records with a year of paid payslips and a year of honors; with staff_only only
+        // their pages, the cash book and the dashboard are measured.
+        bool staff = false;
+        bool staff_only = false;
         QString server_program;
         QString proxy_program;
     };
