@@ -79,7 +79,8 @@ QStringList per_row_list(const QString &center_id)
     QStringList rows;
     for (const store::Document &record : records.find_by_center(center_id))
         rows << record.text(u"full_name"_s);
-    for (const store::Document &user : UserRepository().find_by_center(center_id))
+    for (const store::Document &user :
+         UserRepository().find_all({{u"center_id"_s, models::to_object_id(center_id)}}, 0, 0))
         if (!records.find_by_user(id_text(user.get(u"_id"_s))))
             rows << u"Chưa có hồ sơ: "_s + user.text(u"username"_s);
     rows.sort();

@@ -204,7 +204,9 @@ ResultWith<StaffList> StaffService::list(const Actor &actor) const
     QSet<QString> linked;
     for (const store::Document &record : found.records)
         linked.insert(id_text(record.get(u"user_id"_s)));
-    for (store::Document &user : users_.find_by_center(actor.center_id))
+    // Every account, not a page of them: the list is sorted here and a center may have hundreds.
+    for (store::Document &user :
+         users_.find_all({{u"center_id"_s, models::to_object_id(actor.center_id)}}, 0, 0))
         if (!linked.contains(id_text(user.get(u"_id"_s))))
             found.accounts_without_record.push_back(std::move(user));
     std::stable_sort(found.accounts_without_record.begin(), found.accounts_without_record.end(),

@@ -185,6 +185,17 @@ TEST_F(StaffServiceTest, ListsAccountsWithoutARecordAndFillsOneFromTheAccount)
     EXPECT_EQ(filled.start_on, server_today());
 }
 
+// A center with more accounts than a page of the users list still lists every one of them.
+TEST_F(StaffServiceTest, ListsEveryAccountWithoutARecordOfALargeCenter)
+{
+    constexpr int ACCOUNTS = 120;
+    for (int i = 0; i < ACCOUNTS; ++i)
+        insert_user(u"gv%1"_s.arg(i), UserRole::TEACHER, center_, u"Giáo viên %1"_s.arg(i));
+    const auto list = service_->list(admin_);
+    ASSERT_TRUE(list.ok);
+    EXPECT_EQ(list.value->accounts_without_record.size(), std::size_t{ACCOUNTS + 1});
+}
+
 TEST_F(StaffServiceTest, AnAccountHoldsOneRecordAndPeopleWithoutOneNeverConflict)
 {
     const QString account = insert_user(u"le.tan"_s, UserRole::STAFF, center_, u"Vũ Lan"_s);
