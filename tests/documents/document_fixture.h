@@ -9,6 +9,9 @@
 
 namespace vantora::testing {
 
+// The bounding box of the pixels close to a colour on a rendered page.
+QRect area_of(const QImage &page, const QColor &colour);
+
 // A folder for the PDFs of one test (kept when VANTORA_KEEP_PDFS names a folder to copy them
 // to, for looking at them) and a center's letterhead with a logo and a signature picture.
 class DocumentTest : public ::testing::Test

@@ -260,21 +260,6 @@ TEST_F(DocumentTest, RunawayNamesAreCut)
     }
 }
 
-// The bounding box of the pixels close to a colour on a rendered page.
-QRect area_of(const QImage &page, const QColor &colour)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) < 40 &&
-                std::abs(pixel.green() - colour.green()) < 40 &&
-                std::abs(pixel.blue() - colour.blue()) < 40)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
-
 TEST_F(DocumentTest, TheLogoKeepsItsShapeWithinTheHeader)
 {
     const QColor red(255, 0, 0);
