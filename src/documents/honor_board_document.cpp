@@ -62,9 +62,7 @@ QString card_html(const HonorCertificatePrint &card, const QString &picture)
         details.append(u"Lớp "_s + H::name_html(card.class_code));
     if (!card.category_label.isEmpty())
         details.append(H::name_html(card.category_label));
-    QString out = u"<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
-                  "style=\"border-color:#D6B36A; border-style:solid;\"><tr>"
-                  "<td align=\"center\" valign=\"top\">"_s;
+    QString out;
     out += u"<img src=\"%1\" width=\"%2\" height=\"%3\">"_s.arg(picture)
                .arg(PHOTO_BOX.width())
                .arg(PHOTO_BOX.height());
@@ -75,7 +73,7 @@ QString card_html(const HonorCertificatePrint &card, const QString &picture)
                    .arg(details.join(u" · "_s));
     out += u"<p align=\"center\" style=\"margin-top:2px; margin-bottom:0; font-size:9.5pt; "
            "font-weight:700; color:#B91C1C;\">%1</p>"_s.arg(H::html(card.title, TITLE_LIMIT));
-    return out + u"</td></tr></table>"_s;
+    return out;
 }
 
 } // namespace
@@ -100,7 +98,7 @@ DocumentBuilder HonorBoardDocument::build(const Letterhead &letterhead,
     QHash<QString, QString> pictures;
     bool placeholder = false;
     QString grid =
-        u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" style=\"margin-top:6px;\">"_s;
+        u"<table width=\"100%\" cellspacing=\"8\" cellpadding=\"6\" style=\"margin-top:2px;\">"_s;
     for (qsizetype i = 0; i < board.cards.size(); ++i) {
         const HonorCertificatePrint &card = board.cards[i];
         QString picture = pictures.value(card.photo_path);
@@ -117,7 +115,8 @@ DocumentBuilder HonorBoardDocument::build(const Letterhead &letterhead,
         }
         if (i % COLUMNS == 0)
             grid += u"<tr>"_s;
-        grid += u"<td width=\"%1%\" valign=\"top\">%2</td>"_s.arg(100 / COLUMNS)
+        grid += u"<td width=\"%1%\" align=\"center\" valign=\"top\" style=\"border-width:1px; "
+                "border-style:solid; border-color:#D6B36A;\">%2</td>"_s.arg(100 / COLUMNS)
                     .arg(card_html(card, picture));
         if (i % COLUMNS == COLUMNS - 1 || i == board.cards.size() - 1) {
             // The last row keeps the columns' widths.

@@ -9,6 +9,7 @@ namespace {
 using namespace documents;
 
 const QString A4 = u"595 x 842"_s;
+const QColor CARD_EDGE(u"#D6B36A"_s);
 
 // Each card's name ends with "HS{n}" and its title with "DH{n}", so that a page's text tells
 // whose cards it holds.
@@ -84,6 +85,18 @@ TEST_F(DocumentTest, TheBoardContinuesUnderItsTitleAndNeverCutsACard)
         }
         for (int i = 1; i <= c.cards; ++i)
             EXPECT_GT(page_of[i], 0) << "card " << i << " missing";
+    }
+    // A continued page starts with whole cards: the top edges of their frames are on it.
+    const QString file = path(u"board-40.pdf"_s);
+    for (int page = 2; page <= pdf_page_count(file); ++page) {
+        SCOPED_TRACE(page);
+        const QImage image = pdf_page_image(file, page, 60, path(u"board.png"_s));
+        const QRect cards = area_of(image, CARD_EDGE);
+        ASSERT_TRUE(cards.isValid());
+        int edge = 0;
+        for (int x = 0; x < image.width(); ++x)
+            edge += area_of(image.copy(x, cards.top(), 1, 2), CARD_EDGE).isValid();
+        EXPECT_GT(edge, image.width() / 2);
     }
 }
 
