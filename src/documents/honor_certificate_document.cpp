@@ -1,5 +1,6 @@
 #include "documents/honor_certificate_document.h"
 
+#include "models/honor.h"
 #include "utils/period.h"
 
 #include <algorithm>
@@ -97,6 +98,21 @@ QString HonorCertificateDocument::file_name(const QList<HonorCertificatePrint> &
         return file_name(honors.first());
     return DocumentBuilder::pdf_name(
         u"GiayKhen_%1"_s.arg(month_in_file_name(honors.first().month)));
+}
+
+HonorCertificatePrint honor_print(const HonorCard &card, const QString &month,
+                                  const QDate &awarded_on, const QString &photo_path)
+{
+    return {.student_name = card.student_name,
+            .title = card.title,
+            .description = card.description,
+            .category_label = is_option(models::HONOR_CATEGORIES, card.category)
+                                  ? option_label(models::HONOR_CATEGORIES, card.category)
+                                  : QString(),
+            .class_code = card.class_code,
+            .month = month,
+            .awarded_on = awarded_on,
+            .photo_path = photo_path};
 }
 
 QString month_in_file_name(const QString &month)

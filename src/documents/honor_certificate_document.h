@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/document_builder.h"
+#include "services/honor_service.h"
 
 #include <QDate>
 #include <QList>
@@ -37,6 +38,11 @@ public:
     // One student's name as above; several: "GiayKhen_05-2024.pdf".
     static QString file_name(const QList<HonorCertificatePrint> &honors);
 };
+
+// What a certificate prints of a card of the month's board; a category the program does not know
+// (written by another tool) is left out. The photo's stored copy is the caller's to find.
+HonorCertificatePrint honor_print(const HonorCard &card, const QString &month,
+                                  const QDate &awarded_on, const QString &photo_path = {});
 
 // The shown month of a "YYYY-MM" key in file names: "05-2024".
 QString month_in_file_name(const QString &month);

@@ -155,5 +155,29 @@ TEST_F(DocumentTest, CertificatesOfAMonthAreOnePageEach)
               u"GiayKhen_Tran_Thi_Binh_05-2024.pdf"_s);
 }
 
+TEST(HonorPrint, ACardPrintsItsCategorysLabel)
+{
+    HonorCard card{.honor_id = u"h"_s,
+                   .student_id = u"s"_s,
+                   .student_name = u"Nguyễn Văn An"_s,
+                   .class_code = u"KID-1"_s,
+                   .category = u"competition"_s,
+                   .title = u"Giải nhì hùng biện"_s,
+                   .description = u"Cấp quận"_s,
+                   .photo_file_id = {}};
+    const HonorCertificatePrint print =
+        honor_print(card, u"2024-05"_s, QDate(2024, 5, 31), u"/data/images/an.jpg"_s);
+    EXPECT_EQ(print.student_name, card.student_name);
+    EXPECT_EQ(print.title, card.title);
+    EXPECT_EQ(print.description, card.description);
+    EXPECT_EQ(print.category_label, u"Thi đấu"_s);
+    EXPECT_EQ(print.class_code, u"KID-1"_s);
+    EXPECT_EQ(print.month, u"2024-05"_s);
+    EXPECT_EQ(print.awarded_on, QDate(2024, 5, 31));
+    EXPECT_EQ(print.photo_path, u"/data/images/an.jpg"_s);
+    card.category = u"olympiad"_s;
+    EXPECT_TRUE(honor_print(card, u"2024-05"_s, {}).category_label.isEmpty());
+}
+
 } // namespace
 } // namespace vantora::testing
