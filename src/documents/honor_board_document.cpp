@@ -97,8 +97,11 @@ DocumentBuilder HonorBoardDocument::build(const Letterhead &letterhead,
     // A student honored twice in the month has one photo in the file.
     QHash<QString, QString> pictures;
     bool placeholder = false;
-    QString grid =
-        u"<table width=\"100%\" cellspacing=\"8\" cellpadding=\"6\" style=\"margin-top:2px;\">"_s;
+    // Fewer cards than a row stand in the middle, as wide as in a full row.
+    const qsizetype columns = std::min<qsizetype>(COLUMNS, board.cards.size());
+    const int cell_width = 100 / int(columns);
+    QString grid = u"<table width=\"%1%\" align=\"center\" cellspacing=\"8\" cellpadding=\"6\" "
+                   "style=\"margin-top:2px;\">"_s.arg(100 * columns / COLUMNS);
     for (qsizetype i = 0; i < board.cards.size(); ++i) {
         const HonorCertificatePrint &card = board.cards[i];
         QString picture = pictures.value(card.photo_path);
@@ -113,15 +116,15 @@ DocumentBuilder HonorBoardDocument::build(const Letterhead &letterhead,
                 sheet.images.insert(picture, image);
             }
         }
-        if (i % COLUMNS == 0)
+        if (i % columns == 0)
             grid += u"<tr>"_s;
         grid += u"<td width=\"%1%\" align=\"center\" valign=\"top\" style=\"border-width:1px; "
-                "border-style:solid; border-color:#D6B36A;\">%2</td>"_s.arg(100 / COLUMNS)
+                "border-style:solid; border-color:#D6B36A;\">%2</td>"_s.arg(cell_width)
                     .arg(card_html(card, picture));
-        if (i % COLUMNS == COLUMNS - 1 || i == board.cards.size() - 1) {
+        if (i % columns == columns - 1 || i == board.cards.size() - 1) {
             // The last row keeps the columns' widths.
-            for (qsizetype empty = i % COLUMNS + 1; empty < COLUMNS; ++empty)
-                grid += u"<td width=\"%1%\"></td>"_s.arg(100 / COLUMNS);
+            for (qsizetype empty = i % columns + 1; empty < columns; ++empty)
+                grid += u"<td width=\"%1%\"></td>"_s.arg(cell_width);
             grid += u"</tr>"_s;
         }
     }

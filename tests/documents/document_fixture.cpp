@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +37,23 @@ void DocumentTest::TearDown()
         QFile::remove(QDir(keep).filePath(test + u'-' + name));
         QFile::copy(folder_.filePath(name), QDir(keep).filePath(test + u'-' + name));
     }
+}
+
+std::pair<int, int> pictures_in(const QString &file)
+{
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, file});
+    list.waitForFinished(60000);
+    QSet<QString> objects;
+    int drawn = 0;
+    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 11 && fields[2] == u"image"_s) {
+            ++drawn;
+            objects.insert(fields[10]);
+        }
+    }
+    return {int(objects.size()), drawn};
 }
 
 documents::Letterhead DocumentTest::letterhead()

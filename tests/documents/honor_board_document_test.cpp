@@ -130,6 +130,22 @@ TEST_F(DocumentTest, TheBoardShowsPhotosOrANeutralPicture)
     }
 }
 
+// The same photo on two cards (a student honored twice) and the neutral figure are each held once.
+TEST_F(DocumentTest, TheBoardHoldsEachPictureOnce)
+{
+    const QString photo = path(u"an.png"_s);
+    QImage portrait(300, 400, QImage::Format_RGB32);
+    portrait.fill(QColor(70, 130, 180));
+    ASSERT_TRUE(portrait.save(photo));
+    HonorBoardPrint board = board_of(4, false);
+    board.cards[0].photo_path = photo;
+    board.cards[2].photo_path = photo;
+    const QString file = path(u"pictures.pdf"_s);
+    ASSERT_TRUE(HonorBoardDocument::build(letterhead(), board).write_pdf(file).ok);
+    // The logo, the photo, the figure; drawn once, twice and twice.
+    EXPECT_EQ(pictures_in(file), std::make_pair(3, 5));
+}
+
 TEST_F(DocumentTest, AnEmptyBoardSaysSo)
 {
     const QString file = path(u"empty.pdf"_s);

@@ -9,7 +9,6 @@
 #include "utils/vietqr.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <functional>
@@ -406,24 +405,6 @@ TEST_F(DocumentTest, ALessonIsNeverSplitAcrossPages)
         }
         EXPECT_EQ(found, 1) << code.toStdString();
     }
-}
-
-// The distinct pictures of a PDF and how many times they are drawn, as pdfimages lists them.
-std::pair<int, int> pictures_in(const QString &file)
-{
-    QProcess list;
-    list.start(u"pdfimages"_s, {u"-list"_s, file});
-    list.waitForFinished(60000);
-    QSet<QString> objects;
-    int drawn = 0;
-    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() > 11 && fields[2] == u"image"_s) {
-            ++drawn;
-            objects.insert(fields[10]);
-        }
-    }
-    return {int(objects.size()), drawn};
 }
 
 // Each picture used on many pages is held once in the file, also when written off the
