@@ -3,16 +3,21 @@
 #include "sampler.h"
 
 #include "config/database.h"
+#include "models/assignment.h"
 #include "models/base.h"
 #include "models/cash_entry.h"
 #include "models/honor.h"
 #include "models/pay.h"
 #include "models/staff_record.h"
+#include "models/submission.h"
+#include "repositories/assignment_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
 #include "repositories/honor_repository.h"
+#include "repositories/lesson_repository.h"
 #include "repositories/staff_record_repository.h"
 #include "repositories/student_repository.h"
+#include "repositories/submission_repository.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
 #include "services/honor_service.h"
@@ -22,12 +27,16 @@
 #include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
+#include "utils/marks.h"
+#include "utils/study_constants.h"
 #include "views/staff/staff_pay_panel.h"
 #include "views/staff/staff_view.h"
 
 #include <QDateEdit>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +148,114 @@ QStringList product_board(const std::vector<HonorCard> &board)
     for (const HonorCard &card : board)
         cards << u"%1 %2 %3"_s.arg(card.student_name, card.class_code, card.title);
     return cards;
+}
+
+// The suggestions the straightforward way: per class the month's lessons and the items of the
+// month and the one before, per enrolled student their marks in the class; then the month's
+// board and a student and a class read per proposal. Each proposal as "category name class".
+QStringList per_row_suggestions(const QString &center_id, const Period &month)
+{
+    const Period before = Period::month_of(month.first.addMonths(-1));
+    const Period both{before.first, month.last};
+    const LessonRepository lessons;
+    const AssignmentRepository assignments;
+    const EnrollmentRepository enrollments;
+    const SubmissionRepository submissions;
+    struct Tally
+    {
+        std::int64_t lessons = 0;
+        bool always = true;
+        QStringList classes;
+    };
+    std::map<QString, Tally> tallies;
+    // category, student, class
+    std::vector<std::tuple<QString, QString, QString>> proposals;
+    double rise = 0;
+    std::vector<std::tuple<QString, QString, QString>> risen;
+    for (const store::Document &klass :
+         ClassRepository().find_all({{u"center_id"_s, models::to_object_id(center_id)}}, 0, 0)) {
+        const store::Value class_value = klass.get(u"_id"_s);
+        const QString class_id = id_text(class_value);
+        for (const store::Document &lesson : lessons.find_all(
+                 {{u"class_id"_s, class_value}, {u"date"_s, month.day_filter()}}, 0, 0))
+            for (const store::Value &value : lesson.get(u"attendance"_s).as_array()) {
+                const store::Document mark = value.as_document();
+                Tally &tally = tallies[id_text(mark.get(u"student_id"_s))];
+                ++tally.lessons;
+                if (!tally.classes.contains(class_id))
+                    tally.classes << class_id;
+                const QString status = mark.text(u"status"_s);
+                tally.always =
+                    tally.always && (status == ATTENDANCE_PRESENT || status == ATTENDANCE_LATE);
+            }
+        QHash<QString, store::Document> items;
+        for (const store::Document &item : assignments.find_for_period(class_id, both))
+            if (both.contains(item.get(u"assigned_on"_s).as_date()->to_qdate()) &&
+                models::max_score_of(item))
+                items.insert(id_text(item.get(u"_id"_s)), item);
+        double best = -1;
+        std::vector<std::tuple<QString, QString, QString>> best_ones;
+        for (const store::Document &enrollment :
+             enrollments.find_by_class_during(class_id, both.first, both.last)) {
+            const store::Value student = enrollment.get(u"student_id"_s);
+            std::vector<marks::Mark> now, then;
+            for (const store::Document &mark : submissions.find_all(
+                     {{u"class_id"_s, class_value}, {u"student_id"_s, student}}, 0, 0))
+                if (const auto item = items.find(id_text(mark.get(u"assignment_id"_s)));
+                    item != items.end())
+                    (month.contains(item->get(u"assigned_on"_s).as_date()->to_qdate()) ? now : then)
+                        .push_back({models::score_of(mark), models::max_score_of(*item),
+                                    item->get(u"weight"_s).as_double(), mark.text(u"status"_s)});
+            const auto average_now = marks::average(now);
+            if (std::count_if(now.begin(), now.end(), marks::counts) < HonorService::MIN_MARKS ||
+                !average_now)
+                continue;
+            if (*average_now > best)
+                best_ones.clear(), best = *average_now;
+            if (*average_now == best)
+                best_ones.emplace_back(u"study"_s, id_text(student), class_id);
+            const auto average_then = marks::average(then);
+            if (std::count_if(then.begin(), then.end(), marks::counts) < HonorService::MIN_MARKS ||
+                !average_then)
+                continue;
+            const double by = std::round((*average_now - *average_then) * 10.0) / 10.0;
+            if (by <= 0 || by < rise)
+                continue;
+            if (by > rise)
+                risen.clear(), rise = by;
+            risen.emplace_back(u"progress"_s, id_text(student), class_id);
+        }
+        proposals.insert(proposals.end(), best_ones.begin(), best_ones.end());
+    }
+    proposals.insert(proposals.end(), risen.begin(), risen.end());
+    for (const auto &[student, tally] : tallies)
+        if (tally.always && tally.lessons >= HonorService::MIN_LESSONS)
+            proposals.emplace_back(u"attendance"_s, student,
+                                   tally.classes.size() == 1 ? tally.classes.front() : QString());
+
+    HonorRepository().find_month(center_id, month.month_key());
+    const StudentRepository students;
+    const ClassRepository classes;
+    QStringList found;
+    for (const auto &[category, student_id, class_id] : proposals) {
+        const auto student = students.find_by_id(student_id);
+        const auto klass = class_id.isEmpty() ? std::nullopt : classes.find_by_id(class_id);
+        if (student)
+            found << u"%1 %2 %3"_s.arg(category, student->text(u"full_name"_s),
+                                       klass ? klass->text(u"code"_s) : QString());
+    }
+    found.sort();
+    return found;
+}
+
+QStringList product_suggestions(const std::vector<HonorSuggestion> &suggestions)
+{
+    QStringList found;
+    for (const HonorSuggestion &suggestion : suggestions)
+        found << u"%1 %2 %3"_s.arg(suggestion.category, suggestion.student_name,
+                                   suggestion.class_code);
+    found.sort();
+    return found;
 }
 
 } // namespace
@@ -266,8 +383,22 @@ void StaffBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
             per_row_runs, [&] { per_row_board(actor.center_id, last_month.month_key()); }, {},
             !delayed));
 
+    add(SUGGESTIONS, Report::Kind::service, Sampler::measure(runs, [&] {
+            if (!honors.suggestions(last_month.month_key(), actor).ok)
+                throw std::runtime_error("the honor suggestions were refused");
+        }));
+    add(SUGGESTIONS_PER_ROW, Report::Kind::baseline,
+        Sampler::measure(
+            per_row_runs, [&] { per_row_suggestions(actor.center_id, last_month); }, {}, !delayed));
+
     if (delayed)
         return;
+    const auto suggested = honors.suggestions(last_month.month_key(), actor);
+    std::fprintf(stderr, "    suggestions of %s: %zu\n", qPrintable(last_month.month_key()),
+                 suggested.value->size());
+    if (product_suggestions(*suggested.value) != per_row_suggestions(actor.center_id, last_month))
+        report.add_note(u"The honor suggestions and their per-row baseline propose different "
+                        u"students."_s);
     if (product_list(*staff.list(actor).value) != per_row_list(actor.center_id))
         report.add_note(u"The staff records and their per-row baseline list different people."_s);
     if (pay.month_sheet(last_month.month_key(), actor).value->total !=
@@ -286,6 +417,7 @@ void StaffBench::pair_baselines(Report &report)
     report.pair_baseline(PAY, PAY_PER_ROW);
     report.pair_baseline(PAY_SERVICE, PAY_PER_ROW);
     report.pair_baseline(BOARD, BOARD_PER_ROW);
+    report.pair_baseline(SUGGESTIONS, SUGGESTIONS_PER_ROW);
 }
 
 } // namespace vantora::bench

@@ -13,7 +13,8 @@ class AuthService;
 namespace vantora::bench {
 
 // Staff and honors of the study center: the "Hồ sơ" tab (30 records and the accounts without
-// one), a month's staff pay, the honors board of a month, their services alone and their per-row
+// one), a month's staff pay, the honors board and the suggestions of a month (from the study
+// center's lessons and, when seeded, its class work), their services alone and their per-row
 // baselines. The cash book and the dashboard with the staff payslips among their sources are the
 // money benchmark's rows, measured after this seeding.
 class StaffBench
@@ -36,6 +37,10 @@ public:
     static inline const QString BOARD = QStringLiteral("Honors board of a month (50), service");
     static inline const QString BOARD_PER_ROW =
         QStringLiteral("Honors board, per-row baseline (student and class per honor)");
+    static inline const QString SUGGESTIONS =
+        QStringLiteral("Honor suggestions of a month (Gợi ý), service");
+    static inline const QString SUGGESTIONS_PER_ROW = QStringLiteral(
+        "Honor suggestions, per-row baseline (lessons and items per class, marks per student)");
 
     // A year of staff and their paid payslips up to last month, and 600 honors over the year.
     static void seed(const QString &center_id);
