@@ -66,18 +66,6 @@ QString class_lines(const PayslipRecord &record)
     return lines.isEmpty() ? u"—"_s : lines.join(u'\n');
 }
 
-QTableWidgetItem *money_item(std::int64_t amount, bool bold = false)
-{
-    auto *item = make_table_item(money::format(amount));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
-    return item;
-}
-
 } // namespace
 
 IncomeView::IncomeView(AuthService &auth, QWidget *parent)
@@ -166,10 +154,11 @@ void IncomeView::refresh()
         auto *lessons = make_table_item(QString::number(record.lessons));
         lessons->setTextAlignment(Qt::AlignCenter);
         table_->setItem(row, LESSONS, lessons);
-        table_->setItem(row, AMOUNT, money_item(record.total - record.bonus + record.deduction));
-        table_->setItem(row, BONUS, money_item(record.bonus));
-        table_->setItem(row, DEDUCTION, money_item(record.deduction));
-        table_->setItem(row, TOTAL, money_item(record.total, true));
+        table_->setItem(row, AMOUNT,
+                        make_money_item(record.total - record.bonus + record.deduction));
+        table_->setItem(row, BONUS, make_money_item(record.bonus));
+        table_->setItem(row, DEDUCTION, make_money_item(record.deduction));
+        table_->setItem(row, TOTAL, make_money_item(record.total, true));
         QString status = pay_status_label(record.status);
         if (record.paid_at)
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);

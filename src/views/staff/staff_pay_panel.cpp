@@ -47,18 +47,6 @@ QString money_text(std::int64_t amount)
     return amount > 0 ? money::group_thousands(amount) : QString();
 }
 
-QTableWidgetItem *money_item(std::int64_t amount, bool bold = false)
-{
-    auto *item = make_table_item(money::format(amount));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
-    return item;
-}
-
 // "16/30 ngày", or "37,5 giờ × 40.000 đ" for hourly contracts.
 QString worked_text(const StaffPayRow &row)
 {
@@ -169,11 +157,11 @@ void StaffPayPanel::refresh()
                 pay.full_name,
                 pay.position.isEmpty() ? contract : u"%1 · %2"_s.arg(pay.position, contract))));
         table_->setItem(r, WORKED, make_table_item(worked_text(pay)));
-        table_->setItem(r, BASE, money_item(pay.amounts.base));
-        table_->setItem(r, ALLOWANCE, money_item(pay.amounts.allowance));
-        table_->setItem(r, BONUS, money_item(pay.amounts.bonus));
-        table_->setItem(r, DEDUCTION, money_item(pay.amounts.deduction));
-        table_->setItem(r, TOTAL, money_item(pay.total(), true));
+        table_->setItem(r, BASE, make_money_item(pay.amounts.base));
+        table_->setItem(r, ALLOWANCE, make_money_item(pay.amounts.allowance));
+        table_->setItem(r, BONUS, make_money_item(pay.amounts.bonus));
+        table_->setItem(r, DEDUCTION, make_money_item(pay.amounts.deduction));
+        table_->setItem(r, TOTAL, make_money_item(pay.total(), true));
         QString status = pay_status_label(pay.status);
         if (pay.paid_at)
             status += u"\n"_s + pay.paid_at->toString(u"dd/MM/yyyy"_s);
