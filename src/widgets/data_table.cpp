@@ -38,15 +38,19 @@ QTableWidgetItem *make_table_item(const QString &text, const QString &color)
     return item;
 }
 
+void set_bold(QTableWidgetItem *item)
+{
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+}
+
 QTableWidgetItem *make_money_item(std::int64_t amount, bool bold)
 {
     auto *item = make_table_item(money::format(amount));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
+    if (bold)
+        set_bold(item);
     return item;
 }
 
