@@ -101,7 +101,7 @@ QString HonorCertificateDocument::file_name(const QList<HonorCertificatePrint> &
 }
 
 HonorCertificatePrint honor_print(const HonorCard &card, const QString &month,
-                                  const QDate &awarded_on, const QString &photo_path)
+                                  const QDate &awarded_on)
 {
     return {.student_name = card.student_name,
             .title = card.title,
@@ -112,7 +112,7 @@ HonorCertificatePrint honor_print(const HonorCard &card, const QString &month,
             .class_code = card.class_code,
             .month = month,
             .awarded_on = awarded_on,
-            .photo_path = photo_path};
+            .photo_path = card.photo_path};
 }
 
 QString month_in_file_name(const QString &month)

@@ -39,10 +39,10 @@ public:
     static QString file_name(const QList<HonorCertificatePrint> &honors);
 };
 
-// What a certificate prints of a card of the month's board; a category the program does not know
-// (written by another tool) is left out. The photo's stored copy is the caller's to find.
+// What a certificate or the board prints of a card of the month's board; a category the program
+// does not know (written by another tool) is left out.
 HonorCertificatePrint honor_print(const HonorCard &card, const QString &month,
-                                  const QDate &awarded_on, const QString &photo_path = {});
+                                  const QDate &awarded_on);
 
 // The shown month of a "YYYY-MM" key in file names: "05-2024".
 QString month_in_file_name(const QString &month);

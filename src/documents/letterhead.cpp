@@ -43,7 +43,7 @@ QString Letterhead::city() const
         }
     if (place.isEmpty() || place.front().isDigit())
         return {};
-    // Official papers write the southern metropolis in full: "Hồ Chí Minh" alone is a person.
+    // Official papers name the city "TP. Hồ Chí Minh", never by the bare name or its initials.
     if (place.compare(u"Hồ Chí Minh"_s, Qt::CaseInsensitive) == 0 ||
         place.compare(u"HCM"_s, Qt::CaseInsensitive) == 0 ||
         place.compare(u"TPHCM"_s, Qt::CaseInsensitive) == 0)

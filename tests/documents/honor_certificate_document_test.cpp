@@ -164,9 +164,9 @@ TEST(HonorPrint, ACardPrintsItsCategorysLabel)
                    .category = u"competition"_s,
                    .title = u"Giải nhì hùng biện"_s,
                    .description = u"Cấp quận"_s,
-                   .photo_file_id = {}};
-    const HonorCertificatePrint print =
-        honor_print(card, u"2024-05"_s, QDate(2024, 5, 31), u"/data/images/an.jpg"_s);
+                   .photo_file_id = u"f"_s,
+                   .photo_path = u"/data/images/an.jpg"_s};
+    const HonorCertificatePrint print = honor_print(card, u"2024-05"_s, QDate(2024, 5, 31));
     EXPECT_EQ(print.student_name, card.student_name);
     EXPECT_EQ(print.title, card.title);
     EXPECT_EQ(print.description, card.description);
