@@ -240,8 +240,7 @@ std::optional<PrintJob> HonorsView::certificates_job()
     QList<documents::HonorCertificatePrint> prints;
     for (int i = 0; i < int(cards_.size()); ++i)
         if (selected_ < 0 || i == selected_)
-            prints.append(documents::honor_print(cards_[std::size_t(i)], month(), today,
-                                                 cards_[std::size_t(i)].photo_path));
+            prints.append(documents::honor_print(cards_[std::size_t(i)], month(), today));
     const auto letterhead = documents::Letterhead::for_center(auth_.current_actor().center_id);
     return PrintJob{documents::HonorCertificateDocument::build_many(letterhead, prints),
                     documents::HonorCertificateDocument::file_name(prints), CERTIFICATES_SUBFOLDER};
@@ -257,7 +256,7 @@ std::optional<PrintJob> HonorsView::board_job()
     documents::HonorBoardPrint print{month(), {}};
     const QDate today = server_today();
     for (const HonorCard &card : cards_)
-        print.cards.append(documents::honor_print(card, month(), today, card.photo_path));
+        print.cards.append(documents::honor_print(card, month(), today));
     return PrintJob{documents::HonorBoardDocument::build(
                         documents::Letterhead::for_center(auth_.current_actor().center_id), print),
                     documents::HonorBoardDocument::file_name(print)};
