@@ -15,11 +15,11 @@
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -81,6 +81,7 @@ HonorsView::HonorsView(AuthService &auth, QWidget *parent)
     grid_->setSpacing(CARD_SPACING);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll_->setWidget(board_);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
 
     empty_label_ = new QLabel(this);
@@ -142,10 +143,12 @@ void HonorsView::_lay_out_cards()
         grid_->addWidget(card_widgets_[i], i / columns, i % columns);
 }
 
-void HonorsView::resizeEvent(QResizeEvent *event)
+bool HonorsView::eventFilter(QObject *watched, QEvent *event)
 {
-    Page::resizeEvent(event);
-    _lay_out_cards();
+    // The number of cards a row holds follows the board's width.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        _lay_out_cards();
+    return Page::eventFilter(watched, event);
 }
 
 void HonorsView::select_card(int index)
