@@ -91,8 +91,7 @@ HonorCardWidget::HonorCardWidget(const HonorCard &card, QWidget *parent)
     auto *remove = new QPushButton(u"Xóa"_s, this);
     remove->setObjectName(u"removeHonorButton"_s);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setFlat(true);
-    remove->setStyleSheet(u"color: %1; border: none; padding: 2px;"_s.arg(DANGER_COLOR));
+    style_button(remove, u"outline"_s);
     connect(remove, &QPushButton::clicked, this, &HonorCardWidget::remove_requested);
     layout->addWidget(remove, 0, Qt::AlignRight);
     set_selected(false);
@@ -100,9 +99,11 @@ HonorCardWidget::HonorCardWidget(const HonorCard &card, QWidget *parent)
 
 void HonorCardWidget::set_selected(bool selected)
 {
-    setStyleSheet(u"#honorCard { background: white; border: %1px solid %2; border-radius: 12px; }"_s
+    setStyleSheet(u"#honorCard { background: white; border: %1px solid %2; border-radius: 12px; }"
+                  " #honorCard QLabel { background: transparent; }"
+                  " #removeHonorButton { padding: 4px 12px; min-height: 16px; color: %3; }"_s
                       .arg(selected ? 2 : 1)
-                      .arg(selected ? PRIMARY_COLOR : BORDER_COLOR));
+                      .arg(selected ? PRIMARY_COLOR : BORDER_COLOR, DANGER_COLOR));
 }
 
 void HonorCardWidget::mousePressEvent(QMouseEvent *event)

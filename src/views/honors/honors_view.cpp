@@ -15,11 +15,11 @@
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -81,6 +81,7 @@ HonorsView::HonorsView(AuthService &auth, QWidget *parent)
     grid_->setSpacing(CARD_SPACING);
     grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll_->setWidget(board_);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_, 1);
 
     empty_label_ = new QLabel(this);
@@ -142,10 +143,12 @@ void HonorsView::_lay_out_cards()
         grid_->addWidget(card_widgets_[i], i / columns, i % columns);
 }
 
-void HonorsView::resizeEvent(QResizeEvent *event)
+bool HonorsView::eventFilter(QObject *watched, QEvent *event)
 {
-    Page::resizeEvent(event);
-    _lay_out_cards();
+    // The number of cards a row holds follows the board's width.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        _lay_out_cards();
+    return Page::eventFilter(watched, event);
 }
 
 void HonorsView::select_card(int index)
@@ -240,8 +243,7 @@ std::optional<PrintJob> HonorsView::certificates_job()
     QList<documents::HonorCertificatePrint> prints;
     for (int i = 0; i < int(cards_.size()); ++i)
         if (selected_ < 0 || i == selected_)
-            prints.append(documents::honor_print(cards_[std::size_t(i)], month(), today,
-                                                 cards_[std::size_t(i)].photo_path));
+            prints.append(documents::honor_print(cards_[std::size_t(i)], month(), today));
     const auto letterhead = documents::Letterhead::for_center(auth_.current_actor().center_id);
     return PrintJob{documents::HonorCertificateDocument::build_many(letterhead, prints),
                     documents::HonorCertificateDocument::file_name(prints), CERTIFICATES_SUBFOLDER};
@@ -257,7 +259,7 @@ std::optional<PrintJob> HonorsView::board_job()
     documents::HonorBoardPrint print{month(), {}};
     const QDate today = server_today();
     for (const HonorCard &card : cards_)
-        print.cards.append(documents::honor_print(card, month(), today, card.photo_path));
+        print.cards.append(documents::honor_print(card, month(), today));
     return PrintJob{documents::HonorBoardDocument::build(
                         documents::Letterhead::for_center(auth_.current_actor().center_id), print),
                     documents::HonorBoardDocument::file_name(print)};

@@ -44,7 +44,7 @@ public:
     QString month() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _lay_out_cards();
