@@ -13,6 +13,7 @@
 #include "repositories/assignment_repository.h"
 #include "repositories/class_repository.h"
 #include "repositories/enrollment_repository.h"
+#include "repositories/file_repository.h"
 #include "repositories/honor_repository.h"
 #include "repositories/lesson_repository.h"
 #include "repositories/staff_record_repository.h"
@@ -20,6 +21,7 @@
 #include "repositories/submission_repository.h"
 #include "repositories/user_repository.h"
 #include "services/auth_service.h"
+#include "services/file_service.h"
 #include "services/honor_service.h"
 #include "services/staff_pay_calculator.h"
 #include "services/staff_pay_service.h"
@@ -29,10 +31,14 @@
 #include "utils/id_text.h"
 #include "utils/marks.h"
 #include "utils/study_constants.h"
+#include "views/honors/honors_view.h"
 #include "views/staff/staff_pay_panel.h"
 #include "views/staff/staff_view.h"
 
+#include <QColor>
 #include <QDateEdit>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -125,15 +131,19 @@ std::int64_t per_row_pay(const QString &center_id, const Period &month)
     return total;
 }
 
-// The board the straightforward way: the month's honors, then each one's student and class.
+// The board the straightforward way: the month's honors, then each one's student, class and
+// photo.
 QStringList per_row_board(const QString &center_id, const QString &month)
 {
     const StudentRepository students;
     const ClassRepository classes;
+    const FileRepository files;
     QStringList cards;
     for (const store::Document &honor : HonorRepository().find_month(center_id, month)) {
         const auto student = students.find_by_id(id_text(honor.get(u"student_id"_s)));
         const auto klass = classes.find_by_id(id_text(honor.get(u"class_id"_s)));
+        if (const QString photo = id_text(honor.get(u"photo_file_id"_s)); !photo.isEmpty())
+            files.find_by_id(photo);
         if (student)
             cards << u"%1 %2 %3"_s.arg(student->text(u"full_name"_s),
                                        klass ? klass->text(u"code"_s) : QString(),
@@ -313,6 +323,16 @@ void StaffBench::seed(const QString &center_id)
     // with a photo.
     const std::vector<store::Document> enrollments = EnrollmentRepository().find_all(
         {{u"center_id"_s, *center}}, 0, MONTHS * HONORS_PER_MONTH, {{u"_id"_s, 1}});
+    // One portrait, uploaded into the data folder's images for each honor with a photo, as the
+    // dialog does.
+    QTemporaryDir photo_folder;
+    const QString portrait = photo_folder.filePath(u"chan-dung.png"_s);
+    QImage image(240, 300, QImage::Format_RGB32);
+    image.fill(QColor(0x2f, 0x6f, 0xb0));
+    if (!image.save(portrait))
+        throw std::runtime_error("the benchmark's portrait could not be written");
+    FileService files;
+    int photos = 0;
     std::vector<store::Document> honors;
     for (std::size_t i = 0; i < enrollments.size(); ++i) {
         const Period month = Period::month_of(today.addMonths(-int(i) / HONORS_PER_MONTH));
@@ -323,16 +343,26 @@ void StaffBench::seed(const QString &center_id)
         data.category = models::HONOR_CATEGORIES[int(i) % models::HONOR_CATEGORIES.size()].value;
         data.title = u"Học sinh tiêu biểu tháng %1"_s.arg(month.first.toString(u"MM/yyyy"_s));
         data.description = u"Đạt thành tích tốt trong tháng."_s;
-        if (i % 3 == 0)
-            data.photo_file_id = store::ObjectId::generate().to_hex();
-        honors.push_back(models::build_honor_doc(
-            center_id, data, admin_id,
-            QDateTime(month.first, QTime(8, 0), Qt::LocalTime).addSecs(qint64(i) * 60)));
+        const store::ObjectId id = models::new_id();
+        if (i % 3 == 0) {
+            const auto uploaded =
+                files.upload_file(portrait, center_id, u"image"_s, admin_id, {}, id.to_hex());
+            if (!uploaded.ok || !uploaded.value)
+                throw std::runtime_error(uploaded.message.toStdString());
+            data.photo_file_id = uploaded.value->_id;
+            ++photos;
+        }
+        honors.push_back(models::with_id(
+            id, models::build_honor_doc(
+                    center_id, data, admin_id,
+                    QDateTime(month.first, QTime(8, 0), Qt::LocalTime).addSecs(qint64(i) * 60))));
     }
     if (!honors.empty())
         HonorRepository().collection().insert_many(honors);
-    std::fprintf(stderr, "  staff: %zu records (%zu with accounts), %zu payslips, %zu honors\n",
-                 records.size(), accounts.size(), payslips.size(), honors.size());
+    std::fprintf(stderr,
+                 "  staff: %zu records (%zu with accounts), %zu payslips, %zu honors (%d with a "
+                 "photo)\n",
+                 records.size(), accounts.size(), payslips.size(), honors.size(), photos);
 }
 
 void StaffBench::measure(AuthService &auth, int runs, bool delayed, const Add &add, Report &report)
@@ -374,6 +404,15 @@ void StaffBench::measure(AuthService &auth, int runs, bool delayed, const Add &a
         Sampler::measure(
             per_row_runs, [&] { per_row_pay(actor.center_id, last_month); }, {}, !delayed));
 
+    {
+        HonorsView page(auth);
+        page.resize(1400, 900);
+        page.show();
+        page.findChild<QDateEdit *>()->setDate(last_month.first);
+        add(BOARD_PAGE, Report::Kind::page, Sampler::measure(runs, [&] { page.refresh(); }));
+        if (!delayed && page.shown_cards().size() != HONORS_PER_MONTH)
+            report.add_note(u"The honors page does not show the month's 50 cards."_s);
+    }
     add(BOARD, Report::Kind::service, Sampler::measure(runs, [&] {
             if (!honors.board(last_month.month_key(), actor).ok)
                 throw std::runtime_error("the honors board was refused");
@@ -416,6 +455,7 @@ void StaffBench::pair_baselines(Report &report)
     report.pair_baseline(LIST_SERVICE, LIST_PER_ROW);
     report.pair_baseline(PAY, PAY_PER_ROW);
     report.pair_baseline(PAY_SERVICE, PAY_PER_ROW);
+    report.pair_baseline(BOARD_PAGE, BOARD_PER_ROW);
     report.pair_baseline(BOARD, BOARD_PER_ROW);
     report.pair_baseline(SUGGESTIONS, SUGGESTIONS_PER_ROW);
 }

@@ -13,10 +13,10 @@ class AuthService;
 namespace vantora::bench {
 
 // Staff and honors of the study center: the "Hồ sơ" tab (30 records and the accounts without
-// one), a month's staff pay, the honors board and the suggestions of a month (from the study
-// center's lessons and, when seeded, its class work), their services alone and their per-row
-// baselines. The cash book and the dashboard with the staff payslips among their sources are the
-// money benchmark's rows, measured after this seeding.
+// one), a month's staff pay, the honors board ("Vinh danh") and the suggestions of a month (from
+// the study center's lessons and, when seeded, its class work), their services alone and their
+// per-row baselines. The cash book and the dashboard with the staff payslips among their sources
+// are the money benchmark's rows, measured after this seeding.
 class StaffBench
 {
 public:
@@ -34,9 +34,10 @@ public:
     static inline const QString PAY_SERVICE = QStringLiteral("Staff pay of a month, service only");
     static inline const QString PAY_PER_ROW =
         QStringLiteral("Staff pay of a month, per-row baseline (a payslip read per record)");
-    static inline const QString BOARD = QStringLiteral("Honors board of a month (50), service");
+    static inline const QString BOARD_PAGE = QStringLiteral("Honors board of a month (50 cards)");
+    static inline const QString BOARD = QStringLiteral("Honors board of a month, service only");
     static inline const QString BOARD_PER_ROW =
-        QStringLiteral("Honors board, per-row baseline (student and class per honor)");
+        QStringLiteral("Honors board, per-row baseline (student, class and photo per honor)");
     static inline const QString SUGGESTIONS =
         QStringLiteral("Honor suggestions of a month (Gợi ý), service");
     static inline const QString SUGGESTIONS_PER_ROW = QStringLiteral(
