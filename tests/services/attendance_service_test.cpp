@@ -6,6 +6,7 @@
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "services/attendance_service.h"
+#include "services/server_time.h"
 #include "store/command_counter.h"
 #include "support/study_records.h"
 #include "utils/clock.h"
@@ -472,6 +473,25 @@ TEST_F(AttendanceServiceTest, ATeachersDayBeyondTheLimitIsShownReadOnlyWithTheRe
         ASSERT_TRUE(page.sheet);
         EXPECT_EQ(page.sheet->read_only_reason, c.reason);
     }
+}
+
+TEST_F(AttendanceServiceTest, TheTeachersLimitAndTheFutureFollowTheServersDay)
+{
+    // This computer is a month ahead; the server says TODAY.
+    set_server_clock_for_tests(
+        [] { return QDateTime(TODAY, QTime(10, 0), Qt::LocalTime).toUTC(); });
+    clock::set_clock_for_tests(
+        [] { return QDateTime(TODAY.addDays(30), QTime(10, 0), Qt::LocalTime).toUTC(); });
+    const auto old = service_->get_sheet(teacher(), math_, TODAY.addDays(-8));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->read_only_reason, u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
+    AttendanceInput ahead;
+    ahead.class_id = math_;
+    ahead.day = TODAY.addDays(7);
+    ahead.start = u"18:00"_s;
+    ahead.end = u"19:30"_s;
+    EXPECT_FALSE(service_->save_attendance(admin(), ahead).ok);
+    set_server_clock_for_tests({});
 }
 
 TEST_F(AttendanceServiceTest, OfTwoLessonsOnADayTheOneNearestTheTimeIsChosen)
