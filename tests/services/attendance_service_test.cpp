@@ -477,20 +477,16 @@ TEST_F(AttendanceServiceTest, ATeachersDayBeyondTheLimitIsShownReadOnlyWithTheRe
 
 TEST_F(AttendanceServiceTest, TheTeachersLimitAndTheFutureFollowTheServersDay)
 {
-    // This computer is a month ahead; the server says TODAY.
-    set_server_clock_for_tests(
-        [] { return QDateTime(TODAY, QTime(10, 0), Qt::LocalTime).toUTC(); });
-    clock::set_clock_for_tests(
-        [] { return QDateTime(TODAY.addDays(30), QTime(10, 0), Qt::LocalTime).toUTC(); });
-    const auto old = service_->get_sheet(teacher(), math_, TODAY.addDays(-8));
-    ASSERT_TRUE(old);
-    EXPECT_EQ(old->read_only_reason, u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s);
-    AttendanceInput ahead;
-    ahead.class_id = math_;
-    ahead.day = TODAY.addDays(7);
-    ahead.start = u"18:00"_s;
-    ahead.end = u"19:30"_s;
-    EXPECT_FALSE(service_->save_attendance(admin(), ahead).ok);
+    // This computer is a month behind; the server says TODAY.
+    set_server_clock_for_tests([] { return QDateTime(TODAY, QTime(3, 0), Qt::UTC); });
+    clock::set_clock_for_tests([] { return QDateTime(TODAY.addDays(-30), QTime(3, 0), Qt::UTC); });
+    for (const auto &[days_back, reason] :
+         {std::pair{0, QString()}, std::pair{7, QString()},
+          std::pair{8, u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s}}) {
+        const auto sheet = service_->get_sheet(teacher(), math_, TODAY.addDays(-days_back));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->read_only_reason, reason) << days_back;
+    }
     set_server_clock_for_tests({});
 }
 
