@@ -21,6 +21,7 @@
 #include "utils/file_manager.h"
 #include "views/honors/honors_view.h"
 #include "views/main_window.h"
+#include "views/staff/staff_pay_panel.h"
 #include "views/staff/staff_view.h"
 #include "widgets/month_edit.h"
 
@@ -215,6 +216,14 @@ int main(int argc, char **argv)
     auto *page = window.findChild<HonorsView *>();
     for (const auto &job : {page->board_job(), (page->select_card(3), page->certificates_job())})
         if (job) {
+            const QString path = out.filePath(job->file_name);
+            std::printf("%s: %s\n", qPrintable(path),
+                        qPrintable(job->document.write_pdf(path).message));
+        }
+    // A paid staff payslip, and one with deductions, as the accountant prints them.
+    auto *staff_pay = window.findChild<StaffView *>()->findChild<StaffPayPanel *>();
+    for (int row : {0, 1})
+        if (const auto job = staff_pay->payslip_job(row)) {
             const QString path = out.filePath(job->file_name);
             std::printf("%s: %s\n", qPrintable(path),
                         qPrintable(job->document.write_pdf(path).message));
