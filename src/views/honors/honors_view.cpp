@@ -139,8 +139,12 @@ void HonorsView::_lay_out_cards()
     laid_columns_ = columns;
     for (HonorCardWidget *widget : std::as_const(card_widgets_))
         grid_->removeWidget(widget);
+    for (int row = 0; row < grid_->rowCount(); ++row)
+        grid_->setRowStretch(row, 0);
     for (int i = 0; i < card_widgets_.size(); ++i)
         grid_->addWidget(card_widgets_[i], i / columns, i % columns);
+    // The rows keep their cards' height; what is left of the board stays below them.
+    grid_->setRowStretch(int((card_widgets_.size() + columns - 1) / columns), 1);
 }
 
 bool HonorsView::eventFilter(QObject *watched, QEvent *event)

@@ -117,7 +117,7 @@ StaffPayPanel::StaffPayPanel(AuthService &auth, QWidget *parent)
                         PERSON, u"staffPayTable"_s, this);
     table_->verticalHeader()->hide();
     columns_ =
-        new ColumnFit(table_, {WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON});
+        new ColumnFit(table_, {BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON, WORKED});
     layout->addWidget(table_, 1);
 }
 

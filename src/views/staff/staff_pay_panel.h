@@ -53,11 +53,10 @@ public:
     void open_close_month(int row);
     void pay(int row);
     void export_xlsx();
-
-private:
     // "In phiếu lương" of the row.
     std::optional<PrintJob> payslip_job(int row) const;
 
+private:
     AuthService &auth_;
     StaffPayService service_;
     MonthTotalRow *month_row_;

@@ -1,6 +1,6 @@
 #include "views/students/student_dialog.h"
 
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/study_constants.h"
 #include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
@@ -90,8 +90,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
         add_choice_row(form, u"Trạng thái"_s, u"statusCombo"_s, STUDENT_STATUSES, data.status);
     // Today for a new student; an earlier day for a roster moved in from elsewhere.
     enrolled_at_ = add_date_row(form, u"Ngày nhập học"_s, u"enrolledAtEdit"_s,
-                                data.enrolled_at.value_or(clock::today()));
-    enrolled_at_->setMaximumDate(std::max(clock::today(), enrolled_at_->date()));
+                                data.enrolled_at.value_or(server_today()));
+    enrolled_at_->setMaximumDate(std::max(server_today(), enrolled_at_->date()));
     body->addWidget(student_group);
 
     QGroupBox *parent_group = make_form_group(u"Phụ huynh"_s, 12, content);

@@ -1,8 +1,10 @@
-// Fills a center with three classes, last month's lessons and marks and a board of honors (some
-// with photos, one with the longest name), signs its administrator in and photographs the Vinh
-// danh page, its suggestions and its dialog at 1200×750 and 1920×1080, and writes a certificate
-// and the month's board as PDF beside them. Run it on an X display of its own:
-//   honors_screens OUTPUT_FOLDER
+// Fills a center with three classes, last month's lessons and marks, a board of honors (some
+// with photos, one with the longest title) and five staff records (one hourly, one who left, one
+// for an account) with last month closed and partly paid, signs its administrator in and
+// photographs the Vinh danh page, its suggestions and its dialog, and the Nhân sự tabs at
+// 1200×750 and 1920×1080, and writes a certificate and the month's board as PDF beside them. Run
+// it on an X display of its own:
+//   honors_staff_screens OUTPUT_FOLDER
 // The connection comes from MONGODB_URI, as for the program; use an empty database.
 
 #include "config/database.h"
@@ -12,11 +14,15 @@
 #include "services/auth_service.h"
 #include "services/center_service.h"
 #include "services/honor_service.h"
+#include "services/staff_pay_service.h"
+#include "services/staff_service.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
 #include "utils/file_manager.h"
 #include "views/honors/honors_view.h"
 #include "views/main_window.h"
+#include "views/staff/staff_pay_panel.h"
+#include "views/staff/staff_view.h"
 #include "widgets/month_edit.h"
 
 #include <QApplication>
@@ -24,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cstdio>
 
@@ -56,7 +63,7 @@ QString write_portrait(const QString &folder, int n)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (!tools::start_screen_session(app, "honors_screens"))
+    if (!tools::start_screen_session(app, "honors_staff_screens"))
         return 2;
     const QDir out(QApplication::arguments().value(1));
     FileManager::instance().set_data_folder(out.filePath(u"Data"_s));
@@ -137,6 +144,50 @@ int main(int argc, char **argv)
             std::printf("honor: %s\n", qPrintable(created.message));
     }
 
+    // Staff: every kind of record, last month closed for all and paid for some.
+    StaffService staff;
+    StaffPayService pay;
+    const struct
+    {
+        const char16_t *name, *position, *contract;
+        std::int64_t salary;
+        int started_days_ago;
+        bool left;
+    } people[] = {
+        {u"Phạm Thị Hồng Nhung", u"Lễ tân", u"full_time", 6'000'000, 400, false},
+        {u"Nguyễn Văn Bảo", u"Bảo vệ", u"full_time", 5'500'000, 700, false},
+        {u"Trần Thị Thanh Hương", u"Tư vấn tuyển sinh", u"full_time", 7'000'000, 20, false},
+        {u"Lê Hoàng Minh Khôi", u"Trợ giảng", u"hourly", 60'000, 300, false},
+        {u"Đỗ Thị Mai", u"Tạp vụ", u"full_time", 4'500'000, 900, true},
+    };
+    for (const auto &person : people) {
+        models::StaffRecordData data;
+        data.full_name = QString::fromUtf16(person.name);
+        data.position = QString::fromUtf16(person.position);
+        data.contract = QString::fromUtf16(person.contract);
+        data.base_salary = person.salary;
+        data.phone = u"0912 345 678"_s;
+        data.start_on = today.addDays(-person.started_days_ago);
+        if (person.left)
+            data.end_on = month_first.addDays(14);
+        if (const auto created = staff.create_record(data, actor); !created.ok)
+            std::printf("staff: %s\n", qPrintable(created.message));
+    }
+    if (const auto sheet = pay.month_sheet(month, actor); sheet.ok)
+        for (std::size_t i = 0; i < sheet.value->rows.size(); ++i) {
+            const StaffPayRow &row = sheet.value->rows[i];
+            StaffPayInput input{row.hourly() ? u"42"_s : QString(),
+                                u"500.000"_s,
+                                i % 2 ? u"300.000"_s : QString(),
+                                i == 1 ? u"200.000"_s : QString(),
+                                {}};
+            if (!pay.close_month(row.staff_id, month, input, row.revision, actor).ok || i % 2)
+                continue;
+            if (const auto closed = pay.get_row(row.staff_id, month, actor); closed.ok)
+                pay.pay_month(row.staff_id, month, closed.value->revision,
+                              i == 0 ? u"cash"_s : u"transfer"_s, actor);
+        }
+
     MainWindow window(auth);
     window.show();
     for (const QSize size : standard_sizes()) {
@@ -149,11 +200,30 @@ int main(int argc, char **argv)
         page->findChild<QPushButton *>(u"suggestHonorsButton"_s)->click();
         shoot_next_modal(u"honors-dialog-%1"_s.arg(size.width()));
         page->findChild<QPushButton *>(u"addHonorButton"_s)->click();
+
+        open_menu(&window, u"Nhân sự"_s);
+        shot(u"staff-records-%1"_s.arg(size.width()));
+        auto *tabs = window.findChild<QTabWidget *>(u"staffTabs"_s);
+        tabs->setCurrentIndex(1);
+        // "Thu nhập" holds a pay tab of its own: this page's month.
+        window.findChild<StaffView *>()
+            ->findChild<MonthEdit *>(u"staffPayMonthEdit"_s)
+            ->setDate(month_first);
+        shot(u"staff-pay-%1"_s.arg(size.width()));
+        tabs->setCurrentIndex(0);
     }
 
     auto *page = window.findChild<HonorsView *>();
     for (const auto &job : {page->board_job(), (page->select_card(3), page->certificates_job())})
         if (job) {
+            const QString path = out.filePath(job->file_name);
+            std::printf("%s: %s\n", qPrintable(path),
+                        qPrintable(job->document.write_pdf(path).message));
+        }
+    // A paid staff payslip, and one with deductions, as the accountant prints them.
+    auto *staff_pay = window.findChild<StaffView *>()->findChild<StaffPayPanel *>();
+    for (int row : {0, 1})
+        if (const auto job = staff_pay->payslip_job(row)) {
             const QString path = out.filePath(job->file_name);
             std::printf("%s: %s\n", qPrintable(path),
                         qPrintable(job->document.write_pdf(path).message));
