@@ -93,8 +93,9 @@ int main(int argc, char **argv)
         u"work-only"_s,
         u"Seed class work too and measure only the class work pages of the study center."_s);
     const QCommandLineOption staff(
-        u"staff"_s, u"Also seed 30 staff records with a year of paid payslips and 600 honors, and "
-                    u"measure the staff list, the staff pay and the honors board."_s);
+        u"staff"_s,
+        u"Also seed 30 staff records with a year of paid payslips and 600 honors, and "
+        u"measure the staff list, the staff pay, the honors board and its suggestions."_s);
     const QCommandLineOption staff_only(
         u"staff-only"_s,
         u"Seed the staff and honors too and measure only their pages, the cash book and the "
