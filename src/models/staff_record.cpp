@@ -126,4 +126,12 @@ store::Document build_staff_payslip_doc(const QString &center_id, const QString 
     return doc;
 }
 
+QString shown_staff_status(const store::Document &record, const QDate &today)
+{
+    const auto end = record.get(u"end_on"_s).as_date();
+    return record.text(u"status"_s) == STAFF_LEFT || (end && end->to_qdate() < today)
+               ? STAFF_LEFT
+               : STAFF_WORKING;
+}
+
 } // namespace vantora::models

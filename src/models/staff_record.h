@@ -47,6 +47,8 @@ store::Document staff_record_fields(const StaffRecordData &data);
 store::Document build_staff_record_doc(const QString &center_id, const StaffRecordData &data,
                                        const QDateTime &at);
 StaffRecordData staff_record_data(const store::Document &record);
+// Marked left, or its end day is before `today` (the server's): the status the list shows.
+QString shown_staff_status(const store::Document &record, const QDate &today);
 
 // A staff payslip's figures as stored: `hours` in hours (12.5), the money in đồng.
 store::Document staff_pay_fields(std::int64_t base, std::int64_t hour_hundredths,

@@ -2,7 +2,9 @@
 #include "models/base.h"
 #include "models/center.h"
 #include "models/file.h"
+#include "models/staff_record.h"
 #include "models/user.h"
+#include "store/date.h"
 
 #include "utils/clock.h"
 
@@ -144,6 +146,26 @@ TEST_F(BuildersTest, AuditDocument)
     EXPECT_EQ(bare.get(QStringLiteral("data")), Value(Document{}));
     EXPECT_FALSE(bare.contains(QStringLiteral("center_id")));
     EXPECT_FALSE(bare.contains(QStringLiteral("updated_at")));
+}
+
+TEST(StaffRecordStatus, ARecordPastItsEndDayShowsLeft)
+{
+    const QDate today(2027, 1, 5);
+    struct Case
+    {
+        QString status;
+        std::optional<QDate> end;
+        QString shown;
+    };
+    for (const Case &c : {Case{STAFF_WORKING, std::nullopt, STAFF_WORKING},
+                          Case{STAFF_WORKING, today, STAFF_WORKING},
+                          Case{STAFF_WORKING, today.addDays(-1), STAFF_LEFT},
+                          Case{STAFF_LEFT, today.addDays(30), STAFF_LEFT}}) {
+        store::Document record{{QStringLiteral("status"), c.status}};
+        if (c.end)
+            record.set(QStringLiteral("end_on"), store::Date(*c.end));
+        EXPECT_EQ(shown_staff_status(record, today), c.shown) << c.status.toStdString();
+    }
 }
 
 } // namespace

@@ -106,6 +106,7 @@ void StaffView::refresh()
         return;
     }
     const int records = int(list_.records.size());
+    const QDate today = server_today();
     table_->setRowCount(records + int(list_.accounts_without_record.size()));
     for (int row = 0; row < records; ++row) {
         const store::Document &record = list_.records[std::size_t(row)];
@@ -124,11 +125,11 @@ void StaffView::refresh()
         table_->setItem(row, PERIOD,
                         make_table_item(u"Từ %1"_s.arg(day_text(record.get(u"start_on"_s))) +
                                         (end.isEmpty() ? QString() : u"\nđến %1"_s.arg(end))));
-        const bool left = record.text(u"status"_s) == models::STAFF_LEFT;
+        const QString status = models::shown_staff_status(record, today);
         table_->setItem(
             row, STATUS,
-            make_table_item(option_label(models::STAFF_STATUSES, record.text(u"status"_s)),
-                            left ? TEXT_SECONDARY : SUCCESS_COLOR));
+            make_table_item(option_label(models::STAFF_STATUSES, status),
+                            status == models::STAFF_LEFT ? TEXT_SECONDARY : SUCCESS_COLOR));
     }
     for (int i = 0; i < int(list_.accounts_without_record.size()); ++i) {
         const store::Document &user = list_.accounts_without_record[std::size_t(i)];
