@@ -134,6 +134,15 @@ Seeded seed(int receipts_per_student, int audit_records)
             {{}, u"Nguyễn Thị Lan"_s, UserRole::CENTER_ADMIN, center_id}};
 }
 
+// What a backup made now holds; the backup's own audit record comes after it.
+std::int64_t stored_documents()
+{
+    std::int64_t stored = 0;
+    for (const QString &name : BackupRepository().collection_names())
+        stored += get_database().collection(name).count({});
+    return stored;
+}
+
 std::int64_t plain_find()
 {
     std::int64_t read = 0;
@@ -191,6 +200,7 @@ int main(int argc, char **argv)
         const Seeded seeded = seed(receipt_count, audit_count);
 
         const QString folder = base_dir.filePath(u"backups"_s);
+        const std::int64_t held = stored_documents();
         QString archive;
         const Measurement backup = Sampler::measure(
             1,
@@ -222,7 +232,7 @@ int main(int argc, char **argv)
         const Measurement audit_filtered =
             page({std::nullopt, u"thu ha"_s, u"tuition"_s, u"PT00001"_s});
 
-        std::int64_t restored = documents;
+        std::int64_t restored = held;
         Measurement restore;
         if (!parser.isSet(no_restore)) {
             connect_to(server.host_port(), u"backup_bench_restored"_s);
@@ -241,8 +251,7 @@ int main(int argc, char **argv)
         QString table = u"| Step | Documents | Round trips | Program CPU | Wall | Peak memory |\n"
                         u"|---|---|---|---|---|---|\n"_s;
         table += row(u"Plain find of every collection (baseline)"_s, documents, find);
-        table +=
-            row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20), documents, backup);
+        table += row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20), held, backup);
         if (!parser.isSet(no_restore))
             table += row(u"Restore into an empty database"_s, restored, restore);
         table += row(u"Audit page 2 of %1 records"_s.arg(audit_count), 100, audit_page);
@@ -254,7 +263,7 @@ int main(int argc, char **argv)
                 file.write(table.toUtf8());
         }
         const bool met = backup.median_cpu_ms <= OWN_TIME_LIMIT_MS &&
-                         backup.peak_mb <= MEMORY_LIMIT_MB && restored == documents &&
+                         backup.peak_mb <= MEMORY_LIMIT_MB && restored == held &&
                          audit_page.round_trips <= 3 && audit_filtered.round_trips <= 3;
         return met ? 0 : 3;
     } catch (const std::exception &error) {
