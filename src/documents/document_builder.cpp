@@ -33,6 +33,14 @@ constexpr int PDF_RESOLUTION = 300;
 // pixels (1/96 inch).
 constexpr QSize LOGO_BOX(150, 52);
 constexpr QSize SIGNATURE_BOX(110, 44);
+constexpr QSize FRAMED_LOGO_BOX(220, 76);
+// A framed sheet: its frame's colour, and how far its content stands inside the page's printable
+// area, in millimetres. Shrunk to fit, it keeps at least this part of its size.
+const QColor FRAME_COLOR(161, 98, 7);
+constexpr qreal FRAMED_PADDING_MM = 13;
+constexpr qreal MIN_FRAMED_SCALE = 0.35;
+// Its text is read across a room, not held in the hand.
+constexpr qreal FRAMED_POINTS = 13;
 
 // Noto carries every Vietnamese letter on Linux; Windows computers have Segoe UI.
 QFont document_font(qreal points)
@@ -41,6 +49,15 @@ QFont document_font(qreal points)
     font.setFamilies({u"Noto Sans"_s, u"Segoe UI"_s, u"Arial"_s});
     font.setPointSizeF(points);
     return font;
+}
+
+// <img> of a picture at its shape within a box of the document's pixels.
+QString picture_html(const QString &name, const QImage &image, const QSize &box)
+{
+    const QSize size = image.size().scaled(box, Qt::KeepAspectRatio);
+    return u"<img src=\"%1\" width=\"%2\" height=\"%3\">"_s.arg(name)
+        .arg(std::max(1, size.width()))
+        .arg(std::max(1, size.height()));
 }
 
 QPageLayout layout_of(QPageSize::PageSizeId size, QPageLayout::Orientation orientation,
@@ -217,7 +234,103 @@ private:
     const QHash<QString, QImage> &own_;
 };
 
+// Where the closing (the body's last table) starts; negative without one.
+qreal closing_top_of(const QTextDocument &body, const QString &closing)
+{
+    if (closing.isEmpty() || body.rootFrame()->childFrames().isEmpty())
+        return -1;
+    return body.documentLayout()->frameBoundingRect(body.rootFrame()->childFrames().last()).top();
+}
+
+// Two rules round the page as certificates have, with a small square at each inner corner.
+void draw_frame(QPainter &painter, const QRectF &page, qreal mm)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(FRAME_COLOR, 1.4 * mm);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF outer = page.adjusted(0.7 * mm, 0.7 * mm, -0.7 * mm, -0.7 * mm);
+    painter.drawRect(outer);
+    pen.setWidthF(0.35 * mm);
+    painter.setPen(pen);
+    const QRectF inner = outer.adjusted(2.6 * mm, 2.6 * mm, -2.6 * mm, -2.6 * mm);
+    painter.drawRect(inner);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(FRAME_COLOR);
+    const QSizeF corner(3 * mm, 3 * mm);
+    for (const QPointF &at :
+         {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
+        painter.save();
+        painter.translate(at);
+        painter.rotate(45);
+        painter.drawRect(QRectF(QPointF(-corner.width() / 2, -corner.height() / 2), corner));
+        painter.restore();
+    }
+    painter.restore();
+}
+
 } // namespace
+
+void DocumentBuilder::render_framed(QPainter &painter, QPagedPaintDevice &device,
+                                    const Sheet &sheet,
+                                    const QHash<QString, QVariant> &pictures) const
+{
+    const qreal mm = device.logicalDpiX() / 25.4;
+    const QRectF page(0, 0, device.width(), device.height());
+    draw_frame(painter, page, mm);
+    const qreal padding = FRAMED_PADDING_MM * mm;
+    const QRectF area = page.adjusted(padding, padding, -padding, -padding);
+
+    SheetDocument head(pictures, sheet.images);
+    head.documentLayout()->setPaintDevice(&device);
+    prepare(head, framed_header_html(sheet), FRAMED_POINTS);
+    SheetDocument body(pictures, sheet.images);
+    body.documentLayout()->setPaintDevice(&device);
+    const QString closing = closing_html(sheet);
+    prepare(body, sheet.body_html + closing, FRAMED_POINTS);
+
+    // Laid out wider by the factor it is then drawn smaller by, so that shrunk lines still span
+    // the whole width: long names and titles take fewer lines as they shrink.
+    const auto height_at = [&](qreal scale) {
+        head.setPageSize(QSizeF(area.width() / scale, -1));
+        body.setPageSize(QSizeF(area.width() / scale, -1));
+        return (head.documentLayout()->documentSize().height() +
+                body.documentLayout()->documentSize().height()) *
+               scale;
+    };
+    qreal scale = 1;
+    if (height_at(1) > area.height()) {
+        qreal low = MIN_FRAMED_SCALE;
+        qreal high = 1;
+        for (int step = 0; step < 12; ++step) {
+            const qreal middle = (low + high) / 2;
+            (height_at(middle) <= area.height() ? low : high) = middle;
+        }
+        scale = low;
+        height_at(scale);
+    }
+
+    const qreal head_height = head.documentLayout()->documentSize().height();
+    const qreal body_height = body.documentLayout()->documentSize().height();
+    const qreal closing_top = std::max(0.0, closing_top_of(body, closing));
+    const qreal main_end = closing.isEmpty() ? body_height : closing_top;
+    const qreal room = area.height() / scale;
+    const qreal spare = std::max(0.0, room - head_height - body_height);
+    const qreal width = area.width() / scale;
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    draw_part(painter, head, 0, head_height, 0, width);
+    // The body in the middle of what is left, the closing at the foot of the frame.
+    draw_part(painter, body, 0, main_end, head_height + spare / 2, width);
+    if (main_end < body_height)
+        draw_part(painter, body, main_end, body_height, room - (body_height - main_end), width);
+    painter.restore();
+    if (!sheet.stamp.isEmpty())
+        draw_stamp(painter, page.size(), sheet.stamp);
+}
 
 bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &progress) const
 {
@@ -232,6 +345,15 @@ bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &
     bool first_page = true;
     for (qsizetype index = 0; index < sheets_.size(); ++index) {
         const Sheet &sheet = sheets_[index];
+        if (sheet.framed) {
+            if (!first_page)
+                device.newPage();
+            first_page = false;
+            render_framed(painter, device, sheet, pictures);
+            if (progress && !progress(index + 1, sheets_.size()))
+                return false;
+            continue;
+        }
         SheetDocument head(pictures, sheet.images);
         head.documentLayout()->setPaintDevice(&device);
         head.setPageSize(QSizeF(page.width(), -1));
@@ -245,11 +367,7 @@ bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &
         body.setPageSize(QSizeF(page.width(), -1));
         const QString closing = closing_html(sheet);
         prepare(body, sheet.body_html + closing);
-        qreal closing_top = -1;
-        if (!closing.isEmpty() && !body.rootFrame()->childFrames().isEmpty())
-            closing_top = body.documentLayout()
-                              ->frameBoundingRect(body.rootFrame()->childFrames().last())
-                              .top();
+        const qreal closing_top = closing_top_of(body, closing);
 
         // Pages numbered only when there are several, with room kept for the number.
         QList<PageSlice> pages = PagePlan::plan(body, page.height() - head_height, closing_top);
@@ -286,9 +404,11 @@ bool DocumentBuilder::render(QPagedPaintDevice &device, const DocumentProgress &
     return true;
 }
 
-void DocumentBuilder::prepare(QTextDocument &document, const QString &html) const
+void DocumentBuilder::prepare(QTextDocument &document, const QString &html, qreal points) const
 {
-    document.setDefaultFont(document_font(layout_.pageSize().id() == QPageSize::A5 ? 9 : 10));
+    if (points <= 0)
+        points = layout_.pageSize().id() == QPageSize::A5 ? 9 : 10;
+    document.setDefaultFont(document_font(points));
     document.setDocumentMargin(0);
     document.setDefaultStyleSheet(u"table.lines { border-collapse: collapse; }"
                                   "table.lines th { background-color: #EEF2F7; font-weight: 600; }"
@@ -314,11 +434,8 @@ QString DocumentBuilder::header_html(const Sheet &sheet) const
     if (!letterhead_.logo.isNull()) {
         // A wide logo may take more of the line than a square one; either keeps its shape.
         const QSize size = letterhead_.logo.size().scaled(LOGO_BOX, Qt::KeepAspectRatio);
-        logo_cell = u"<td width=\"%1\" valign=\"middle\"><img src=\"%2\" width=\"%3\" "
-                    "height=\"%4\"></td>"_s.arg(size.width() + 8)
-                        .arg(LOGO)
-                        .arg(std::max(1, size.width()))
-                        .arg(std::max(1, size.height()));
+        logo_cell = u"<td width=\"%1\" valign=\"middle\">%2</td>"_s.arg(size.width() + 8)
+                        .arg(picture_html(LOGO, letterhead_.logo, LOGO_BOX));
     }
     QString out = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>%1"
                   "<td valign=\"middle\"><p style=\"margin:0; font-size:11pt; "
@@ -333,40 +450,62 @@ QString DocumentBuilder::header_html(const Sheet &sheet) const
     return out + sheet.head_html;
 }
 
+QString DocumentBuilder::framed_header_html(const Sheet &sheet) const
+{
+    QString out;
+    if (!letterhead_.logo.isNull())
+        out += u"<p align=\"center\" style=\"margin:0;\">%1</p>"_s.arg(
+            picture_html(LOGO, letterhead_.logo, FRAMED_LOGO_BOX));
+    out += u"<p align=\"center\" style=\"margin-top:6px; margin-bottom:0; font-size:15pt; "
+           "font-weight:700; color:#1E3A8A;\">%1</p>"_s.arg(name_html(letterhead_.name));
+    out += u"<p align=\"center\" style=\"margin-top:10px; margin-bottom:0; font-size:40pt; "
+           "font-weight:700; color:#B91C1C;\">%1</p>"_s.arg(html(sheet.title));
+    if (!sheet.subtitle.isEmpty())
+        out += u"<p align=\"center\" style=\"margin-top:2px; margin-bottom:0;\">%1</p>"_s.arg(
+            html(sheet.subtitle));
+    return out + sheet.head_html;
+}
+
 QString DocumentBuilder::closing_html(const Sheet &sheet) const
 {
     const bool note = sheet.center_note && !letterhead_.report_info.isEmpty();
-    if (sheet.signatures.isEmpty() && !note)
+    const bool signing = !sheet.signatures.isEmpty() || !sheet.dateline.isEmpty();
+    if (!signing && !note)
         return {};
     // One table holds the whole closing, so that the pages keep it in one piece.
     QString out = u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
                   "style=\"margin-top:6px;\"><tr><td>"_s;
-    if (!sheet.signatures.isEmpty()) {
+    if (signing) {
         // A single place signs on the right, as on paper forms.
-        const bool alone = sheet.signatures.size() == 1;
-        const int width = alone ? 50 : 100 / int(sheet.signatures.size());
+        const qsizetype places = std::max<qsizetype>(1, sheet.signatures.size());
+        const bool alone = places == 1;
+        const int width = alone ? 50 : 100 / int(places);
         const QString spacer = alone ? u"<td width=\"50%\"></td>"_s : QString();
-        out += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"><tr>"_s + spacer;
-        for (const SignaturePlace &place : sheet.signatures)
-            out += u"<td width=\"%1%\" align=\"center\"><b>%2</b><br><i class=\"muted\" "
-                   "style=\"font-size:7.5pt;\">(Ký, ghi rõ họ tên)</i></td>"_s.arg(width)
-                       .arg(html(place.title));
-        out += u"</tr><tr>"_s + spacer;
-        for (const SignaturePlace &place : sheet.signatures) {
-            QString picture = u"<br><br><br>"_s;
-            if (place.center_signs && !letterhead_.signature.isNull()) {
-                const QSize size =
-                    letterhead_.signature.size().scaled(SIGNATURE_BOX, Qt::KeepAspectRatio);
-                picture = u"<img src=\"%1\" width=\"%2\" height=\"%3\">"_s.arg(SIGNATURE)
-                              .arg(std::max(1, size.width()))
-                              .arg(std::max(1, size.height()));
+        out += u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">"_s;
+        if (!sheet.dateline.isEmpty())
+            out += u"<tr>%1%2<td width=\"%3%\" align=\"center\"><i>%4</i></td></tr>"_s
+                       .arg(spacer, u"<td></td>"_s.repeated(places - 1))
+                       .arg(width)
+                       .arg(html(sheet.dateline));
+        if (!sheet.signatures.isEmpty()) {
+            out += u"<tr>"_s + spacer;
+            for (const SignaturePlace &place : sheet.signatures)
+                out += u"<td width=\"%1%\" align=\"center\"><b>%2</b><br><i class=\"muted\" "
+                       "style=\"font-size:7.5pt;\">(Ký, ghi rõ họ tên)</i></td>"_s.arg(width)
+                           .arg(html(place.title));
+            out += u"</tr><tr>"_s + spacer;
+            for (const SignaturePlace &place : sheet.signatures) {
+                const QString picture =
+                    place.center_signs && !letterhead_.signature.isNull()
+                        ? picture_html(SIGNATURE, letterhead_.signature, SIGNATURE_BOX)
+                        : u"<br><br><br>"_s;
+                const QString &name = place.center_signs ? letterhead_.representative : place.name;
+                out += u"<td align=\"center\" valign=\"bottom\" height=\"52\">%1<br><b>%2</b>"
+                       "</td>"_s.arg(picture, name_html(name));
             }
-            const QString &name = place.center_signs ? letterhead_.representative : place.name;
-            out +=
-                u"<td align=\"center\" valign=\"bottom\" height=\"52\">%1<br><b>%2</b></td>"_s.arg(
-                    picture, name_html(name));
+            out += u"</tr>"_s;
         }
-        out += u"</tr></table>"_s;
+        out += u"</table>"_s;
     }
     if (note)
         out += u"<hr><p class=\"muted\" align=\"center\" style=\"font-size:7.5pt; margin:0;\">"

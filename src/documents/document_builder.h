@@ -8,10 +8,12 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
@@ -45,6 +47,12 @@ struct Sheet
     // Pictures of this sheet alone (a student's QR code), shown as <img src="NAME">: held only
     // while the sheet is drawn, where the builder's (add_image) serve every sheet.
     QHash<QString, QImage> images = {};
+    // Above the signature places, over the last of them: the place and day the paper is given.
+    QString dateline = {};
+    // A certificate: one page inside a frame, the center's logo, name and the title centered
+    // large at its top, the body in the middle and the closing at its foot. What does not fit is
+    // shrunk as a whole, never continued on another page.
+    bool framed = false;
 };
 
 // Told after each sheet is laid out; false stops the writing.
@@ -91,8 +99,12 @@ public:
 
 private:
     bool render(QPagedPaintDevice &device, const DocumentProgress &progress) const;
-    void prepare(QTextDocument &document, const QString &html) const;
+    void render_framed(QPainter &painter, QPagedPaintDevice &device, const Sheet &sheet,
+                       const QHash<QString, QVariant> &pictures) const;
+    // points: the text's size, the page's usual one when 0.
+    void prepare(QTextDocument &document, const QString &html, qreal points = 0) const;
     QString header_html(const Sheet &sheet) const;
+    QString framed_header_html(const Sheet &sheet) const;
     QString closing_html(const Sheet &sheet) const;
 
     Letterhead letterhead_;

@@ -20,6 +20,10 @@ struct Letterhead
     QImage logo;      // null: none, or the stored copy cannot be read
     QImage signature; // likewise
 
+    // The province or city a dated line names ("Hà Nội, ngày …"): the address's last part
+    // without "Tỉnh" or "Thành phố" before it; empty when the address names none.
+    QString city() const;
+
     // From a center document; the pictures are read from their stored copies.
     static Letterhead from_center(const store::Document &center);
     // The center's own, read from the database (one round trip); empty for an unknown center.

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
+#include <QPaintDevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -39,10 +40,17 @@ void tables_in(QTextFrame *frame, QList<QTextTable *> &out)
     }
 }
 
-// The rows of a table from its cells' first and last blocks, padding included.
+// The rows of a table from its cells' first and last blocks, with their padding and half of what
+// stands between two rows (a border, a spacing), so that a cut between two rows passes through
+// neither: cells drawn with borders of their own keep them. The table's lengths are in the
+// document's pixels (1/96 inch), which the layout scales to the device's.
 QList<Span> table_rows(const QTextTable &table, const QAbstractTextDocumentLayout &layout)
 {
-    const qreal padding = table.format().cellPadding() + table.format().border();
+    const QPaintDevice *device = layout.paintDevice();
+    const qreal scale = device ? device->logicalDpiY() / 96.0 : 1.0;
+    const QTextTableFormat format = table.format();
+    const qreal around =
+        (format.cellPadding() + (format.border() + format.cellSpacing()) / 2) * scale;
     QList<Span> rows(table.rows(), Span{1e12, -1e12});
     for (int row = 0; row < table.rows(); ++row)
         for (int column = 0; column < table.columns(); ++column) {
@@ -52,11 +60,11 @@ QList<Span> table_rows(const QTextTable &table, const QAbstractTextDocumentLayou
             if (cell.row() == row)
                 rows[row].top = std::min(
                     rows[row].top,
-                    layout.blockBoundingRect(cell.firstCursorPosition().block()).top() - padding);
+                    layout.blockBoundingRect(cell.firstCursorPosition().block()).top() - around);
             if (cell.row() + cell.rowSpan() - 1 == row)
                 rows[row].bottom = std::max(
                     rows[row].bottom,
-                    layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom() + padding);
+                    layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom() + around);
         }
     return rows;
 }

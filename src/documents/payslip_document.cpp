@@ -11,16 +11,38 @@ namespace {
 
 using H = DocumentBuilder;
 
-// "Trạng thái": the day it was paid, or not yet.
-QString paid_text(bool paid, const QDateTime &paid_at)
+// Above the table: who is paid (the position when there is one) and the day it was paid, or not
+// yet.
+QString payslip_head(const QString &caption, const QString &name, const QString &position,
+                     bool paid, const QDateTime &paid_at)
 {
-    return paid ? u"Đã trả lương ngày %1"_s.arg(paid_at.toString(u"dd/MM/yyyy"_s)) : u"Chưa trả"_s;
+    QString head = fields_table_start();
+    head += field_row(caption, u"<b>%1</b>"_s.arg(H::name_html(name)));
+    if (!position.isEmpty())
+        head += field_row(u"Chức vụ"_s, H::name_html(position));
+    head += field_row(u"Trạng thái"_s,
+                      paid ? u"Đã trả lương ngày %1"_s.arg(paid_at.toString(u"dd/MM/yyyy"_s))
+                           : u"Chưa trả"_s);
+    head += u"</table>"_s;
+    return head;
 }
 
-// A sign only before something taken off: no "−0 đ".
-QString deduction_text(std::int64_t deduction)
+// A payslip's table: its own rows, then the bonus, the deduction (a sign only before something
+// taken off: no "−0 đ") and "Thực lĩnh", their amounts in the last column like the others'.
+QString payslip_table(const QStringList &headers, QList<QStringList> rows,
+                      const QList<int> &amount_columns, const QStringList &widths,
+                      std::int64_t bonus, std::int64_t deduction, std::int64_t total)
 {
-    return (deduction > 0 ? u"−"_s : QString()) + money::format(deduction);
+    const auto add_row = [&](const QString &label, const QString &amount) {
+        QStringList row(headers.size());
+        row.front() = label;
+        row.back() = amount;
+        rows.append(row);
+    };
+    add_row(u"Thưởng"_s, money::format(bonus));
+    add_row(u"Khấu trừ"_s, (deduction > 0 ? u"−"_s : QString()) + money::format(deduction));
+    add_row(u"<b>Thực lĩnh</b>"_s, u"<b>%1</b>"_s.arg(money::format(total)));
+    return lines_table(headers, rows, amount_columns, widths);
 }
 
 // What every payslip ends with under its table (the amount in words, the note) and its sheet:
@@ -49,11 +71,8 @@ void add_payslip_sheet(DocumentBuilder &builder, QString body, const QString &he
 
 void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &payslip)
 {
-    QString head = fields_table_start();
-    head += field_row(u"Giáo viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.teacher_name)));
-    head += field_row(u"Trạng thái"_s, paid_text(payslip.paid, payslip.paid_at));
-    head += u"</table>"_s;
-
+    const QString head = payslip_head(u"Giáo viên"_s, payslip.teacher_name, QString(), payslip.paid,
+                                      payslip.paid_at);
     QList<QStringList> rows;
     std::int64_t earned = 0;
     for (const PayslipLinePrint &line : payslip.lines) {
@@ -64,32 +83,22 @@ void PayslipDocument::add_to(DocumentBuilder &builder, const PayslipPrint &paysl
         earned += line.amount;
     }
     rows.append({u"Cộng tiền dạy"_s, QString(), QString(), money::format(earned)});
-    rows.append({u"Thưởng"_s, QString(), QString(), money::format(payslip.bonus)});
-    rows.append({u"Khấu trừ"_s, QString(), QString(), deduction_text(payslip.deduction)});
-    rows.append({u"<b>Thực lĩnh</b>"_s, QString(), QString(),
-                 u"<b>%1</b>"_s.arg(money::format(payslip.total))});
-    const QString body = lines_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s}, rows,
-                                     {1, 2, 3}, {QString(), u"13%"_s, u"20%"_s, u"24%"_s});
+    const QString body = payslip_table({u"Lớp"_s, u"Số buổi"_s, u"Đơn giá"_s, u"Thành tiền"_s},
+                                       rows, {1, 2, 3}, {QString(), u"13%"_s, u"20%"_s, u"24%"_s},
+                                       payslip.bonus, payslip.deduction, payslip.total);
     add_payslip_sheet(builder, body, head, payslip.month, payslip.total, payslip.note,
                       payslip.teacher_name, payslip.paid_by_name);
 }
 
 void PayslipDocument::add_to(DocumentBuilder &builder, const StaffPayslipPrint &payslip)
 {
-    QString head = fields_table_start();
-    head += field_row(u"Nhân viên"_s, u"<b>%1</b>"_s.arg(H::name_html(payslip.name)));
-    if (!payslip.position.isEmpty())
-        head += field_row(u"Chức vụ"_s, H::name_html(payslip.position));
-    head += field_row(u"Trạng thái"_s, paid_text(payslip.paid, payslip.paid_at));
-    head += u"</table>"_s;
-    const QList<QStringList> rows{
-        {u"Lương cơ bản (%1)"_s.arg(H::html(payslip.worked)), money::format(payslip.base)},
-        {u"Phụ cấp"_s, money::format(payslip.allowance)},
-        {u"Thưởng"_s, money::format(payslip.bonus)},
-        {u"Khấu trừ"_s, deduction_text(payslip.deduction)},
-        {u"<b>Thực lĩnh</b>"_s, u"<b>%1</b>"_s.arg(money::format(payslip.total))},
-    };
-    const QString body = lines_table({u"Khoản"_s, u"Số tiền"_s}, rows, {1}, {QString(), u"30%"_s});
+    const QString head =
+        payslip_head(u"Nhân viên"_s, payslip.name, payslip.position, payslip.paid, payslip.paid_at);
+    const QString body = payslip_table(
+        {u"Khoản"_s, u"Số tiền"_s},
+        {{u"Lương cơ bản (%1)"_s.arg(H::html(payslip.worked)), money::format(payslip.base)},
+         {u"Phụ cấp"_s, money::format(payslip.allowance)}},
+        {1}, {QString(), u"30%"_s}, payslip.bonus, payslip.deduction, payslip.total);
     add_payslip_sheet(builder, body, head, payslip.month, payslip.total, payslip.note, payslip.name,
                       payslip.paid_by_name);
 }

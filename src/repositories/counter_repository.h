@@ -8,7 +8,8 @@
 namespace vantora {
 
 // Numbers handed out in sequence to every installation at once: one document per sequence,
-// `_id` its name and `value` the last number given, advanced atomically on the server.
+// `_id` its name and `value` the last number given, advanced on the server only from the value
+// read just before, so that no two installations are handed the same number.
 class CounterRepository : public BaseRepository
 {
 public:

@@ -7,7 +7,6 @@
 #include "store/database_error.h"
 #include "store/read_batch.h"
 #include "utils/clean_text.h"
-#include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/literal_pattern.h"
 #include "utils/text_order.h"
@@ -96,7 +95,7 @@ std::optional<QString> AdmissionService::validate(const models::LeadData &data)
     if (const auto message = validate_phone(data.parent_phone))
         return message;
     if (data.date_of_birth &&
-        (!data.date_of_birth->isValid() || *data.date_of_birth > clock::today()))
+        (!data.date_of_birth->isValid() || *data.date_of_birth > server_today()))
         return u"Ngày sinh không hợp lệ."_s;
     if (!data.gender.isEmpty() && !is_option(GENDERS, data.gender))
         return u"Giới tính không hợp lệ."_s;

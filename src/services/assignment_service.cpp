@@ -1,6 +1,7 @@
 #include "services/assignment_service.h"
 
 #include "services/class_access.h"
+#include "services/server_time.h"
 
 #include "models/base.h"
 #include "models/enrollment.h"
@@ -8,7 +9,6 @@
 #include "store/database_error.h"
 #include "store/read_batch.h"
 #include "utils/clean_text.h"
-#include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/marks.h"
@@ -430,7 +430,7 @@ ResultWith<int> AssignmentService::save_marks(const Actor &actor, const QString 
             return R::failure(STALE_SHEET);
     }
 
-    const QDate today = clock::today();
+    const QDate today = server_today();
     int written = 0;
     bool stale = false;
     for (const MarkInput &mark : marks) {

@@ -3,6 +3,7 @@
 #include "models/base.h"
 #include "models/class.h"
 #include "models/enrollment.h"
+#include "services/server_time.h"
 #include "store/database_error.h"
 #include "utils/clean_text.h"
 #include "utils/clock.h"
@@ -210,7 +211,7 @@ ResultWith<QString> AttendanceService::save_attendance(const Actor &actor,
         return R::failure(u"Chưa chọn lớp học."_s);
     if (!input.day.isValid())
         return R::failure(u"Ngày điểm danh không hợp lệ."_s);
-    if (input.day > clock::today())
+    if (input.day > server_today())
         return R::failure(FUTURE_DAY);
     const QString start = clean_text(input.start);
     const QString end = clean_text(input.end);
@@ -319,9 +320,9 @@ std::map<QString, std::int64_t> AttendanceService::lessons_taught(const QStringL
 
 QString AttendanceService::_day_refusal(const Actor &actor, const QDate &day)
 {
-    if (day > clock::today())
+    if (day > server_today())
         return FUTURE_DAY;
-    if (actor.role == UserRole::TEACHER && day < clock::today().addDays(-MAX_TEACHER_DAYS))
+    if (actor.role == UserRole::TEACHER && day < server_today().addDays(-MAX_TEACHER_DAYS))
         return u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s;
     return {};
 }

@@ -1,8 +1,8 @@
 #include "services/class_service.h"
 
 #include "models/base.h"
+#include "services/server_time.h"
 #include "utils/clean_text.h"
-#include "utils/clock.h"
 #include "utils/constants.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
@@ -422,8 +422,8 @@ Result ClassService::enroll_students(const QString &class_id, const QStringList 
     const auto found = _changeable_class(class_id, actor);
     if (!found.ok)
         return Result::failure(found.message);
-    const QDate joined = joined_at.isValid() ? joined_at : clock::today();
-    if (joined > clock::today())
+    const QDate joined = joined_at.isValid() ? joined_at : server_today();
+    if (joined > server_today())
         return Result::failure(u"Ngày vào lớp không hợp lệ."_s);
     QStringList wanted = student_ids;
     wanted.removeDuplicates();
@@ -519,7 +519,7 @@ Result ClassService::remove_student(const QString &class_id, const QString &stud
         return Result::failure(found.message);
     const auto student = students_.find_by_id(student_id);
     if (!student || id_text(student->get(u"center_id"_s)) != actor.center_id ||
-        !enrollments_.end_enrollment(class_id, student_id, clock::today()))
+        !enrollments_.end_enrollment(class_id, student_id, server_today()))
         return Result::failure(STUDENT_NOT_FOUND);
 
     audit_.log(actor.id, actor.name,

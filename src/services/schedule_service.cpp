@@ -1,8 +1,8 @@
 #include "services/schedule_service.h"
 
 #include "models/class.h"
+#include "services/server_time.h"
 #include "utils/clean_text.h"
-#include "utils/clock.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
 
@@ -16,7 +16,7 @@ namespace vantora {
 
 QList<ScheduleSlot> ScheduleService::week(const Actor &actor, const QDate &monday) const
 {
-    const QDate today = clock::today();
+    const QDate today = server_today();
     const QDate first = monday.isValid() ? monday : today.addDays(1 - today.dayOfWeek());
     if (!actor.has_permission(u"schedule"_s) || actor.center_id.isEmpty())
         return {};

@@ -1,9 +1,9 @@
 #include "services/student_service.h"
 
 #include "models/base.h"
+#include "services/server_time.h"
 #include "services/student_import.h"
 #include "utils/clean_text.h"
-#include "utils/clock.h"
 #include "utils/duplicate_key.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -128,7 +128,7 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
     if (clean_text(data.full_name).isEmpty())
         return u"Họ tên học sinh không được để trống."_s;
     if (data.date_of_birth &&
-        (!data.date_of_birth->isValid() || *data.date_of_birth > clock::today()))
+        (!data.date_of_birth->isValid() || *data.date_of_birth > server_today()))
         return u"Ngày sinh không hợp lệ."_s;
     if (!data.gender.isEmpty() && !is_option(GENDERS, data.gender))
         return u"Giới tính không hợp lệ."_s;
@@ -142,7 +142,7 @@ std::optional<QString> StudentService::validate(const models::StudentData &data)
         return u"Email phụ huynh không hợp lệ."_s;
     if (!is_option(STUDENT_STATUSES, data.status))
         return u"Trạng thái học sinh không hợp lệ."_s;
-    if (data.enrolled_at && (!data.enrolled_at->isValid() || *data.enrolled_at > clock::today()))
+    if (data.enrolled_at && (!data.enrolled_at->isValid() || *data.enrolled_at > server_today()))
         return u"Ngày nhập học không hợp lệ."_s;
     return std::nullopt;
 }
@@ -326,7 +326,7 @@ StudentService::_insert_with_next_code(const QString &center_id, const models::S
         if (id)
             document.set(u"_id"_s, *id);
         const store::Document built =
-            models::build_student_doc(center_id, code, data, clock::today());
+            models::build_student_doc(center_id, code, data, server_today());
         for (std::size_t k = 0; k < built.size(); ++k)
             document.set(built.key_at(k), built.value_at(k));
         try {
@@ -374,7 +374,7 @@ Result StudentService::_save(const store::Document &student, const models::Stude
     store::Document fields = models::student_fields(data);
     if (data.enrolled_at)
         fields.set(u"enrolled_at"_s, store::Date(*data.enrolled_at));
-    const QDate today = clock::today();
+    const QDate today = server_today();
     if (new_status == STUDENT_LEFT && old_status != STUDENT_LEFT)
         fields.set(u"left_at"_s, store::Date(today));
     else if (new_status != STUDENT_LEFT && old_status == STUDENT_LEFT)
@@ -460,7 +460,7 @@ QStringList StudentService::_insert_all(const QString &center_id,
                                         const std::vector<models::StudentData> &students,
                                         const std::function<void(int written)> &written)
 {
-    const QDate today = clock::today();
+    const QDate today = server_today();
     std::vector<store::Document> documents;
     store::Array ids;
     documents.reserve(students.size());

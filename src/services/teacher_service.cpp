@@ -1,7 +1,7 @@
 #include "services/teacher_service.h"
 
 #include "models/class.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/constants.h"
 #include "utils/id_text.h"
 #include "utils/text_order.h"
@@ -35,7 +35,7 @@ std::vector<TeacherRow> TeacherService::list_teachers(const Actor &actor) const
         row.class_codes << klass.text(u"code"_s);
         row.weekly_lessons += int(models::class_slots(klass.get(u"schedule"_s)).size());
     }
-    const QDate today = clock::today();
+    const QDate today = server_today();
     const QDate first(today.year(), today.month(), 1);
     const std::map<QString, std::int64_t> lessons =
         lessons_.count_by_teachers(ids, first, first.addMonths(1).addDays(-1));

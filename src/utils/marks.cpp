@@ -60,21 +60,26 @@ QString format(double score)
     return text;
 }
 
+bool counts(const Mark &mark)
+{
+    if (!(mark.weight > 0) || !mark.max_score || !(*mark.max_score > 0))
+        return false;
+    if (mark.status == SUBMISSION_EXCUSED)
+        return false;
+    return mark.status == SUBMISSION_MISSING || mark.score.has_value();
+}
+
 std::optional<double> average(const std::vector<Mark> &marks)
 {
     double points = 0;
     double weights = 0;
     for (const Mark &mark : marks) {
-        if (!(mark.weight > 0) || !mark.max_score || !(*mark.max_score > 0))
+        if (!counts(mark))
             continue;
-        if (mark.status == SUBMISSION_EXCUSED)
-            continue;
-        if (mark.status == SUBMISSION_MISSING) {
-            weights += mark.weight;
-        } else if (mark.score) {
+        // A missing item counts 0.
+        if (mark.status != SUBMISSION_MISSING)
             points += *mark.score / *mark.max_score * 10.0 * mark.weight;
-            weights += mark.weight;
-        }
+        weights += mark.weight;
     }
     if (weights <= 0)
         return std::nullopt;

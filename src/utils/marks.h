@@ -28,6 +28,9 @@ struct Mark
     QString status;
 };
 
+// Whether the mark takes part in the average: weight above 0, a marked item, a score or
+// "missing"; not excused.
+bool counts(const Mark &mark);
 // Sum of score / max × 10 × weight over the items of weight above 0 the student has a score
 // for or is "missing" on (counted 0), divided by the sum of those weights, rounded half up to
 // one decimal; none when nothing counts. Pending and excused items do not count.

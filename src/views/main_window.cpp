@@ -14,6 +14,7 @@
 #include "views/dashboard/dashboard_view.h"
 #include "views/files/files_view.h"
 #include "views/finance/finance_view.h"
+#include "views/honors/honors_view.h"
 #include "views/income/income_view.h"
 #include "views/learning/learning_view.h"
 #include "views/page.h"
@@ -74,6 +75,7 @@ const QList<MainWindow::PageRegistration> &MainWindow::screen_pages()
         {u"tests"_s, [](AuthService &auth) -> Page * { return new PlacementTestsView(auth); }},
         {u"learning"_s, [](AuthService &auth) -> Page * { return new LearningView(auth); }},
         {u"staff"_s, [](AuthService &auth) -> Page * { return new StaffView(auth); }},
+        {u"honors"_s, [](AuthService &auth) -> Page * { return new HonorsView(auth); }},
     };
     return pages;
 }

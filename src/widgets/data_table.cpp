@@ -1,7 +1,10 @@
 #include "widgets/data_table.h"
 
+#include "utils/money.h"
+
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -32,6 +35,22 @@ QTableWidgetItem *make_table_item(const QString &text, const QString &color)
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (!color.isEmpty())
         item->setForeground(QBrush(QColor(color)));
+    return item;
+}
+
+void set_bold(QTableWidgetItem *item)
+{
+    QFont font = item->font();
+    font.setBold(true);
+    item->setFont(font);
+}
+
+QTableWidgetItem *make_money_item(std::int64_t amount, bool bold)
+{
+    auto *item = make_table_item(money::format(amount));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (bold)
+        set_bold(item);
     return item;
 }
 

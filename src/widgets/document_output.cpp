@@ -94,22 +94,27 @@ Replaceable<PrintPresenter> &installed_presenter()
 
 } // namespace
 
-QString in_reports_folder(const QString &file_name)
+QString in_data_subfolder(const QString &subfolder, const QString &file_name)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     try {
         if (FileManager::instance().is_configured())
-            folder = FileManager::instance().get_subdir(u"report"_s);
+            folder = FileManager::instance().get_subdir(subfolder);
     } catch (const std::exception &) {
         // An unwritable data folder only loses the proposal; the chooser still asks.
     }
     return QDir(folder).filePath(file_name);
 }
 
-QString choose_pdf_path(QWidget *parent, const QString &file_name)
+QString in_reports_folder(const QString &file_name)
 {
-    QString path = file_chooser().save_file(parent, u"Lưu PDF"_s, in_reports_folder(file_name),
-                                            u"PDF (*.pdf)"_s);
+    return in_data_subfolder(REPORTS_SUBFOLDER, file_name);
+}
+
+QString choose_pdf_path(QWidget *parent, const QString &file_name, const QString &subfolder)
+{
+    QString path = file_chooser().save_file(
+        parent, u"Lưu PDF"_s, in_data_subfolder(subfolder, file_name), u"PDF (*.pdf)"_s);
     if (!path.isEmpty() && !path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
         path += u".pdf"_s;
     return path;
@@ -126,9 +131,9 @@ PrintPresenter &print_presenter()
 }
 
 QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,
-                          const QString &file_name)
+                          const QString &file_name, const QString &subfolder)
 {
-    const QString path = choose_pdf_path(parent, file_name);
+    const QString path = choose_pdf_path(parent, file_name, subfolder);
     if (path.isEmpty())
         return {};
     Result written;
@@ -158,7 +163,8 @@ void attach_print_menu(QPushButton *button, PrintJobSource source)
                      }));
     QObject::connect(save, &QAction::triggered, button, guarded([button, source] {
                          if (const std::optional<PrintJob> job = source())
-                             save_document_pdf(button->window(), job->document, job->file_name);
+                             save_document_pdf(button->window(), job->document, job->file_name,
+                                               job->subfolder);
                      }));
     button->setMenu(menu);
     // Room for the menu's arrow beside the text.
@@ -178,7 +184,7 @@ void offer_print(QWidget *parent, const QString &title, const QString &message,
     if (choice == PRINT)
         print_document(parent, job->document);
     else
-        save_document_pdf(parent, job->document, job->file_name);
+        save_document_pdf(parent, job->document, job->file_name, job->subfolder);
 }
 
 } // namespace vantora

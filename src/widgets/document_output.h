@@ -27,24 +27,34 @@ public:
 std::unique_ptr<PrintPresenter> set_print_presenter(std::unique_ptr<PrintPresenter> presenter);
 PrintPresenter &print_presenter();
 
-// The file name in the data folder's reports subfolder, where documents and reports are proposed;
-// in the documents folder when this computer has no data folder.
+// Subfolders of the data folder where documents are proposed: reports, and the certificates
+// handed to students.
+inline const QString REPORTS_SUBFOLDER = QStringLiteral("reports");
+inline const QString CERTIFICATES_SUBFOLDER = QStringLiteral("certificates");
+
+// The file name in the data folder's subfolder; in the documents folder when this computer has
+// no data folder.
+QString in_data_subfolder(const QString &subfolder, const QString &file_name);
+// In the reports subfolder, where documents and reports are proposed.
 QString in_reports_folder(const QString &file_name);
-// The save chooser for a PDF, proposing the name in the reports subfolder; ".pdf" is added when
-// the chosen name lacks it. Empty when cancelled.
-QString choose_pdf_path(QWidget *parent, const QString &file_name);
-// "Lưu PDF": the save chooser proposes the name in the data folder's reports subfolder, then the
+// The save chooser for a PDF, proposing the name in the subfolder; ".pdf" is added when the
+// chosen name lacks it. Empty when cancelled.
+QString choose_pdf_path(QWidget *parent, const QString &file_name,
+                        const QString &subfolder = REPORTS_SUBFOLDER);
+// "Lưu PDF": the save chooser proposes the name in the data folder's subfolder, then the
 // document is written there and the outcome shown. Returns the path written, empty otherwise.
 QString save_document_pdf(QWidget *parent, const documents::DocumentBuilder &document,
-                          const QString &file_name);
+                          const QString &file_name, const QString &subfolder = REPORTS_SUBFOLDER);
 // "In": the print dialog, then the printer.
 void print_document(QWidget *parent, const documents::DocumentBuilder &document);
 
-// A document ready to go out, with the name "Lưu PDF" proposes for it.
+// A document ready to go out, with the name and the data folder's subfolder "Lưu PDF" proposes
+// for it.
 struct PrintJob
 {
     documents::DocumentBuilder document;
     QString file_name;
+    QString subfolder = REPORTS_SUBFOLDER;
 };
 // Makes the job at the moment the user asks for it, from fresh data; nullopt when it cannot be
 // made (the reason has been shown).

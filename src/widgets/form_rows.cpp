@@ -1,8 +1,10 @@
 #include "widgets/form_rows.h"
 
+#include "widgets/optional_date_edit.h"
 #include "widgets/styles.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +42,28 @@ QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QStri
     combo->setCurrentIndex(std::max(0, combo->findData(current)));
     form->addRow(caption, combo);
     return combo;
+}
+
+QDateEdit *add_date_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                        const QDate &date)
+{
+    auto *edit = new QDateEdit(date);
+    edit->setObjectName(object_name);
+    edit->setDisplayFormat(u"dd/MM/yyyy"_s);
+    edit->setCalendarPopup(true);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+OptionalDateEdit *add_optional_date_row(QFormLayout *form, const QString &caption,
+                                        const QString &check_text, const QString &object_name,
+                                        const std::optional<QDate> &date)
+{
+    auto *edit = new OptionalDateEdit(check_text);
+    edit->setObjectName(object_name);
+    edit->set_date(date);
+    form->addRow(caption, edit);
+    return edit;
 }
 
 QLineEdit *add_password_row(QFormLayout *form, const QString &caption)

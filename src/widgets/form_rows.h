@@ -2,10 +2,14 @@
 
 #include "utils/study_constants.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
+class QDateEdit;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -14,6 +18,8 @@ class QPlainTextEdit;
 class QWidget;
 
 namespace vantora {
+
+class OptionalDateEdit;
 
 // Rows of caption and field for the forms of pages, group boxes and dialogs.
 QLineEdit *add_line_edit_row(QFormLayout *form, const QString &caption, const QString &text = {});
@@ -26,6 +32,13 @@ QLineEdit *add_named_row(QFormLayout *form, const QString &caption, const QStrin
 // A combo box of the options' labels with their values as data, `current` chosen (else the first).
 QComboBox *add_choice_row(QFormLayout *form, const QString &caption, const QString &object_name,
                           const QList<StatusOption> &options, const QString &current);
+// A day (dd/MM/yyyy, with a calendar).
+QDateEdit *add_date_row(QFormLayout *form, const QString &caption, const QString &object_name,
+                        const QDate &date);
+// A day that may be left unset, its tick box captioned `check_text`.
+OptionalDateEdit *add_optional_date_row(QFormLayout *form, const QString &caption,
+                                        const QString &check_text, const QString &object_name,
+                                        const std::optional<QDate> &date);
 // A fixed value shown as a label, optionally in weight 600.
 QLabel *add_label_row(QFormLayout *form, const QString &caption, const QString &text,
                       bool bold = false);

@@ -4,10 +4,26 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
 namespace vantora::testing {
+
+QRect area_of(const QImage &page, const QColor &colour)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < 40 &&
+                std::abs(pixel.green() - colour.green()) < 40 &&
+                std::abs(pixel.blue() - colour.blue()) < 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
 
 void DocumentTest::TearDown()
 {
@@ -21,6 +37,23 @@ void DocumentTest::TearDown()
         QFile::remove(QDir(keep).filePath(test + u'-' + name));
         QFile::copy(folder_.filePath(name), QDir(keep).filePath(test + u'-' + name));
     }
+}
+
+std::pair<int, int> pictures_in(const QString &file)
+{
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, file});
+    list.waitForFinished(60000);
+    QSet<QString> objects;
+    int drawn = 0;
+    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 11 && fields[2] == u"image"_s) {
+            ++drawn;
+            objects.insert(fields[10]);
+        }
+    }
+    return {int(objects.size()), drawn};
 }
 
 documents::Letterhead DocumentTest::letterhead()

@@ -9,7 +9,6 @@
 #include "utils/vietqr.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <functional>
@@ -260,21 +259,6 @@ TEST_F(DocumentTest, RunawayNamesAreCut)
     }
 }
 
-// The bounding box of the pixels close to a colour on a rendered page.
-QRect area_of(const QImage &page, const QColor &colour)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QColor pixel = page.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) < 40 &&
-                std::abs(pixel.green() - colour.green()) < 40 &&
-                std::abs(pixel.blue() - colour.blue()) < 40)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
-
 TEST_F(DocumentTest, TheLogoKeepsItsShapeWithinTheHeader)
 {
     const QColor red(255, 0, 0);
@@ -421,24 +405,6 @@ TEST_F(DocumentTest, ALessonIsNeverSplitAcrossPages)
         }
         EXPECT_EQ(found, 1) << code.toStdString();
     }
-}
-
-// The distinct pictures of a PDF and how many times they are drawn, as pdfimages lists them.
-std::pair<int, int> pictures_in(const QString &file)
-{
-    QProcess list;
-    list.start(u"pdfimages"_s, {u"-list"_s, file});
-    list.waitForFinished(60000);
-    QSet<QString> objects;
-    int drawn = 0;
-    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
-        const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() > 11 && fields[2] == u"image"_s) {
-            ++drawn;
-            objects.insert(fields[10]);
-        }
-    }
-    return {int(objects.size()), drawn};
 }
 
 // Each picture used on many pages is held once in the file, also when written off the

@@ -6,6 +6,7 @@
 #include "repositories/enrollment_repository.h"
 #include "repositories/lesson_repository.h"
 #include "services/attendance_service.h"
+#include "services/server_time.h"
 #include "store/command_counter.h"
 #include "support/study_records.h"
 #include "utils/clock.h"
@@ -472,6 +473,21 @@ TEST_F(AttendanceServiceTest, ATeachersDayBeyondTheLimitIsShownReadOnlyWithTheRe
         ASSERT_TRUE(page.sheet);
         EXPECT_EQ(page.sheet->read_only_reason, c.reason);
     }
+}
+
+TEST_F(AttendanceServiceTest, TheTeachersLimitAndTheFutureFollowTheServersDay)
+{
+    // This computer is a month behind; the server says TODAY.
+    set_server_clock_for_tests([] { return QDateTime(TODAY, QTime(3, 0), Qt::UTC); });
+    clock::set_clock_for_tests([] { return QDateTime(TODAY.addDays(-30), QTime(3, 0), Qt::UTC); });
+    for (const auto &[days_back, reason] :
+         {std::pair{0, QString()}, std::pair{7, QString()},
+          std::pair{8, u"Chỉ được sửa điểm danh trong vòng 7 ngày."_s}}) {
+        const auto sheet = service_->get_sheet(teacher(), math_, TODAY.addDays(-days_back));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->read_only_reason, reason) << days_back;
+    }
+    set_server_clock_for_tests({});
 }
 
 TEST_F(AttendanceServiceTest, OfTwoLessonsOnADayTheOneNearestTheTimeIsChosen)

@@ -8,8 +8,7 @@
 #include "repositories/payslip_repository.h"
 #include "services/cash_book_service.h"
 #include "services/pay_service.h"
-#include "store/database_error.h"
-#include "support/lost_reply_proxy.h"
+#include "support/lost_reply_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +23,14 @@ namespace {
 // The server carries out the write of an entry or a payment and its reply is lost, at each of
 // its writes in turn: tried again as it was, it is found and said done, never written twice, and
 // recorded in the audit trail once.
-class MoneyLostReplyTest : public MoneyTest
+class MoneyLostReplyTest : public LostReplyFixture<MoneyTest>
 {
 protected:
     void SetUp() override
     {
-        MoneyTest::SetUp();
+        LostReplyFixture::SetUp();
         insert_rate(lan_, math_, 150'000);
         insert_lessons(math_, QDate(2024, 4, 1), 4, lan_);
-        proxy_.emplace(TestServer::get().host_port());
-        disconnect();
-        proxy_->connect_process(database_name_);
-        reconnect();
-    }
-    void TearDown() override
-    {
-        disconnect();
-        proxy_.reset();
-        MoneyTest::TearDown();
     }
     int audits_of(const QString &action) const
     {
@@ -50,26 +39,16 @@ protected:
             count += record.text(u"action"_s) == action;
         return count;
     }
-    // Tries the write with the reply to the given command lost, then again until it answers;
-    // the answers in turn, a connection error as nullopt.
+    // Each write tried loses the one reply asked for.
     std::vector<std::optional<QString>> tried(const QString &command, const QString &collection,
                                               const std::function<Result()> &write)
     {
-        proxy_->lose_reply(command, collection);
-        std::vector<std::optional<QString>> answers;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            try {
-                answers.push_back(write().message);
-            } catch (const store::DatabaseError &error) {
-                EXPECT_EQ(error.kind(), store::DatabaseError::Kind::connection) << error.what();
-                answers.push_back(std::nullopt);
-            }
-        }
+        std::vector<std::optional<QString>> answers =
+            LostReplyFixture::tried(command, collection, write);
         EXPECT_EQ(proxy_->lost(), ++lost_);
         return answers;
     }
 
-    std::optional<LostReplyProxy> proxy_;
     int lost_ = 0;
 };
 

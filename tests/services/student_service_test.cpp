@@ -801,8 +801,8 @@ TEST_F(StudentImportTest, WritesThousandsOfRowsInOneBulkWrite)
     store::CommandCounter::reset();
     const auto result = service_->import_csv(
         path, admin_, [&](const auto &step) { progress.push_back(step.percent); });
-    // The highest code, six bulk inserts of 500 and the audit record.
-    EXPECT_EQ(store::CommandCounter::count(), 8u);
+    // The codes' sequence read and advanced, six bulk inserts of 500 and the audit record.
+    EXPECT_EQ(store::CommandCounter::count(), 9u);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.message, u"Đã nhập 3000 học sinh từ file danh sách.csv."_s);
     EXPECT_EQ(*result.value, 3000);

@@ -18,7 +18,7 @@
 #include "store/client.h"
 #include "store/command_counter.h"
 #include "store/database_error.h"
-#include "support/lost_reply_proxy.h"
+#include "support/lost_reply_fixture.h"
 #include "support/study_records.h"
 #include "support/workbook_part.h"
 #include "utils/clock.h"
@@ -1224,16 +1224,12 @@ TEST_F(TuitionServiceTest, TheMonthsReceiptsNameEveryLinesClassAndMonth)
 
 // The server carries out a write and its reply is lost, at each write of a collection and of a
 // month's bills in turn: the same collection tried again finds its receipt and never pays twice.
-class LostReplyTest : public TuitionServiceTest
+class LostReplyTest : public LostReplyFixture<TuitionServiceTest>
 {
 protected:
     void SetUp() override
     {
-        TuitionServiceTest::SetUp();
-        proxy_.emplace(TestServer::get().host_port());
-        disconnect();
-        proxy_->connect_process(database_name_);
-        reconnect();
+        LostReplyFixture::SetUp();
         service_.emplace();
         bills_.emplace();
         receipts_.emplace();
@@ -1243,9 +1239,7 @@ protected:
         service_.reset();
         bills_.reset();
         receipts_.reset();
-        disconnect();
-        proxy_.reset();
-        TuitionServiceTest::TearDown();
+        LostReplyFixture::TearDown();
     }
     int audits_of(const QString &start) const
     {
@@ -1254,18 +1248,6 @@ protected:
             count += record.text(u"action"_s).startsWith(start);
         return count;
     }
-    // The service's answer, or the database error's kind as the page's handler would meet it.
-    template <class Call> std::optional<QString> answer(Call call)
-    {
-        try {
-            return call().message;
-        } catch (const store::DatabaseError &error) {
-            EXPECT_EQ(error.kind(), store::DatabaseError::Kind::connection) << error.what();
-            return std::nullopt;
-        }
-    }
-
-    std::optional<LostReplyProxy> proxy_;
 };
 
 struct LostWrite

@@ -4,10 +4,8 @@
 #include "repositories/submission_repository.h"
 #include "services/assignment_service.h"
 #include "services/learning_service.h"
-#include "store/database_error.h"
-#include "support/lost_reply_proxy.h"
+#include "support/lost_reply_fixture.h"
 #include "support/study_records.h"
-#include "support/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +17,12 @@ namespace {
 // The server stores a mark or a comment and its reply is lost: saved again from the same table,
 // it is found stored as given, said done and never written twice; the lost save audits nothing,
 // each save that finds it done audits it.
-class WorkLostReplyTest : public ServiceTest
+class WorkLostReplyTest : public LostReplyFixture<ServiceTest>
 {
 protected:
     void SetUp() override
     {
-        ServiceTest::SetUp();
+        LostReplyFixture::SetUp();
         center_ = insert_center(u"Hà Nội"_s, u"HN"_s);
         admin_ = insert_user(u"hn.admin"_s, UserRole::CENTER_ADMIN, center_);
         math_ = insert_class(center_, u"TOAN6A"_s, {});
@@ -37,36 +35,8 @@ protected:
         data.assigned_on = QDate(2024, 4, 22);
         data.max_score = 10;
         item_ = *AssignmentService().create_assignment(actor(), data).value;
-        proxy_.emplace(TestServer::get().host_port());
-        disconnect();
-        proxy_->connect_process(database_name_);
-        reconnect();
-    }
-    void TearDown() override
-    {
-        disconnect();
-        proxy_.reset();
-        ServiceTest::TearDown();
     }
     Actor actor() const { return {admin_, u"Quản lý"_s, UserRole::CENTER_ADMIN, center_}; }
-    // The answers of a save tried three times with the reply to the command lost once; a
-    // connection error as nullopt.
-    template <class Save>
-    std::vector<std::optional<QString>> tried(const QString &command, const QString &collection,
-                                              const Save &save)
-    {
-        proxy_->lose_reply(command, collection);
-        std::vector<std::optional<QString>> answers;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            try {
-                answers.push_back(save().message);
-            } catch (const store::DatabaseError &error) {
-                EXPECT_EQ(error.kind(), store::DatabaseError::Kind::connection) << error.what();
-                answers.push_back(std::nullopt);
-            }
-        }
-        return answers;
-    }
     int audits_of(const QString &action) const
     {
         int count = 0;
@@ -76,7 +46,6 @@ protected:
     }
 
     QString center_, admin_, math_, an_, item_;
-    std::optional<LostReplyProxy> proxy_;
 };
 
 using Answers = std::vector<std::optional<QString>>;

@@ -35,7 +35,8 @@ TEST_F(ScreenPagesTest, EveryMenuKeyLeadsToAPage)
                                  u"users"_s,       u"settings"_s, u"schedule"_s,    u"attendance"_s,
                                  u"classes"_s,     u"tuition"_s,  u"teachers"_s,    u"students"_s,
                                  u"reports"_s,     u"income"_s,   u"finance"_s,     u"admissions"_s,
-                                 u"assignments"_s, u"tests"_s,    u"learning"_s,    u"staff"_s}));
+                                 u"assignments"_s, u"tests"_s,    u"learning"_s,    u"staff"_s,
+                                 u"honors"_s}));
 
     sign_in(u"CENTER_ADMIN"_s, add_center(u"A"_s, u"TTA"_s));
     MainWindow window(auth());

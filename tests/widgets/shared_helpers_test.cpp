@@ -1,12 +1,16 @@
 #include "widgets/action_cell.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/form_rows.h"
+#include "widgets/month_edit.h"
+#include "widgets/month_total_row.h"
+#include "widgets/optional_date_edit.h"
 #include "widgets/page_title.h"
 #include "widgets/styles.h"
 
 #include "support/printers.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -169,6 +173,45 @@ TEST(FormRows, RowsHoldTheRightFields)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), u"Mật khẩu *"_s);
     delete group;
+}
+
+TEST(FormRows, DateRowsShowTheirDayOrNone)
+{
+    QGroupBox *group = make_form_group(u"Hợp đồng"_s);
+    QFormLayout *form = group_form(group);
+    const QDate day(2026, 3, 5);
+    QDateEdit *start = add_date_row(form, u"Ngày bắt đầu *"_s, u"startOnEdit"_s, day);
+    OptionalDateEdit *end =
+        add_optional_date_row(form, u"Ngày nghỉ việc"_s, u"Đã nghỉ việc"_s, u"endOnEdit"_s, {});
+    OptionalDateEdit *birth =
+        add_optional_date_row(form, u"Ngày sinh"_s, u"Có ngày sinh"_s, u"birthEdit"_s, day);
+    EXPECT_EQ(form->rowCount(), 3);
+    EXPECT_EQ(start->objectName(), u"startOnEdit"_s);
+    EXPECT_EQ(start->text(), u"05/03/2026"_s);
+    EXPECT_TRUE(start->calendarPopup());
+    EXPECT_EQ(end->objectName(), u"endOnEdit"_s);
+    EXPECT_EQ(end->date(), std::nullopt);
+    EXPECT_EQ(birth->date(), day);
+    delete group;
+}
+
+TEST(MonthTotalRow, TheTotalAndTheEmptyStateTakeTurns)
+{
+    MonthTotalRow row(QDate(2026, 3, 5), u"pay"_s);
+    row.show();
+    auto *total = row.findChild<QLabel *>(u"payTotalLabel"_s);
+    auto *empty = row.findChild<QLabel *>(u"payEmptyState"_s);
+    ASSERT_TRUE(total && empty);
+    EXPECT_EQ(row.findChild<MonthEdit *>(u"payMonthEdit"_s), row.month());
+    EXPECT_EQ(row.month()->month_key(), u"2026-03"_s);
+    EXPECT_TRUE(empty->isHidden());
+    row.show_empty(u"Trung tâm chưa có giáo viên."_s);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), u"Trung tâm chưa có giáo viên."_s);
+    EXPECT_TRUE(total->text().isEmpty());
+    row.show_total(u"Tổng lương tháng 03/2026: 0 đ"_s);
+    EXPECT_TRUE(empty->isHidden());
+    EXPECT_EQ(total->text(), u"Tổng lương tháng 03/2026: 0 đ"_s);
 }
 
 TEST(PageTitle, TitleAndSubtitleLooks)

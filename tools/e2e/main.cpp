@@ -15,13 +15,17 @@
 // its windows, as a user would, waiting for each window to appear. A step that waits in vain
 // for 30 seconds fails the run with exit status 2.
 #include "app/startup.h"
+#include "models/lesson.h"
 #include "models/message.h"
 #include "repositories/center_repository.h"
 #include "repositories/enrollment_repository.h"
+#include "repositories/lesson_repository.h"
 #include "repositories/user_repository.h"
+#include "services/server_time.h"
 #include "study_seed/study_seed.h"
 #include "utils/clock.h"
 #include "utils/id_text.h"
+#include "utils/period.h"
 #include "views/schedule/week_grid.h"
 #include "widgets/sidebar_button.h"
 
@@ -342,12 +346,13 @@ void choose_from_menu(const QString &name, const QString &entry)
 }
 
 // Accepts the save chooser's proposal (a name starting with the prefix, in the data folder's
-// reports subfolder), waits for the box that says it was saved (by default naming the folder),
-// and checks the file is there.
+// subfolder, reports unless said), waits for the box that says it was saved (by default naming
+// the folder), and checks the file is there.
 void save_proposed(const QString &name, const QString &data_folder, const QString &prefix,
-                   const QString &extension, const QString &saved_text = {})
+                   const QString &extension, const QString &saved_text = {},
+                   const QString &subfolder = u"reports"_s)
 {
-    const QString reports = QDir(data_folder).filePath(u"reports"_s);
+    const QString reports = QDir(data_folder).filePath(subfolder);
     driver->add(
         name + u"-dialog"_s, [] { return qobject_cast<QFileDialog *>(active_dialog()) != nullptr; },
         [name, reports, prefix, extension] {
@@ -1052,6 +1057,82 @@ void messages_to_parents()
                       vantora::models::message_kind_title(vantora::models::MESSAGE_TUITION_NOTICE));
     send_from_tuition(u"messages-reminder"_s, u"Nhắc nợ"_s, u"Tin nhắn"_s,
                       vantora::models::message_kind_title(vantora::models::MESSAGE_DEBT_REMINDER));
+}
+
+// Honors: a month of lessons every student of the seeded class attended, "Gợi ý" proposing
+// them, the first proposal added through its filled dialog, and its certificate saved as PDF
+// into the certificates.
+void honors(const QString &data_folder)
+{
+    driver->add(
+        u"honors-seed"_s, [] { return !active_dialog(); },
+        [] {
+            const auto center = vantora::CenterRepository().find_by_code(u"AD-01"_s);
+            const QString center_id = vantora::id_text(center->get(u"_id"_s));
+            const QDate first = vantora::Period::month_of(vantora::server_today()).first;
+            for (int day = 0; day < 8; ++day) {
+                vantora::models::LessonData lesson{
+                    returning.id, first.addDays(day), u"06:30"_s, u"07:30"_s, {}, {}, {}};
+                for (const QString &student : std::as_const(returning.student_ids))
+                    lesson.attendance.append({student, u"present"_s, {}});
+                vantora::LessonRepository().insert(
+                    vantora::models::build_lesson_doc(center_id, lesson, {}));
+            }
+        });
+    open_menu(u"honors-open"_s, u"Vinh danh"_s);
+    driver->add(
+        u"honors-page"_s,
+        [] { return !active_dialog() && button(window("vantora::MainWindow"), u"Gợi ý"_s); },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            driver->shot(u"honors-page"_s, main);
+            driver->click(button(main, u"Gợi ý"_s));
+        });
+    const auto suggestions = [] {
+        QWidget *dialog = active_dialog();
+        return dialog && dialog->windowTitle().startsWith(u"Gợi ý vinh danh"_s)
+                   ? dialog->findChild<QTableWidget *>(u"suggestionsTable"_s)
+                   : nullptr;
+    };
+    driver->add(
+        u"honors-suggestions"_s,
+        [=] {
+            QTableWidget *table = suggestions();
+            return table && table->rowCount() > 0 && button(table->cellWidget(0, 4), u"Thêm"_s);
+        },
+        [=] {
+            driver->shot(u"honors-suggestions"_s);
+            driver->click(button(suggestions()->cellWidget(0, 4), u"Thêm"_s));
+        });
+    fill_dialog(u"honors-dialog"_s, u"Thêm vinh danh"_s, {}, u"Lưu"_s);
+    answer_box(u"honors-added"_s, u"Thành công"_s, u"Đã vinh danh"_s);
+    driver->add(
+        u"honors-suggestion-taken"_s,
+        [=] {
+            QTableWidget *table = suggestions();
+            return table && table->item(0, 4) && table->item(0, 4)->text() == u"Đã vinh danh"_s;
+        },
+        [] {
+            driver->shot(u"honors-suggestion-taken"_s);
+            driver->click(button(active_dialog(), u"Xong"_s));
+        });
+    driver->add(
+        u"honors-board"_s,
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            auto *card = main ? main->findChild<QWidget *>(u"honorCard"_s) : nullptr;
+            return !active_dialog() && card && card->isVisible();
+        },
+        [] {
+            QWidget *main = window("vantora::MainWindow");
+            QWidget *card = main->findChild<QWidget *>(u"honorCard"_s);
+            QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+            driver->shot(u"honors-board"_s, main);
+            driver->click(button(main, u"In giấy khen"_s));
+        });
+    choose_from_menu(u"honors-certificate-menu"_s, u"Lưu PDF"_s);
+    save_proposed(u"honors-certificate"_s, data_folder, u"GiayKhen_"_s, u".pdf"_s, {},
+                  u"certificates"_s);
 }
 
 void script()
@@ -1765,6 +1846,7 @@ void script()
     admissions(data_folder);
     messages_to_parents();
     staff_pay();
+    honors(data_folder);
     log_out(u"logout-new-password"_s);
     driver->add(
         u"logged-out"_s,

@@ -64,10 +64,8 @@ LeadDialog::LeadDialog(const std::optional<LeadDetails> &existing,
     QGroupBox *student_group = make_form_group(u"Học sinh"_s, 12, content);
     QFormLayout *form = group_form(student_group);
     full_name_ = add_named_row(form, u"Họ tên *"_s, u"fullNameEdit"_s, data.full_name);
-    date_of_birth_ = new OptionalDateEdit(u"Có ngày sinh"_s, content);
-    date_of_birth_->setObjectName(u"dateOfBirthEdit"_s);
-    date_of_birth_->set_date(data.date_of_birth);
-    form->addRow(u"Ngày sinh"_s, date_of_birth_);
+    date_of_birth_ = add_optional_date_row(form, u"Ngày sinh"_s, u"Có ngày sinh"_s,
+                                           u"dateOfBirthEdit"_s, data.date_of_birth);
     gender_ = add_choice_row(form, u"Giới tính"_s, u"genderCombo"_s,
                              QList<StatusOption>{{QString(), u"—"_s}} + GENDERS, data.gender);
     grade_ = add_named_row(form, u"Khối lớp"_s, u"gradeEdit"_s, data.grade);
@@ -94,10 +92,8 @@ LeadDialog::LeadDialog(const std::optional<LeadDetails> &existing,
     }
     consultant_->setCurrentIndex(std::max(0, consultant_->findData(data.consultant_id)));
     contact->addRow(u"Người tư vấn"_s, consultant_);
-    next_contact_ = new OptionalDateEdit(u"Hẹn liên hệ"_s, content);
-    next_contact_->setObjectName(u"nextContactEdit"_s);
-    next_contact_->set_date(data.next_contact_on);
-    contact->addRow(u"Liên hệ tiếp"_s, next_contact_);
+    next_contact_ = add_optional_date_row(contact, u"Liên hệ tiếp"_s, u"Hẹn liên hệ"_s,
+                                          u"nextContactEdit"_s, data.next_contact_on);
     body->addWidget(contact_group);
 
     if (existing) {

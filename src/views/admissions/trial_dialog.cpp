@@ -29,11 +29,7 @@ TrialDialog::TrialDialog(const QString &lead_name, const std::vector<ClassChoice
     for (const ClassChoice &choice : classes)
         class_->addItem(choice.label, choice.class_id);
     form->addRow(u"Lớp học thử"_s, class_);
-    day_ = new QDateEdit(first_day, this);
-    day_->setObjectName(u"trialDayEdit"_s);
-    day_->setDisplayFormat(u"dd/MM/yyyy"_s);
-    day_->setCalendarPopup(true);
-    form->addRow(u"Ngày học thử"_s, day_);
+    day_ = add_date_row(form, u"Ngày học thử"_s, u"trialDayEdit"_s, first_day);
     layout->addLayout(form);
     auto *footer = new DialogFooter(u"Hủy"_s, u"Lưu"_s, DialogFooter::Look::dialog, 120, this);
     footer->connect_save(this, [this, save = std::move(save)] {

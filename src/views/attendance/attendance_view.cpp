@@ -1,9 +1,9 @@
 #include "views/attendance/attendance_view.h"
 
+#include "services/server_time.h"
 #include "views/messages/send_messages.h"
 
 #include "services/auth_service.h"
-#include "utils/clock.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "utils/study_constants.h"
@@ -101,7 +101,7 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
     body->addLayout(class_row);
 
     auto *lesson_row = new QHBoxLayout;
-    day_edit_ = new QDateEdit(clock::today());
+    day_edit_ = new QDateEdit(server_today());
     day_edit_->setObjectName(u"dayEdit"_s);
     day_edit_->setDisplayFormat(DAY_FORMAT);
     day_edit_->setCalendarPopup(true);
@@ -197,7 +197,7 @@ AttendanceView::AttendanceView(AuthService &auth, QWidget *parent)
 void AttendanceView::refresh()
 {
     const QSignalBlocker blocker(day_edit_);
-    day_edit_->setMaximumDate(clock::today());
+    day_edit_->setMaximumDate(server_today());
     _load(_chosen_class_id());
 }
 
@@ -205,7 +205,7 @@ void AttendanceView::open_lesson(const QString &class_id, const QDate &day, cons
 {
     {
         const QSignalBlocker blocker(day_edit_);
-        day_edit_->setMaximumDate(clock::today());
+        day_edit_->setMaximumDate(server_today());
         day_edit_->setDate(day);
     }
     _load(class_id);

@@ -1,6 +1,6 @@
 #include "views/classes/enroll_dialog.h"
 
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "widgets/dialog_footer.h"
@@ -94,11 +94,11 @@ EnrollDialog::EnrollDialog(const QString &class_code, std::int64_t seats_left, S
     body->addWidget(count_);
     auto *joined_row = new QHBoxLayout;
     joined_row->addWidget(new QLabel(u"Ngày vào lớp"_s, this));
-    joined_at_ = new QDateEdit(clock::today(), this);
+    joined_at_ = new QDateEdit(server_today(), this);
     joined_at_->setObjectName(u"joinedAtEdit"_s);
     joined_at_->setDisplayFormat(u"dd/MM/yyyy"_s);
     joined_at_->setCalendarPopup(true);
-    joined_at_->setMaximumDate(clock::today());
+    joined_at_->setMaximumDate(server_today());
     joined_row->addWidget(joined_at_);
     joined_row->addStretch();
     body->addLayout(joined_row);

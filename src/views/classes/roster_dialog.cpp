@@ -2,7 +2,7 @@
 
 #include "services/admission_service.h"
 #include "services/class_service.h"
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/guarded.h"
 #include "utils/id_text.h"
 #include "views/classes/enroll_dialog.h"
@@ -99,7 +99,7 @@ void RosterDialog::reload()
     summary_->setText(u"Sĩ số %1/%2"_s.arg(roster.size()).arg(capacity));
     // Leads coming on trial are shown after the students, as guests of their day.
     const std::vector<TrialGuest> guests =
-        AdmissionService().trial_guests(class_id_, clock::today(), actor_);
+        AdmissionService().trial_guests(class_id_, server_today(), actor_);
     table_->setRowCount(0);
     table_->setRowCount(int(roster.size() + guests.size()));
     for (std::size_t i = 0; i < guests.size(); ++i) {

@@ -13,15 +13,13 @@
 #include "widgets/column_fit.h"
 #include "widgets/data_table.h"
 #include "widgets/document_output.h"
-#include "widgets/filter_row.h"
 #include "widgets/message_box.h"
 #include "widgets/month_edit.h"
+#include "widgets/month_total_row.h"
 #include "widgets/styles.h"
 #include "widgets/toolbar_card.h"
 #include "widgets/xlsx_export.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -68,18 +66,6 @@ QString class_lines(const PayslipRecord &record)
     return lines.isEmpty() ? u"—"_s : lines.join(u'\n');
 }
 
-QTableWidgetItem *money_item(std::int64_t amount, bool bold = false)
-{
-    auto *item = make_table_item(money::format(amount));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
-    return item;
-}
-
 } // namespace
 
 IncomeView::IncomeView(AuthService &auth, QWidget *parent)
@@ -101,29 +87,10 @@ IncomeView::IncomeView(AuthService &auth, QWidget *parent)
     teachers_layout->setContentsMargins(0, 12, 0, 0);
     teachers_layout->setSpacing(12);
 
-    auto *filters = new QWidget(teachers);
-    auto *row = new QHBoxLayout(filters);
-    row->setContentsMargins(0, 0, 0, 0);
-    month_ = new MonthEdit(server_today());
-    month_->setObjectName(u"payMonthEdit"_s);
-    add_captioned(filters, row, u"Tháng"_s, month_);
-    row->addStretch();
-    total_label_ = new QLabel(filters);
-    total_label_->setObjectName(u"payTotalLabel"_s);
-    total_label_->setStyleSheet(
-        u"font-size: 15px; font-weight: 700; color: %1; background: transparent;"_s.arg(
-            TEXT_PRIMARY));
-    row->addWidget(total_label_);
-    teachers_layout->addWidget(filters);
+    month_row_ = new MonthTotalRow(server_today(), u"pay"_s, teachers);
+    month_ = month_row_->month();
+    teachers_layout->addWidget(month_row_);
     connect(month_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
-
-    message_label_ = new QLabel(teachers);
-    message_label_->setObjectName(u"payEmptyState"_s);
-    message_label_->setAlignment(Qt::AlignCenter);
-    message_label_->setStyleSheet(
-        u"color: #64748B; font-size: 14px; padding: 8px; background: transparent;"_s);
-    message_label_->hide();
-    teachers_layout->addWidget(message_label_);
 
     table_ = make_data_table({u"Giáo viên"_s, u"Lớp – số buổi × đơn giá"_s, u"Số buổi"_s,
                               u"Thành tiền"_s, u"Thưởng"_s, u"Khấu trừ"_s, u"Tổng"_s,
@@ -165,18 +132,15 @@ void IncomeView::refresh()
     export_button_->setEnabled(sheet.ok);
     table_->setRowCount(0);
     if (!sheet.ok || sheet_.teachers.empty()) {
-        message_label_->setText(sheet.ok ? u"Trung tâm chưa có giáo viên."_s : sheet.message);
-        message_label_->show();
-        total_label_->clear();
+        month_row_->show_empty(sheet.ok ? u"Trung tâm chưa có giáo viên."_s : sheet.message);
         return;
     }
-    message_label_->hide();
     QString total =
         u"Tổng lương tháng %1: %2"_s.arg(month_->period().label(), money::format(sheet_.total));
     // What the read left out (records another tool wrote) follows the figure.
     if (!sheet.message.isEmpty())
         total += u"   ·   "_s + sheet.message;
-    total_label_->setText(total);
+    month_row_->show_total(total);
     table_->setRowCount(int(sheet_.teachers.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const PayslipRecord &record = sheet_.teachers[std::size_t(row)];
@@ -190,10 +154,11 @@ void IncomeView::refresh()
         auto *lessons = make_table_item(QString::number(record.lessons));
         lessons->setTextAlignment(Qt::AlignCenter);
         table_->setItem(row, LESSONS, lessons);
-        table_->setItem(row, AMOUNT, money_item(record.total - record.bonus + record.deduction));
-        table_->setItem(row, BONUS, money_item(record.bonus));
-        table_->setItem(row, DEDUCTION, money_item(record.deduction));
-        table_->setItem(row, TOTAL, money_item(record.total, true));
+        table_->setItem(row, AMOUNT,
+                        make_money_item(record.total - record.bonus + record.deduction));
+        table_->setItem(row, BONUS, make_money_item(record.bonus));
+        table_->setItem(row, DEDUCTION, make_money_item(record.deduction));
+        table_->setItem(row, TOTAL, make_money_item(record.total, true));
         QString status = pay_status_label(record.status);
         if (record.paid_at)
             status += u"\n"_s + record.paid_at->toString(u"dd/MM/yyyy"_s);

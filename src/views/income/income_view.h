@@ -4,7 +4,6 @@
 #include "views/page.h"
 #include "widgets/document_output.h"
 
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -14,6 +13,7 @@ namespace vantora {
 class AuthService;
 class ColumnFit;
 class MonthEdit;
+class MonthTotalRow;
 class StaffPayPanel;
 
 // "Thu nhập": each teacher's pay of the chosen month (lessons by class, rate, amount, bonus,
@@ -46,9 +46,8 @@ private:
 
     AuthService &auth_;
     PayService service_;
+    MonthTotalRow *month_row_;
     MonthEdit *month_;
-    QLabel *total_label_;
-    QLabel *message_label_;
     QTableWidget *table_;
     ColumnFit *columns_;
     QPushButton *export_button_;

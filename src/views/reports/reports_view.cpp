@@ -40,11 +40,8 @@ QTableWidgetItem *cell_item(const ReportCell &cell, bool bold)
     QTableWidgetItem *item = make_table_item(cell.display());
     if (cell.is_numeric())
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
+    if (bold)
+        set_bold(item);
     return item;
 }
 

@@ -19,17 +19,15 @@
 #include "widgets/data_table.h"
 #include "widgets/dialog_footer.h"
 #include "widgets/document_output.h"
-#include "widgets/filter_row.h"
 #include "widgets/form_rows.h"
 #include "widgets/message_box.h"
 #include "widgets/month_edit.h"
+#include "widgets/month_total_row.h"
 #include "widgets/styles.h"
 #include "widgets/xlsx_export.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,18 +45,6 @@ enum Column { PERSON, WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS, 
 QString money_text(std::int64_t amount)
 {
     return amount > 0 ? money::group_thousands(amount) : QString();
-}
-
-QTableWidgetItem *money_item(std::int64_t amount, bool bold = false)
-{
-    auto *item = make_table_item(money::format(amount));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (bold) {
-        QFont font = item->font();
-        font.setBold(true);
-        item->setFont(font);
-    }
-    return item;
 }
 
 // "16/30 ngày", or "37,5 giờ × 40.000 đ" for hourly contracts.
@@ -114,35 +100,16 @@ StaffPayPanel::StaffPayPanel(AuthService &auth, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 0);
     layout->setSpacing(12);
-    auto *filters = new QWidget(this);
-    auto *row = new QHBoxLayout(filters);
-    row->setContentsMargins(0, 0, 0, 0);
-    month_ = new MonthEdit(server_today());
-    month_->setObjectName(u"staffPayMonthEdit"_s);
-    add_captioned(filters, row, u"Tháng"_s, month_);
-    row->addStretch();
-    total_label_ = new QLabel(filters);
-    total_label_->setObjectName(u"staffPayTotalLabel"_s);
-    total_label_->setStyleSheet(
-        u"font-size: 15px; font-weight: 700; color: %1; background: transparent;"_s.arg(
-            TEXT_PRIMARY));
-    row->addWidget(total_label_);
-    export_button_ = new QPushButton(u"Xuất Excel"_s, filters);
+    month_row_ = new MonthTotalRow(server_today(), u"staffPay"_s, this);
+    month_ = month_row_->month();
+    export_button_ = new QPushButton(u"Xuất Excel"_s, month_row_);
     export_button_->setObjectName(u"exportStaffPayButton"_s);
     style_button(export_button_, u"outline"_s);
-    row->addWidget(export_button_);
+    month_row_->row()->addWidget(export_button_);
     connect(export_button_, &QPushButton::clicked, this,
             guarded(this, &StaffPayPanel::export_xlsx));
-    layout->addWidget(filters);
+    layout->addWidget(month_row_);
     connect(month_, &QDateEdit::dateChanged, this, guarded([this] { refresh(); }));
-
-    message_label_ = new QLabel(this);
-    message_label_->setObjectName(u"staffPayEmptyState"_s);
-    message_label_->setAlignment(Qt::AlignCenter);
-    message_label_->setStyleSheet(
-        u"color: #64748B; font-size: 14px; padding: 8px; background: transparent;"_s);
-    message_label_->hide();
-    layout->addWidget(message_label_);
 
     table_ =
         make_data_table({u"Nhân viên"_s, u"Ngày công"_s, u"Lương cơ bản"_s, u"Phụ cấp"_s,
@@ -150,7 +117,7 @@ StaffPayPanel::StaffPayPanel(AuthService &auth, QWidget *parent)
                         PERSON, u"staffPayTable"_s, this);
     table_->verticalHeader()->hide();
     columns_ =
-        new ColumnFit(table_, {WORKED, BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON});
+        new ColumnFit(table_, {BASE, ALLOWANCE, BONUS, DEDUCTION, TOTAL, STATUS}, {PERSON, WORKED});
     layout->addWidget(table_, 1);
 }
 
@@ -173,15 +140,12 @@ void StaffPayPanel::refresh()
     export_button_->setEnabled(sheet.ok);
     table_->setRowCount(0);
     if (!sheet.ok || sheet_.rows.empty()) {
-        message_label_->setText(sheet.ok ? u"Chưa có nhân viên hưởng lương trong tháng này."_s
-                                         : sheet.message);
-        message_label_->show();
-        total_label_->clear();
+        month_row_->show_empty(sheet.ok ? u"Chưa có nhân viên hưởng lương trong tháng này."_s
+                                        : sheet.message);
         return;
     }
-    message_label_->hide();
-    total_label_->setText(u"Tổng lương nhân viên tháng %1: %2"_s.arg(month_->period().label(),
-                                                                     money::format(sheet_.total)));
+    month_row_->show_total(u"Tổng lương nhân viên tháng %1: %2"_s.arg(month_->period().label(),
+                                                                      money::format(sheet_.total)));
     table_->setRowCount(int(sheet_.rows.size()));
     for (int r = 0; r < table_->rowCount(); ++r) {
         const StaffPayRow &pay = sheet_.rows[std::size_t(r)];
@@ -193,11 +157,11 @@ void StaffPayPanel::refresh()
                 pay.full_name,
                 pay.position.isEmpty() ? contract : u"%1 · %2"_s.arg(pay.position, contract))));
         table_->setItem(r, WORKED, make_table_item(worked_text(pay)));
-        table_->setItem(r, BASE, money_item(pay.amounts.base));
-        table_->setItem(r, ALLOWANCE, money_item(pay.amounts.allowance));
-        table_->setItem(r, BONUS, money_item(pay.amounts.bonus));
-        table_->setItem(r, DEDUCTION, money_item(pay.amounts.deduction));
-        table_->setItem(r, TOTAL, money_item(pay.total(), true));
+        table_->setItem(r, BASE, make_money_item(pay.amounts.base));
+        table_->setItem(r, ALLOWANCE, make_money_item(pay.amounts.allowance));
+        table_->setItem(r, BONUS, make_money_item(pay.amounts.bonus));
+        table_->setItem(r, DEDUCTION, make_money_item(pay.amounts.deduction));
+        table_->setItem(r, TOTAL, make_money_item(pay.total(), true));
         QString status = pay_status_label(pay.status);
         if (pay.paid_at)
             status += u"\n"_s + pay.paid_at->toString(u"dd/MM/yyyy"_s);

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +18,7 @@ namespace vantora {
 class AuthService;
 class ColumnFit;
 class MonthEdit;
+class MonthTotalRow;
 
 // "Chốt lương" of a person: the base the record gives, hours for hourly contracts, allowance,
 // bonus, deduction and a note; open until the service accepts them.
@@ -53,16 +53,14 @@ public:
     void open_close_month(int row);
     void pay(int row);
     void export_xlsx();
-
-private:
     // "In phiếu lương" of the row.
     std::optional<PrintJob> payslip_job(int row) const;
 
+private:
     AuthService &auth_;
     StaffPayService service_;
+    MonthTotalRow *month_row_;
     MonthEdit *month_;
-    QLabel *total_label_;
-    QLabel *message_label_;
     QTableWidget *table_;
     ColumnFit *columns_;
     QPushButton *export_button_;

@@ -47,25 +47,17 @@ StaffRecordDialog::StaffRecordDialog(const models::StaffRecordData &data, bool e
     email_ = add_named_row(form, u"Email"_s, u"emailEdit"_s, data.email);
     id_number_ = add_named_row(form, u"Số CMND/CCCD"_s, u"idNumberEdit"_s, data.id_number);
     id_number_->setMaxLength(12);
-    date_of_birth_ = new OptionalDateEdit(u"Có ngày sinh"_s, content);
-    date_of_birth_->setObjectName(u"dateOfBirthEdit"_s);
-    date_of_birth_->set_date(data.date_of_birth);
-    form->addRow(u"Ngày sinh"_s, date_of_birth_);
+    date_of_birth_ = add_optional_date_row(form, u"Ngày sinh"_s, u"Có ngày sinh"_s,
+                                           u"dateOfBirthEdit"_s, data.date_of_birth);
     address_ = add_named_row(form, u"Địa chỉ"_s, u"addressEdit"_s, data.address);
     body->addWidget(person);
 
     QGroupBox *work = make_form_group(u"Hợp đồng và lương"_s, 12, content);
     QFormLayout *terms = group_form(work);
-    start_on_ =
-        new QDateEdit(data.start_on.isValid() ? data.start_on : QDate::currentDate(), content);
-    start_on_->setObjectName(u"startOnEdit"_s);
-    start_on_->setDisplayFormat(u"dd/MM/yyyy"_s);
-    start_on_->setCalendarPopup(true);
-    terms->addRow(u"Ngày bắt đầu *"_s, start_on_);
-    end_on_ = new OptionalDateEdit(u"Đã nghỉ việc"_s, content);
-    end_on_->setObjectName(u"endOnEdit"_s);
-    end_on_->set_date(data.end_on);
-    terms->addRow(u"Ngày nghỉ việc"_s, end_on_);
+    start_on_ = add_date_row(terms, u"Ngày bắt đầu *"_s, u"startOnEdit"_s,
+                             data.start_on.isValid() ? data.start_on : QDate::currentDate());
+    end_on_ = add_optional_date_row(terms, u"Ngày nghỉ việc"_s, u"Đã nghỉ việc"_s, u"endOnEdit"_s,
+                                    data.end_on);
     contract_ = add_choice_row(terms, u"Loại hợp đồng"_s, u"contractCombo"_s,
                                models::STAFF_CONTRACTS, data.contract);
     salary_ = new QLineEdit(

@@ -1,6 +1,6 @@
 #include "views/students/student_dialog.h"
 
-#include "utils/clock.h"
+#include "services/server_time.h"
 #include "utils/study_constants.h"
 #include "widgets/dialog_body.h"
 #include "widgets/dialog_footer.h"
@@ -77,10 +77,8 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
         add_label_row(form, u"Mã HS"_s, existing->student.text(u"code"_s), true)
             ->setObjectName(u"codeLabel"_s);
     full_name_ = add_named_row(form, u"Họ tên *"_s, u"fullNameEdit"_s, data.full_name);
-    date_of_birth_ = new OptionalDateEdit(u"Có ngày sinh"_s, content);
-    date_of_birth_->setObjectName(u"dateOfBirthEdit"_s);
-    date_of_birth_->set_date(data.date_of_birth);
-    form->addRow(u"Ngày sinh"_s, date_of_birth_);
+    date_of_birth_ = add_optional_date_row(form, u"Ngày sinh"_s, u"Có ngày sinh"_s,
+                                           u"dateOfBirthEdit"_s, data.date_of_birth);
     gender_ = add_choice_row(form, u"Giới tính"_s, u"genderCombo"_s,
                              QList<StatusOption>{{QString(), u"—"_s}} + GENDERS, data.gender);
     phone_ = add_named_row(form, u"Số điện thoại"_s, u"phoneEdit"_s, data.phone);
@@ -91,12 +89,9 @@ StudentDialog::StudentDialog(const std::optional<StudentDetails> &existing,
     status_ =
         add_choice_row(form, u"Trạng thái"_s, u"statusCombo"_s, STUDENT_STATUSES, data.status);
     // Today for a new student; an earlier day for a roster moved in from elsewhere.
-    enrolled_at_ = new QDateEdit(data.enrolled_at.value_or(clock::today()), content);
-    enrolled_at_->setObjectName(u"enrolledAtEdit"_s);
-    enrolled_at_->setDisplayFormat(u"dd/MM/yyyy"_s);
-    enrolled_at_->setCalendarPopup(true);
-    enrolled_at_->setMaximumDate(std::max(clock::today(), enrolled_at_->date()));
-    form->addRow(u"Ngày nhập học"_s, enrolled_at_);
+    enrolled_at_ = add_date_row(form, u"Ngày nhập học"_s, u"enrolledAtEdit"_s,
+                                data.enrolled_at.value_or(server_today()));
+    enrolled_at_->setMaximumDate(std::max(server_today(), enrolled_at_->date()));
     body->addWidget(student_group);
 
     QGroupBox *parent_group = make_form_group(u"Phụ huynh"_s, 12, content);
