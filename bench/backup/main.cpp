@@ -7,7 +7,7 @@
 // 300 MB for the backup, a restore that does not bring back every document, or an audit page of
 // more than 3 round trips.
 
-#include "../refresh/child_process.h"
+#include "../refresh/bench_servers.h"
 #include "../refresh/sampler.h"
 
 #include "config/database.h"
@@ -29,8 +29,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -51,7 +54,9 @@ void connect_to(const QString &host_port, const QString &database)
 {
     close_connection();
     Settings values;
-    values.mongodb_uri = u"mongodb://%1/%2?socketTimeoutMS=600000"_s.arg(host_port, database);
+    // The in-memory server takes over ten minutes for one insert of 100,000 receipts beside as
+    // many; the measured steps do not come near the limit.
+    values.mongodb_uri = u"mongodb://%1/%2?socketTimeoutMS=3600000"_s.arg(host_port, database);
     values.mongodb_database = database;
     set_settings(values);
 }
@@ -63,6 +68,25 @@ struct Seeded
     Actor center_admin;
 };
 
+// The audit records, written on a connection of their own beside the rest: the in-memory server
+// takes in different collections at once, and its cost of each grows with the square of that
+// collection alone.
+std::future<void> seed_audit(const QString &center_id, int audit_records)
+{
+    return std::async(std::launch::async, [center_id, audit_records] {
+        tools::BulkWriter audit(get_database().collection(u"audit_logs"_s),
+                                tools::BulkWriter::LARGE_BATCH_SIZE);
+        for (int i = 0; i < audit_records; ++i)
+            audit.add(models::build_audit_doc(
+                {}, u"Trần Thu Hà"_s,
+                u"Thu học phí phiếu PT%1"_s.arg(i + 1, 7, 10, QLatin1Char('0')),
+                i % 3 ? u"tuition"_s : u"students"_s, {}, center_id));
+        audit.flush();
+        close_connection();
+        std::fprintf(stderr, "%d audit records\n", audit_records);
+    });
+}
+
 Seeded seed(int receipts_per_student, int audit_records)
 {
     const auto created = CenterService().create_center(
@@ -70,6 +94,7 @@ Seeded seed(int receipts_per_student, int audit_records)
     if (!created.ok)
         throw failure(created.message);
     const QString center_id = *created.value;
+    std::future<void> audit = seed_audit(center_id, audit_records);
     const store::Value center = store::ObjectId::from_hex(center_id);
     tools::BulkWriter teachers(get_database().collection(u"users"_s));
     for (int i = 1; i <= 40; ++i)
@@ -84,7 +109,8 @@ Seeded seed(int receipts_per_student, int audit_records)
             .collection(u"students"_s)
             .find({{u"center_id"_s, center}},
                   {.sort = {}, .skip = 0, .limit = 0, .projection = {{u"_id"_s, 1}}});
-    tools::BulkWriter receipts(get_database().collection(u"receipts"_s));
+    tools::BulkWriter receipts(get_database().collection(u"receipts"_s),
+                               tools::BulkWriter::LARGE_BATCH_SIZE);
     const QDateTime first = clock::now_utc().addMonths(-receipts_per_student);
     int number = 0;
     for (int month = 0; month < receipts_per_student; ++month)
@@ -100,16 +126,21 @@ Seeded seed(int receipts_per_student, int audit_records)
                  {u"note"_s, u"Học phí tháng %1"_s.arg(month % 12 + 1)}});
     receipts.flush();
     std::fprintf(stderr, "%d receipts\n", number);
-    tools::BulkWriter audit(get_database().collection(u"audit_logs"_s));
-    for (int i = 0; i < audit_records; ++i)
-        audit.add(models::build_audit_doc(
-            {}, u"Trần Thu Hà"_s, u"Thu học phí phiếu PT%1"_s.arg(i + 1, 7, 10, QLatin1Char('0')),
-            i % 3 ? u"tuition"_s : u"students"_s, {}, center_id));
-    audit.flush();
-    std::fprintf(stderr, "%d audit records\n", audit_records);
+    audit.get();
+    // The seeding's buffers go back to the system, so that they do not count as the backup's.
+    malloc_trim(0);
     return {center_id,
             {{}, u"Bench"_s, UserRole::SUPER_ADMIN, {}},
             {{}, u"Nguyễn Thị Lan"_s, UserRole::CENTER_ADMIN, center_id}};
+}
+
+// What a backup made now holds; the backup's own audit record comes after it.
+std::int64_t stored_documents()
+{
+    std::int64_t stored = 0;
+    for (const QString &name : BackupRepository().collection_names())
+        stored += get_database().collection(name).count({});
+    return stored;
 }
 
 std::int64_t plain_find()
@@ -162,15 +193,14 @@ int main(int argc, char **argv)
     try {
         QTemporaryDir base_dir;
         set_base_dir(base_dir.path());
-        const ChildProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN),
-                                  {u"--host=127.0.0.1"_s, u"--port=0"_s},
-                                  u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
-        connect_to(server.captured(), u"backup_bench"_s);
+        const TestServerProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN));
+        connect_to(server.host_port(), u"backup_bench"_s);
         ensure_indexes();
         std::fprintf(stderr, "seeding...\n");
         const Seeded seeded = seed(receipt_count, audit_count);
 
         const QString folder = base_dir.filePath(u"backups"_s);
+        const std::int64_t held = stored_documents();
         QString archive;
         const Measurement backup = Sampler::measure(
             1,
@@ -185,6 +215,8 @@ int main(int argc, char **argv)
         std::int64_t documents = 0;
         const Measurement find = Sampler::measure(
             1, [&] { documents = plain_find(); }, {}, false);
+        // The find's documents are freed; their heap must not count as the restore's.
+        malloc_trim(0);
         std::fprintf(
             stderr, "%lld documents\n%s", static_cast<long long>(documents),
             qPrintable(row(u"Plain find of every collection (baseline)"_s, documents, find)));
@@ -200,10 +232,10 @@ int main(int argc, char **argv)
         const Measurement audit_filtered =
             page({std::nullopt, u"thu ha"_s, u"tuition"_s, u"PT00001"_s});
 
-        std::int64_t restored = documents;
+        std::int64_t restored = held;
         Measurement restore;
         if (!parser.isSet(no_restore)) {
-            connect_to(server.captured(), u"backup_bench_restored"_s);
+            connect_to(server.host_port(), u"backup_bench_restored"_s);
             ensure_indexes();
             restore = Sampler::measure(
                 1,
@@ -219,8 +251,7 @@ int main(int argc, char **argv)
         QString table = u"| Step | Documents | Round trips | Program CPU | Wall | Peak memory |\n"
                         u"|---|---|---|---|---|---|\n"_s;
         table += row(u"Plain find of every collection (baseline)"_s, documents, find);
-        table +=
-            row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20), documents, backup);
+        table += row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20), held, backup);
         if (!parser.isSet(no_restore))
             table += row(u"Restore into an empty database"_s, restored, restore);
         table += row(u"Audit page 2 of %1 records"_s.arg(audit_count), 100, audit_page);
@@ -232,7 +263,7 @@ int main(int argc, char **argv)
                 file.write(table.toUtf8());
         }
         const bool met = backup.median_cpu_ms <= OWN_TIME_LIMIT_MS &&
-                         backup.peak_mb <= MEMORY_LIMIT_MB && restored == documents &&
+                         backup.peak_mb <= MEMORY_LIMIT_MB && restored == held &&
                          audit_page.round_trips <= 3 && audit_filtered.round_trips <= 3;
         return met ? 0 : 3;
     } catch (const std::exception &error) {

@@ -9,7 +9,7 @@
 // other than one page per record, more than 5 s of the program's own time for the receipts, or
 // a center's notices of more than 40 KB a page.
 
-#include "../refresh/child_process.h"
+#include "../refresh/bench_servers.h"
 #include "../refresh/sampler.h"
 #include "../refresh/silent_presenter.h"
 
@@ -309,16 +309,10 @@ int main(int argc, char **argv)
         QTemporaryDir base_dir;
         set_base_dir(base_dir.path());
         set_message_presenter(std::make_unique<SilentPresenter>());
-        const ChildProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN),
-                                  {u"--host=127.0.0.1"_s, u"--port=0"_s},
-                                  u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
-        const ChildProcess proxy(QStringLiteral(VANTORA_LATENCY_PROXY_BIN),
-                                 {u"--target-port"_s, server.captured().section(u':', -1),
-                                  u"--delay-ms"_s, QString::number(delay_ms), u"--time-limit"_s,
-                                  u"3600"_s},
-                                 u"LATENCY_PROXY_PORT=(\\d+)"_s);
-        const QString proxy_host_port = u"127.0.0.1:"_s + proxy.captured();
-        connect_to(server.captured());
+        const TestServerProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN));
+        const LatencyProxyProcess proxy(QStringLiteral(VANTORA_LATENCY_PROXY_BIN),
+                                        server.host_port(), delay_ms, 3600);
+        connect_to(server.host_port());
         ensure_indexes();
 
         QList<Row> rows;
@@ -352,12 +346,12 @@ int main(int argc, char **argv)
             receipt.pages = pdf_pages(receipts);
             receipt.file_mb = file_mb(receipts);
             if (delayed_count > 0) {
-                connect_to(proxy_host_port);
+                connect_to(proxy.host_port());
                 notice.delayed = Sampler::measure(
                     delayed_count, [&] { write_notices(seeded, notices, seeded.notice_class_id); });
                 receipt.delayed =
                     Sampler::measure(delayed_count, [&] { write_receipts(seeded, receipts); });
-                connect_to(server.captured());
+                connect_to(server.host_port());
             }
             for (const Row &row : {notice, receipt})
                 if (row.pages != row.records) {

@@ -7,6 +7,7 @@
 // Exit status 3 when a target is missed: round trips that differ between the sizes, a queuing
 // that misses a family, or a mail not received.
 
+#include "../refresh/bench_servers.h"
 #include "../refresh/child_process.h"
 #include "../refresh/sampler.h"
 #include "../refresh/silent_presenter.h"
@@ -116,7 +117,8 @@ SeededCenter seed_center(int index, int students, int smtp_port)
     const QDate joined = clock::today().addMonths(-2);
     int number = 0;
     for (int k = 0; number < students; ++k) {
-        const QString class_id = add_class(seeded.center_id, u"L%1"_s.arg(k + 1, 3, 10, QChar(u'0')));
+        const QString class_id =
+            add_class(seeded.center_id, u"L%1"_s.arg(k + 1, 3, 10, QChar(u'0')));
         if (k == 0)
             seeded.small_class_id = class_id;
         tools::BulkWriter student_rows(get_database().collection(u"students"_s));
@@ -284,10 +286,8 @@ int main(int argc, char **argv)
             u"ready (\\d+)"_s);
         qputenv("SMTP_PASSWORD", SMTP_PASSWORD);
         qputenv("SMTP_CA_FILE", base_dir.filePath(u"ca.pem"_s).toLocal8Bit());
-        const ChildProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN),
-                                  {u"--host=127.0.0.1"_s, u"--port=0"_s},
-                                  u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
-        connect_to(server.captured());
+        const TestServerProcess server(QStringLiteral(VANTORA_TEST_SERVER_BIN));
+        connect_to(server.host_port());
         ensure_indexes();
 
         bool met = true;

@@ -1,7 +1,7 @@
 #include "refresh_bench.h"
 
 #include "admissions_bench.h"
-#include "child_process.h"
+#include "bench_servers.h"
 #include "classes_bench.h"
 #include "login_screen_watcher.h"
 #include "money_bench.h"
@@ -126,15 +126,11 @@ Report RefreshBench::run()
     std::unique_ptr<MessagePresenter> previous =
         set_message_presenter(std::make_unique<SilentPresenter>());
 
-    const ChildProcess server(options_.server_program, {u"--host=127.0.0.1"_s, u"--port=0"_s},
-                              u"JONGODB_URI=mongodb://([^/\\s]+)"_s);
-    direct_host_port_ = server.captured();
-    const ChildProcess proxy(options_.proxy_program,
-                             {u"--target-port"_s, direct_host_port_.section(u':', -1),
-                              u"--delay-ms"_s, QString::number(options_.delay_ms),
-                              u"--time-limit"_s, QString::number(PROXY_TIME_LIMIT_S)},
-                             u"LATENCY_PROXY_PORT=(\\d+)"_s);
-    proxy_host_port_ = u"127.0.0.1:"_s + proxy.captured();
+    const TestServerProcess server(options_.server_program);
+    direct_host_port_ = server.host_port();
+    const LatencyProxyProcess proxy(options_.proxy_program, direct_host_port_, options_.delay_ms,
+                                    PROXY_TIME_LIMIT_S);
+    proxy_host_port_ = proxy.host_port();
 
     Report report(options_.delay_ms);
     StudyBench::pair_baselines(report);
@@ -155,9 +151,9 @@ void RefreshBench::connect_to(const QString &host_port, const SeededDataSet &see
 {
     close_connection();
     Settings values;
-    // Seeding thousands of accounts into the in-memory server takes longer than the program's
-    // socket time-out: the driver's own here.
-    values.mongodb_uri = u"mongodb://%1/%2?socketTimeoutMS=300000"_s.arg(host_port, database_);
+    // Seeding into the in-memory server takes longer than the program's socket time-out: an
+    // insert of 100,000 marks into as many takes over ten minutes there.
+    values.mongodb_uri = u"mongodb://%1/%2?socketTimeoutMS=3600000"_s.arg(host_port, database_);
     values.mongodb_database = database_;
     values.default_super_admin_username = seeded.super_admin_username;
     values.default_super_admin_password = seeded.password;

@@ -1,6 +1,7 @@
 #include "work_bench.h"
 
 #include "sampler.h"
+#include "study_seed/bulk_writer.h"
 #include "study_seed/study_seed.h"
 
 #include "config/database.h"
@@ -38,9 +39,6 @@ namespace vantora::bench {
 
 namespace {
 
-// Small enough that the in-memory server answers each well inside the socket time-out.
-constexpr std::size_t BATCH = 1000;
-
 std::vector<store::Document> study_classes(const QString &center_id)
 {
     std::vector<store::Document> found;
@@ -48,14 +46,6 @@ std::vector<store::Document> study_classes(const QString &center_id)
         if (klass.text(u"code"_s).startsWith(tools::STUDY_CLASS_PREFIX))
             found.push_back(std::move(klass));
     return found;
-}
-
-void flush(const store::Collection &collection, std::vector<store::Document> &buffer, bool all)
-{
-    if (buffer.size() >= BATCH || (all && !buffer.empty())) {
-        collection.insert_many(buffer);
-        buffer.clear();
-    }
 }
 
 // The first study class, as the pages open on it.
@@ -192,10 +182,10 @@ QStringList product_year(const GradeBook &book)
 void WorkBench::seed(const QString &center_id)
 {
     const QDate today = clock::today();
-    const store::Collection assignments = AssignmentRepository().collection();
-    const store::Collection submissions = SubmissionRepository().collection();
+    tools::BulkWriter assignments(AssignmentRepository().collection());
+    tools::BulkWriter submissions(SubmissionRepository().collection(),
+                                  tools::BulkWriter::LARGE_BATCH_SIZE);
     const EnrollmentRepository enrollments;
-    std::vector<store::Document> item_buffer, mark_buffer;
     std::int64_t marks_written = 0;
     for (const store::Document &klass : study_classes(center_id)) {
         const QString class_id = id_text(klass.get(u"_id"_s));
@@ -217,7 +207,7 @@ void WorkBench::seed(const QString &center_id)
             const store::Document built = models::build_assignment_doc(center_id, data, {});
             for (std::size_t k = 0; k < built.size(); ++k)
                 item.set(built.key_at(k), built.value_at(k));
-            item_buffer.push_back(std::move(item));
+            assignments.add(std::move(item));
             for (int s = 0; s < students.size(); ++s) {
                 const int turn = (i + s) % 20;
                 const QString status = turn == 0   ? SUBMISSION_MISSING
@@ -229,15 +219,13 @@ void WorkBench::seed(const QString &center_id)
                     mark.submitted_on = data.due_on;
                     mark.score = ((i * 7 + s * 3) % 21) / 2.0;
                 }
-                mark_buffer.push_back(models::build_submission_doc(center_id, mark, {}));
+                submissions.add(models::build_submission_doc(center_id, mark, {}));
                 ++marks_written;
-                flush(submissions, mark_buffer, false);
             }
-            flush(assignments, item_buffer, false);
         }
     }
-    flush(assignments, item_buffer, true);
-    flush(submissions, mark_buffer, true);
+    assignments.flush();
+    submissions.flush();
     std::fprintf(stderr, "  class work: seeded %lld marks\n",
                  static_cast<long long>(marks_written));
 }

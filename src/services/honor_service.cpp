@@ -49,9 +49,9 @@ struct Standing
     std::vector<marks::Mark> before;
 };
 
-std::size_t counted(const std::vector<marks::Mark> &marks_of)
+std::ptrdiff_t counted(const std::vector<marks::Mark> &marks_of)
 {
-    return std::size_t(std::count_if(marks_of.begin(), marks_of.end(), marks::counts));
+    return std::count_if(marks_of.begin(), marks_of.end(), marks::counts);
 }
 
 // What "Gợi ý" proposes before names are known: student, class, category, what it rests on.

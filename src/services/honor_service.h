@@ -71,7 +71,7 @@ public:
     static bool can_manage(const Actor &actor);
 
     static constexpr std::int64_t MIN_LESSONS = 8; // for attending every lesson
-    static constexpr std::size_t MIN_MARKS = 3;    // for an average to compete
+    static constexpr int MIN_MARKS = 3;            // for an average to compete
 
     // `honor_id` may be chosen beforehand (a retry then finds its own write); the value is the id.
     // A photo path is copied into the data folder's images and recorded first.

@@ -14,6 +14,12 @@ class BulkWriter
 {
 public:
     static constexpr std::size_t BATCH_SIZE = 20000;
+    // For a collection of hundreds of thousands of small documents (marks, receipts, audit
+    // records). The in-memory test server compares each inserted document with every stored
+    // one and walks the whole collection once more per command, so its cost grows with the
+    // square of the collection whatever the batch; fewer commands save that second walk
+    // (20,000 marks in batches of 1,000 took six times as long there as in one command).
+    static constexpr std::size_t LARGE_BATCH_SIZE = 100000;
 
     // Big documents (a lesson with its marks) take smaller batches, so that no single command
     // outlasts the client's socket time-out.
