@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -143,12 +144,28 @@ std::int64_t stored_documents()
     return stored;
 }
 
+// Every document read and held at once, collection by collection, in reads of 20,000 in _id
+// order: the in-memory server answers a whole find in one reply, which beyond 48 MB the driver
+// refuses.
 std::int64_t plain_find()
 {
+    constexpr std::int64_t READ = 20'000;
     std::int64_t read = 0;
     for (const QString &name : BackupRepository().collection_names()) {
         const store::Collection collection = get_database().collection(name);
-        read += std::int64_t(collection.find({}).size());
+        std::vector<store::Document> held;
+        for (;;) {
+            store::Document filter;
+            if (!held.empty())
+                filter.set(u"_id"_s, store::Document{{u"$gt"_s, held.back().get(u"_id"_s)}});
+            std::vector<store::Document> part = collection.find(
+                filter, {.sort = {{u"_id"_s, 1}}, .skip = 0, .limit = READ, .projection = {}});
+            const bool last = std::int64_t(part.size()) < READ;
+            std::move(part.begin(), part.end(), std::back_inserter(held));
+            if (last)
+                break;
+        }
+        read += std::int64_t(held.size());
     }
     return read;
 }
@@ -211,6 +228,10 @@ int main(int argc, char **argv)
                 archive = *made.value;
             },
             {}, false);
+        // Printed at once: a later step that fails must not take the backup's figures with it.
+        std::fprintf(stderr, "%s",
+                     qPrintable(row(u"Backup (%1 MB zip)"_s.arg(QFileInfo(archive).size() >> 20),
+                                    held, backup)));
 
         std::int64_t documents = 0;
         const Measurement find = Sampler::measure(
