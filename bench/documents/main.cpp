@@ -10,6 +10,7 @@
 // a center's notices of more than 40 KB a page.
 
 #include "../refresh/bench_servers.h"
+#include "../refresh/report_file.h"
 #include "../refresh/sampler.h"
 #include "../refresh/silent_presenter.h"
 
@@ -410,16 +411,8 @@ int main(int argc, char **argv)
         for (const Row &row : rows)
             text += row_text(row);
         text += met ? u"\nAll targets met.\n"_s : u"\nTargets missed:\n"_s + notes;
-        std::fputs(text.toUtf8().constData(), stdout);
-        if (parser.isSet(output)) {
-            QFile file(parser.value(output));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(text.toUtf8()) < 0) {
-                std::fprintf(stderr, "documents_bench: cannot write %s\n",
-                             qPrintable(parser.value(output)));
-                return 1;
-            }
-        }
+        if (!publish_report(text, parser.value(output), "documents_bench"))
+            return 1;
         close_connection();
         return met ? 0 : 3;
     } catch (const std::exception &error) {

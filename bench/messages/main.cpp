@@ -9,6 +9,7 @@
 
 #include "../refresh/bench_servers.h"
 #include "../refresh/child_process.h"
+#include "../refresh/report_file.h"
 #include "../refresh/sampler.h"
 #include "../refresh/silent_presenter.h"
 
@@ -364,16 +365,8 @@ int main(int argc, char **argv)
                     .arg(sending.median_cpu_ms / count, 0, 'f', 1)
                     .arg(sending.peak_mb, 0, 'f', 1);
         text += met ? u"\nAll targets met.\n"_s : u"\nTargets missed:\n"_s + notes;
-        std::fputs(text.toUtf8().constData(), stdout);
-        if (parser.isSet(output)) {
-            QFile file(parser.value(output));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(text.toUtf8()) < 0) {
-                std::fprintf(stderr, "messages_bench: cannot write %s\n",
-                             qPrintable(parser.value(output)));
-                return 1;
-            }
-        }
+        if (!publish_report(text, parser.value(output), "messages_bench"))
+            return 1;
         close_connection();
         return met ? 0 : 3;
     } catch (const std::exception &error) {

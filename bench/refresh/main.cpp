@@ -1,6 +1,7 @@
 #include "refresh_bench.h"
 
 #include "config/database.h"
+#include "report_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -137,16 +138,8 @@ int main(int argc, char **argv)
         const Report report = RefreshBench(options).run();
         QString text;
         const bool met = report.print(text);
-        std::fputs(text.toUtf8().constData(), stdout);
-        if (parser.isSet(output)) {
-            QFile file(parser.value(output));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(text.toUtf8()) < 0) {
-                std::fprintf(stderr, "refresh: cannot write %s\n",
-                             qPrintable(parser.value(output)));
-                return 1;
-            }
-        }
+        if (!publish_report(text, parser.value(output), "refresh"))
+            return 1;
         return met ? 0 : 3;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "refresh: %s\n", error.what());
